@@ -1,0 +1,47 @@
+// Entry point of the window program.
+#include <QApplication>
+#include <QMessageBox>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+
+#include "Version.h"
+#include "app/TopForm.h"
+#include "foundation/Modules.h"
+
+namespace {
+
+void ShowException(const QString& text) {
+  // Without a display there is nobody to show it to; stderr keeps it visible in that case.
+  std::fprintf(stderr, "glimmerbox: %s\n", text.toLocal8Bit().constData());
+  if (QApplication::instance() != nullptr && QGuiApplication::platformName() != QLatin1String("offscreen"))
+    QMessageBox::critical(nullptr, QStringLiteral("Glimmerbox"), text);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("glimmerbox %s\n", GLIMMERBOX_VERSION_TEXT);
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--modules") == 0) {
+      cModuleList& list = ModuleList();
+      for (cModules* m = list.Head(); !list.IsEnd(m); m = m->Next())
+        std::printf("%u %s\n", m->Priority(), QString::fromStdU16String(m->Name()).toUtf8().constData());
+      return 0;
+    }
+  }
+  try {
+    QApplication app(argc, argv);
+    TTopForm form;
+    form.show();
+    app.exec();
+  } catch (const std::exception& e) {
+    ShowException(QString::fromLocal8Bit(e.what()));
+  } catch (...) {
+    ShowException(QString());
+  }
+  return 0;
+}

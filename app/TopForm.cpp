@@ -1,0 +1,456 @@
+#include "app/TopForm.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSlider>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "app/CodeCheckParam.h"
+#include "foundation/DebugLog.h"
+#include "foundation/ErrorMsg.h"
+#include "foundation/Modules.h"
+#include "visual/qt/MessageBoxTarget.h"
+
+namespace {
+
+TTopForm* gTopForm = nullptr;
+
+class cFrmMainModule : public cModules {
+ public:
+  cFrmMainModule() : cModules(u"FrmMain") { Register(); }
+};
+cFrmMainModule gFrmMainModule;
+
+// Tile edges in pixels: the thumbnail slider steps by 24 from 48 to 240, starting at 120.
+constexpr int kTileMin = 48;
+constexpr int kTileMax = 240;
+constexpr int kTileStart = 120;
+constexpr int kTileStep = 24;
+
+QWidget* Named(QWidget* w, const char* name) {
+  w->setObjectName(QString::fromLatin1(name));
+  return w;
+}
+
+QSlider* MakeSlider(const char* name, int min, int max, int value) {
+  auto* s = new QSlider(Qt::Horizontal);
+  s->setObjectName(QString::fromLatin1(name));
+  s->setRange(min, max);
+  s->setValue(value);
+  return s;
+}
+
+QPushButton* MakeButton(const char* name, const QString& text, bool available) {
+  auto* b = new QPushButton(text);
+  b->setObjectName(QString::fromLatin1(name));
+  b->setEnabled(available);
+  return b;
+}
+
+}  // namespace
+
+TTopForm* TopForm() { return gTopForm; }
+
+TTopForm::TTopForm(QWidget* parent) : QMainWindow(parent) {
+  gTopForm = this;
+  setObjectName(QStringLiteral("TopForm"));
+  setWindowTitle(QStringLiteral("Glimmerbox"));
+  BuildLayout();
+  BuildMenus();
+
+  // From here on error popups are shown on the window instead of being logged.
+  root_visible_ = std::make_unique<cMessageBoxTarget>(this);
+  ErrorReporter().SetRootVisible(root_visible_.get());
+
+  // Start-up passes; their results never stop start-up.
+  (void)InitAll();
+  (void)SelfTestAll();
+
+  if (auto* label = findChild<QLabel*>(QStringLiteral("DirectoriesText"))) label->clear();
+  if (auto* label = findChild<QLabel*>(QStringLiteral("StatusFileCount"))) label->clear();
+  if (auto* bar = findChild<QProgressBar*>(QStringLiteral("StatusFileProgress"))) bar->hide();
+
+  TabControlOnChangeEvent(tab_control_->currentIndex());
+  if (auto* back = findChild<QPushButton*>(QStringLiteral("Back"))) back->setEnabled(false);
+
+  cCodeCheckParam param(root_visible_.get());
+  (void)CodeCheckAll(0, &param);
+
+  last_width_ = layout_top_->width();
+  last_height_ = layout_top_->height();
+}
+
+TTopForm::~TTopForm() {
+  ErrorReporter().SetRootVisible(nullptr);
+  root_visible_.reset();
+  if (gTopForm == this) gTopForm = nullptr;
+}
+
+QMenu* TTopForm::AddMenu(const char* objectName, const QString& title) {
+  QMenu* menu = menuBar()->addMenu(title);
+  menu->setObjectName(QString::fromLatin1(objectName));
+  return menu;
+}
+
+QAction* TTopForm::AddItem(QMenu* menu, const char* objectName, const QString& text, bool available) {
+  QAction* action = menu->addAction(text);
+  action->setObjectName(QString::fromLatin1(objectName));
+  // Commands whose feature is not built yet stay visible but unavailable.
+  action->setEnabled(available);
+  // Every menu command leaves a trace in the log.
+  connect(action, &QAction::triggered, this,
+          [text] { DebugLog().WriteLine(text.toStdU16String()); });
+  return action;
+}
+
+void TTopForm::BuildMenus() {
+  menuBar()->setObjectName(QStringLiteral("MainMenu1"));
+  QMenu* app = AddMenu("MenuMainGlimmerbox", QStringLiteral("Glimmerbox"));
+  AddItem(app, "AboutGlimmerbox", QStringLiteral("About Glimmerbox"), false);
+  app->menuAction()->setVisible(false);
+  app->setEnabled(false);
+
+  QMenu* file = AddMenu("MenuMainFile", QStringLiteral("File"));
+  AddItem(file, "LoadProject", QStringLiteral("Load Album"), false);
+  AddItem(file, "SaveProject", QStringLiteral("Save Album"), false);
+  AddItem(file, "SaveProjectAs", QStringLiteral("Save Album As"), false);
+  AddItem(file, "Open", QStringLiteral("Load Pictures"), false);
+  AddItem(file, "LoadDirectory", QStringLiteral("Load Directory"), false);
+  QAction* save = AddItem(file, "FileSavePicture", QStringLiteral("Save Picture"), false);
+  save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  AddItem(file, "SaveAll", QStringLiteral("Save All Pictures"), false);
+  AddItem(file, "MenuSaveBundle", QStringLiteral("Save Project Bundle"), false);
+  QAction* exit = AddItem(file, "Exit", QStringLiteral("Exit"), true);
+  connect(exit, &QAction::triggered, this, &TTopForm::ExitClick);
+
+  menu_select_ = AddMenu("MenuMainSelect", QStringLiteral("Select"));
+  AddItem(menu_select_, "SelectAll", QStringLiteral("Select All"), false)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+  AddItem(menu_select_, "SelectNone", QStringLiteral("Select None"), false)
+      ->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_A));
+  AddItem(menu_select_, "InvertSelection", QStringLiteral("Invert Selection"), false);
+  AddItem(menu_select_, "HideUnselected", QStringLiteral("Hide Unselected"), false);
+  AddItem(menu_select_, "InvertHidden", QStringLiteral("Invert Hidden"), false);
+  AddItem(menu_select_, "ShowAll", QStringLiteral("Show All"), false);
+  AddItem(menu_select_, "RemoveSelected", QStringLiteral("Remove Selected"), false);
+  AddItem(menu_select_, "RemoveUnselected", QStringLiteral("Remove Unselected"), false);
+  AddItem(menu_select_, "ActionSelectHideActive", QStringLiteral("Hide Active"), false);
+  AddItem(menu_select_, "ActionSelectRemoveActive", QStringLiteral("Remove Active"), false);
+  AddItem(menu_select_, "SaveSelectedTo", QStringLiteral("Move Selected To"), false);
+  AddItem(menu_select_, "search", QStringLiteral("Sieve"), false);
+  AddItem(menu_select_, "CopyFilename", QStringLiteral("Copy Filename"), false);
+  AddItem(menu_select_, "CreateMapMarkersSelect", QStringLiteral("Create Map Markers"), false);
+
+  menu_tags_ = AddMenu("MenuMainTags", QStringLiteral("Tags"));
+  AddItem(menu_tags_, "AddCustomColumn", QStringLiteral("Add Custom Tag"), false);
+  AddItem(menu_tags_, "AddExifColumn", QStringLiteral("Add Exif Tag"), false);
+  AddItem(menu_tags_, "MenuTagsCopyToNarrative", QStringLiteral("Copy Tags to Text"), false);
+  AddItem(menu_tags_, "DeleteColumn", QStringLiteral("Delete Column"), false);
+  AddItem(menu_tags_, "TagsMenuReplace", QStringLiteral("Replace/Find"), false);
+  AddItem(menu_tags_, "ResizeColumns", QStringLiteral("Resize Cells"), false);
+  AddItem(menu_tags_, "CreateMapMarkers", QStringLiteral("Create Map Markers"), false);
+
+  menu_maps_ = AddMenu("MenuMainMaps", QStringLiteral("Maps"));
+  AddItem(menu_maps_, "MenuMapTopo", QStringLiteral("Topo Map"), false);
+  AddItem(menu_maps_, "MenuMapStreet", QStringLiteral("Street Map"), false);
+  AddItem(menu_maps_, "MenuMapImagery", QStringLiteral("Satellite Map"), false);
+  AddItem(menu_maps_, "MenuMapOSM", QStringLiteral("Open Street Maps"), false);
+  AddItem(menu_maps_, "MenuMapCreateRoute", QStringLiteral("Create Route"), false);
+  AddItem(menu_maps_, "MenuMapsLoad", QStringLiteral("Load GPS Tracks"), false);
+  AddItem(menu_maps_, "MenuMapShowTrackPoints", QStringLiteral("Show Track Points"), false);
+  AddItem(menu_maps_, "MenuMapClear", QStringLiteral("Clear Map"), false);
+  AddItem(menu_maps_, "MenuMapSaveAs", QStringLiteral("Save As"), false);
+
+  menu_directories_ = AddMenu("MenuMainDirectories", QStringLiteral("Directories"));
+  AddItem(menu_directories_, "MenuDirectorySelect", QStringLiteral("Choose"), false);
+  AddItem(menu_directories_, "MenuDirectorySieve", QStringLiteral("Sieve"), false);
+  AddItem(menu_directories_, "MenuDirectoryAddAll", QStringLiteral("Load All"), false);
+  AddItem(menu_directories_, "MenuDirectoryAddSelected", QStringLiteral("Load Selected"), false);
+  AddItem(menu_directories_, "MenuDirectoryRemoveUnselected", QStringLiteral("Remove Unselected"), false);
+  AddItem(menu_directories_, "MenuDirectoryToggleSelected", QStringLiteral("Invert Selected"), false);
+  AddItem(menu_directories_, "MenuDirectoryUnselectAll", QStringLiteral("Unselect All"), false);
+  AddItem(menu_directories_, "MenuDirectoryCheckToggle", QStringLiteral("Invert Checked"), false);
+  AddItem(menu_directories_, "MenuDirectoryUncheckAll", QStringLiteral("Uncheck All"), false);
+  AddItem(menu_directories_, "MenuDirectoryRemovedUnchecked", QStringLiteral("Remove Unchecked"), false);
+  AddItem(menu_directories_, "MenuDirectoryShowAll", QStringLiteral("Show All"), false);
+
+  menu_quest_ = AddMenu("MenuMainQuest", QStringLiteral("Quest"));
+  AddItem(menu_quest_, "MenuQuestAdd", QStringLiteral("Add a Task"), false);
+  AddItem(menu_quest_, "MenuQuestDelete", QStringLiteral("Delete Selected Task"), false);
+  AddItem(menu_quest_, "MenuQuestClear", QStringLiteral("Clear All Tasks"), false);
+  AddItem(menu_quest_, "MenuQuestResize", QStringLiteral("Resize columns"), false);
+
+  QMenu* help = AddMenu("MenuMainHelp", QStringLiteral("Help"));
+  AddItem(help, "MenuHelpAbout", QStringLiteral("About"), false);
+  AddItem(help, "website", QStringLiteral("Online Help"), false);
+  AddItem(help, "EmailHelp", QStringLiteral("Help by Email"), false);
+}
+
+void TTopForm::BuildLayout() {
+  layout_top_ = Named(new QWidget, "LayoutTop");
+  auto* topLayout = new QVBoxLayout(layout_top_);
+  topLayout->setContentsMargins(0, 0, 0, 0);
+  auto* splitter2 = new QSplitter(Qt::Vertical);
+  splitter2->setObjectName(QStringLiteral("Splitter2"));
+  topLayout->addWidget(splitter2);
+
+  // Upper part: the active picture beside the Text / Exif / Map tabs.
+  auto* photoData = new QSplitter(Qt::Horizontal);
+  photoData->setObjectName(QStringLiteral("PhotoDataLayout"));
+  QWidget* activeImage = Named(new QWidget, "LayoutActiveImage");
+  auto* activeLayout = new QVBoxLayout(activeImage);
+  auto* scroll = new QScrollArea;
+  scroll->setObjectName(QStringLiteral("ScrollBoxActiveImg"));
+  scroll->setWidget(Named(new QLabel, "EditPictureView"));
+  activeLayout->addWidget(scroll);
+  photoData->addWidget(activeImage);
+
+  QWidget* exifLayout = Named(new QWidget, "ExifLayout");
+  auto* exifBox = new QVBoxLayout(exifLayout);
+  picture_tabs_ = new QTabWidget;
+  picture_tabs_->setObjectName(QStringLiteral("EditPictureTabs"));
+  picture_tabs_->addTab(Named(new QWidget, "EditPictureTabText"), QStringLiteral("Text"));
+  QWidget* exifTab = Named(new QWidget, "EditPictureTabExif");
+  auto* exifTabLayout = new QVBoxLayout(exifTab);
+  auto* exifTree = new QTreeWidget;
+  exifTree->setObjectName(QStringLiteral("ExifDataTree"));
+  exifTree->setHeaderHidden(true);
+  exifTabLayout->addWidget(exifTree);
+  picture_tabs_->addTab(exifTab, QStringLiteral("Exif"));
+  QWidget* mapTab = Named(new QWidget, "EditPictureTabMap");
+  auto* mapLayout = new QVBoxLayout(mapTab);
+  mapLayout->addWidget(Named(new QWidget, "ECNativeMap1"), 1);
+  mapLayout->addWidget(Named(new QLabel, "TextMapCoordinate"));
+  picture_tabs_->addTab(mapTab, QStringLiteral("Map"));
+  exifBox->addWidget(picture_tabs_);
+  photoData->addWidget(exifLayout);
+  splitter2->addWidget(photoData);
+
+  // Lower part: the five work tabs.
+  QWidget* group = Named(new QWidget, "GroupLayout");
+  auto* groupLayout = new QVBoxLayout(group);
+  tab_control_ = new QTabWidget;
+  tab_control_->setObjectName(QStringLiteral("TabControl1"));
+  tab_control_->addTab(BuildDirectoriesTab(), QStringLiteral("Directories"));
+  tab_control_->addTab(BuildSelectTab(), QStringLiteral("Select"));
+  tab_control_->addTab(BuildTagsTab(), QStringLiteral("Tags"));
+  tab_control_->addTab(BuildSlideshowTab(), QStringLiteral("Slideshow"));
+  tab_control_->addTab(BuildQuestTab(), QStringLiteral("Quest"));
+  groupLayout->addWidget(tab_control_);
+  splitter2->addWidget(group);
+  splitter2->setStretchFactor(0, 4);
+  splitter2->setStretchFactor(1, 6);
+  setCentralWidget(layout_top_);
+  BuildPopupAddCategory();
+
+  connect(tab_control_, &QTabWidget::currentChanged, this, &TTopForm::TabControlOnChangeEvent);
+  connect(picture_tabs_, &QTabWidget::currentChanged, this, &TTopForm::EditPictureTabsChange);
+
+  auto* count = new QLabel;
+  count->setObjectName(QStringLiteral("StatusFileCount"));
+  auto* progress = new QProgressBar;
+  progress->setObjectName(QStringLiteral("StatusFileProgress"));
+  statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+  statusBar()->addWidget(count, 1);
+  statusBar()->addPermanentWidget(progress);
+  resize(1041, 800);
+}
+
+QWidget* TTopForm::BuildDirectoriesTab() {
+  QWidget* tab = Named(new QWidget, "TabDirectories");
+  auto* layout = new QHBoxLayout(tab);
+  QWidget* left = Named(new QWidget, "LoadDirectoryLayoutDirectory");
+  auto* leftLayout = new QVBoxLayout(left);
+  auto* tree = new QTreeWidget;
+  tree->setObjectName(QStringLiteral("LoadDirectoryTree"));
+  tree->setHeaderHidden(true);
+  leftLayout->addWidget(tree, 1);
+  leftLayout->addWidget(Named(new QLabel, "DirectoriesText"));
+  layout->addWidget(left, 1);
+  QWidget* right = new QWidget;
+  auto* rightLayout = new QVBoxLayout(right);
+  auto* previewScroll = new QScrollArea;
+  previewScroll->setObjectName(QStringLiteral("LoadDirectoryLayoutImagesScroller"));
+  previewScroll->setWidget(Named(new QWidget, "LoadDirectoryLayoutImagesPreview"));
+  rightLayout->addWidget(previewScroll, 1);
+  rightLayout->addWidget(MakeSlider("LoadDirectoryControlsTrackBar", 0, (kTileMax - kTileMin) / kTileStep,
+                                    (kTileStart - kTileMin) / kTileStep));
+  layout->addWidget(right, 2);
+  return tab;
+}
+
+QWidget* TTopForm::BuildSelectTab() {
+  QWidget* tab = Named(new QWidget, "SelectGroup");
+  auto* layout = new QVBoxLayout(tab);
+  auto* scroll = new QScrollArea;
+  scroll->setObjectName(QStringLiteral("SelectGroupScrollBox"));
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  scroll->setWidget(Named(new QWidget, "Coverflow"));
+  layout->addWidget(scroll, 1);
+  auto* row = new QHBoxLayout;
+  row->addWidget(MakeSlider("TrackBar1", 0, (kTileMax - kTileMin) / kTileStep, (kTileStart - kTileMin) / kTileStep));
+  row->addWidget(Named(new QLabel, "SelectText"));
+  layout->addLayout(row);
+  return tab;
+}
+
+QWidget* TTopForm::BuildTagsTab() {
+  QWidget* tab = Named(new QWidget, "EditGroup");
+  auto* layout = new QVBoxLayout(tab);
+  auto* grid = new QTableWidget;
+  grid->setObjectName(QStringLiteral("EditGroupGrid"));
+  layout->addWidget(grid, 1);
+  layout->addWidget(MakeSlider("EditGroupTrackbarScale", 20, 100, 40));
+  return tab;
+}
+
+QWidget* TTopForm::BuildSlideshowTab() {
+  QWidget* tab = Named(new QWidget, "EditPicture");
+  auto* layout = new QHBoxLayout(tab);
+  layout->addWidget(MakeButton("Previous", QStringLiteral("Previous"), false));
+  layout->addWidget(MakeButton("Next", QStringLiteral("Next"), false));
+  layout->addWidget(MakeButton("Back", QStringLiteral("Back"), false));
+  layout->addWidget(MakeButton("FitToScreen", QStringLiteral("Best Fit"), false));
+  layout->addWidget(MakeButton("Zoom100", QStringLiteral("Full Size"), false));
+  layout->addStretch(1);
+  return tab;
+}
+
+QWidget* TTopForm::BuildQuestTab() {
+  QWidget* tab = Named(new QWidget, "TabQuest");
+  auto* layout = new QHBoxLayout(tab);
+  auto* grid = new QTableWidget;
+  grid->setObjectName(QStringLiteral("GridQuest"));
+  layout->addWidget(grid, 2);
+  auto* side = new QVBoxLayout;
+  side->addWidget(new QLabel(QStringLiteral("Enter Task Notes Below")));
+  auto* memo = new QTextEdit;
+  memo->setObjectName(QStringLiteral("MemoTaskNotes"));
+  side->addWidget(memo, 1);
+  side->addWidget(MakeButton("ButtonAdd", QStringLiteral("New Task"), false));
+  side->addWidget(MakeButton("ButtonRemove", QStringLiteral("Remove Task"), false));
+  side->addWidget(MakeButton("ButtonChoosePhoto", QStringLiteral("Choose Photo"), false));
+  auto* summary = new QLabel(QStringLiteral("Total Points: 0 of 0"));
+  summary->setObjectName(QStringLiteral("TextQuestSummary"));
+  side->addWidget(summary);
+  layout->addLayout(side, 1);
+  return tab;
+}
+
+QWidget* TTopForm::BuildPopupAddCategory() {
+  auto* popup = new QFrame(this, Qt::Popup);
+  popup->setObjectName(QStringLiteral("PopupAddCategory"));
+  popup->setLineWidth(3);
+  popup->setFrameStyle(QFrame::Box);
+  auto* layout = new QVBoxLayout(popup);
+  layout->addWidget(new QLabel(QStringLiteral("Name of New Category")));
+  layout->addWidget(Named(new QLineEdit, "AddCategoryText"));
+  auto* row = new QHBoxLayout;
+  row->addWidget(MakeButton("AddCategoryOk", QStringLiteral("OK"), true));
+  auto* cancel = MakeButton("AddCategoryCancel", QStringLiteral("Cancel"), true);
+  row->addWidget(cancel);
+  connect(cancel, &QPushButton::clicked, popup, &QWidget::hide);
+  layout->addLayout(row);
+  popup->hide();
+  return popup;
+}
+
+void TTopForm::TabControlOnChangeEvent(int index) {
+  menu_tags_->setEnabled(false);
+  menu_directories_->setEnabled(false);
+  menu_quest_->setEnabled(false);
+  menu_select_->setEnabled(false);
+  const QString name = tab_control_->widget(index) ? tab_control_->widget(index)->objectName() : QString();
+  if (name == QLatin1String("SelectGroup")) {
+    menu_select_->setEnabled(true);
+  } else if (name == QLatin1String("EditGroup")) {
+    menu_tags_->setEnabled(true);
+    menu_select_->setEnabled(true);
+  } else if (name == QLatin1String("TabDirectories")) {
+    menu_directories_->setEnabled(true);
+    menu_select_->setEnabled(true);
+  } else if (name == QLatin1String("TabQuest")) {
+    menu_quest_->setEnabled(true);
+  }
+}
+
+void TTopForm::EditPictureTabsChange(int index) {
+  QWidget* page = picture_tabs_->widget(index);
+  menu_maps_->setEnabled(page != nullptr && page->objectName() == QLatin1String("EditPictureTabMap"));
+}
+
+bool TTopForm::event(QEvent* e) {
+  if (e->type() == QEvent::WindowActivate && activation_count_ == 0) FormActivate();
+  return QMainWindow::event(e);
+}
+
+void TTopForm::FormActivate() {
+  const QStringList args = QCoreApplication::arguments();
+  QString argument;
+  for (int i = 1; i < args.size(); ++i) {
+    if (!args[i].startsWith(QLatin1String("-")) && args[i] != QLatin1String("ErrorRestart")) {
+      argument = args[i];
+      break;
+    }
+  }
+  if (!argument.isEmpty()) {
+    DebugLog().WriteLine(u"Loading file: " + argument.toStdU16String());
+    tab_control_->setCurrentWidget(findChild<QWidget*>(QStringLiteral("SelectGroup")));
+  } else {
+    tab_control_->setCurrentWidget(findChild<QWidget*>(QStringLiteral("TabDirectories")));
+  }
+  ++activation_count_;
+}
+
+void TTopForm::ShutDown() {
+  if (shutdown_done_) return;
+  shutdown_done_ = true;
+  (void)DoneAll();
+}
+
+void TTopForm::closeEvent(QCloseEvent* event) {
+  ShutDown();
+  // Closing is never refused.
+  event->accept();
+}
+
+void TTopForm::ExitClick() {
+  ShutDown();
+  QApplication::quit();
+}
+
+void TTopForm::keyPressEvent(QKeyEvent* event) {
+  const bool ctrlAlt = (event->modifiers() & Qt::ControlModifier) && (event->modifiers() & Qt::AltModifier);
+  // The held key makes a combination act once per press, however long key repeat runs.
+  if (ctrlAlt && (event->key() == Qt::Key_S || event->key() == Qt::Key_Q)) {
+    if (held_key_ != event->key()) {
+      held_key_ = event->key();
+      if (event->key() == Qt::Key_S)
+        resize(654, 488);
+      else
+        resize(833, 622);
+    }
+    return;
+  }
+  QMainWindow::keyPressEvent(event);
+}
+
+void TTopForm::keyReleaseEvent(QKeyEvent* event) {
+  if (event->key() == held_key_) held_key_ = 0;
+  QMainWindow::keyReleaseEvent(event);
+}

@@ -1,0 +1,74 @@
+#pragma once
+// TTopForm: the main window. It builds the form (menus, tabs, picture area, status bar) with the
+// object names the handlers and tests use, runs the start-up passes, owns the objects it creates
+// and deletes them in a fixed order, and runs the shutdown pass exactly once whether the window is
+// closed or Exit is chosen. UI thread only.
+#include <QMainWindow>
+#include <QPointer>
+#include <memory>
+
+class QAction;
+class QMenu;
+class QTabWidget;
+class QLabel;
+class QProgressBar;
+class QSlider;
+class QWidget;
+class cMessageBoxTarget;
+
+class TTopForm : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit TTopForm(QWidget* parent = nullptr);
+  ~TTopForm() override;
+
+  // How many times the first-activation logic ran (it runs once).
+  int ActivationCount() const { return activation_count_; }
+  bool ShutdownDone() const { return shutdown_done_; }
+
+  // Runs the save questions and DoneAll, once per run.
+  void ShutDown();
+
+ public slots:
+  void ExitClick();
+  void TabControlOnChangeEvent(int index);
+  void EditPictureTabsChange(int index);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+
+ private:
+  void BuildMenus();
+  void BuildLayout();
+  void FormActivate();
+  QMenu* AddMenu(const char* objectName, const QString& title);
+  QAction* AddItem(QMenu* menu, const char* objectName, const QString& text, bool available);
+  QWidget* BuildDirectoriesTab();
+  QWidget* BuildSelectTab();
+  QWidget* BuildTagsTab();
+  QWidget* BuildSlideshowTab();
+  QWidget* BuildQuestTab();
+  QWidget* BuildPopupAddCategory();
+
+  std::unique_ptr<cMessageBoxTarget> root_visible_;
+  QTabWidget* tab_control_ = nullptr;
+  QTabWidget* picture_tabs_ = nullptr;
+  QMenu* menu_select_ = nullptr;
+  QMenu* menu_tags_ = nullptr;
+  QMenu* menu_maps_ = nullptr;
+  QMenu* menu_directories_ = nullptr;
+  QMenu* menu_quest_ = nullptr;
+  QWidget* layout_top_ = nullptr;
+  double last_width_ = 0;
+  double last_height_ = 0;
+  int activation_count_ = 0;
+  bool shutdown_done_ = false;
+  int held_key_ = 0;
+};
+
+// The main window while it exists (set at the start of construction).
+TTopForm* TopForm();

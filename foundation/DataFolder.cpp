@@ -1,0 +1,22 @@
+#include "foundation/DataFolder.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+std::string DataFolderNative() {
+  std::string folder;
+  if (const char* home = std::getenv("GLIMMERBOX_HOME"); home && *home) {
+    folder = home;
+  } else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+    folder = std::string(xdg) + "/Glimmerbox";
+  } else if (const char* user = std::getenv("HOME"); user && *user) {
+    folder = std::string(user) + "/.local/share/Glimmerbox";
+  } else {
+    folder = "/tmp/Glimmerbox";
+  }
+  if (folder.back() != '/') folder += '/';
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  return folder;
+}
