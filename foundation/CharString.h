@@ -25,6 +25,18 @@ class cCharString : public std::u16string {
   static bool IsWordBoundary(char16_t c) { return c == u'-' || IsTrimWhite(c); }
   // Unicode letters by the platform's classification ('a' and 'Ä' are letters, '½' is not).
   static bool IsLetter(char16_t c);
+  static bool IsLetterOrDigit(char16_t c);
+  // White space by the platform's classification (wider than IsTrimWhite: also form feed, em space...).
+  static bool IsWhite(char16_t c);
+  // Case mapping of one code unit; surrogates and characters without a mapping stay as they are.
+  static char16_t UpperChar(char16_t c);
+  static char16_t LowerChar(char16_t c);
+  // Case mapping of a run of code units in place; surrogate pairs are mapped as one character.
+  static void UpperCaseRange(char16_t* text, size_t length);
+  static void LowerCaseRange(char16_t* text, size_t length);
+  // Ordinal comparison after upper-casing both texts: <0, 0, >0.
+  static i32 CompareNoCase(std::u16string_view a, std::u16string_view b);
+  static bool EqualsNoCase(std::u16string_view a, std::u16string_view b) { return CompareNoCase(a, b) == 0; }
 
   // Removes white space at both ends; answers the number removed (0 when only white space was there).
   i32 Trim();

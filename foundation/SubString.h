@@ -84,5 +84,10 @@ class cStringBuf : public cSubString {
     text_ = buffer_.data();
     length_ = buffer_.size();
   }
+  // Makes room for `needed` characters: at least kGrowth more than the capacity (the library may
+  // give more, so long texts do not reallocate linearly often).
+  void Reserve(size_t needed);
+  // After the content shrank or was replaced: the cursor stays inside it.
+  void ClampCursor();
   std::u16string buffer_;
 };

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "foundation/ClassRoot.h"
+#include "foundation/ErrorMsg.h"
 
 class cTextConvertBase : public cClassRoot {
  public:
@@ -23,6 +24,9 @@ class cTextConvertBase : public cClassRoot {
   void PutText(std::u16string_view text, int level = 0);
   // Markup escaping (quotes, ampersand, angle brackets as entities) plus the output rules.
   void PutEscaped(std::u16string_view text, int level = 0);
+  // Writes bytes (one character each) by the output rules; bytes of 128 and above become percent
+  // escapes when the percent flag is set.
+  void PutBytes(std::string_view bytes, int level = 0);
 
  protected:
   virtual void Emit(char16_t c) = 0;
@@ -38,6 +42,11 @@ class cTextConvert : public cTextConvertBase {
   // Percent-decodes `text` and appends to the output; 0, or 0x80000000 for a cut escape.
   i32 PercentDecode(std::u16string_view text);
   bool HadByteOrderMark() const { return bom_; }
+  // Empties the output and forgets the byte-order mark; the settings stay.
+  void Reset() {
+    output.clear();
+    bom_ = false;
+  }
 
   std::u16string output;
 
@@ -53,7 +62,9 @@ class cTextConvertUtf8 : public cTextConvertBase {
   cTextConvertUtf8() { UpdateDebugName(); }
   const char16_t* ClassName() const override { return u"TextConvertUtf8"; }
 
-  // Encodes text as UTF-8 (no escaping) and appends to the output.
+  // Encodes text as UTF-8 (no escaping) and appends to the output. A surrogate pair becomes one
+  // 4-byte sequence, even when its halves arrive in separate calls; a lone surrogate keeps its
+  // 3-byte form so that nothing is lost.
   void EncodeUtf8(std::u16string_view text);
 
   std::string output;
@@ -64,6 +75,10 @@ class cTextConvertUtf8 : public cTextConvertBase {
  private:
   char16_t pending_high_ = 0;
 };
+
+// The module's error table ("TextConvert") and the indices into it.
+enum eTextConvertError : u32 { kTextNullBuffer = 0, kTextOverrun = 1, kTextMissingEndTag = 2, kTextFileSyntax = 3 };
+const sErrorTable& TextConvertErrors();
 
 // Convenience forms.
 std::string Utf16ToUtf8(std::u16string_view text);
