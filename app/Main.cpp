@@ -1,6 +1,7 @@
 // Entry point of the window program.
 #include <QApplication>
 #include <QMessageBox>
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -35,6 +36,8 @@ int main(int argc, char** argv) {
   }
   try {
     QApplication app(argc, argv);
+    // Qt adopts the user's locale for everything; numbers written into files must not follow it.
+    std::setlocale(LC_NUMERIC, "C");
     TTopForm form;
     form.show();
     app.exec();
