@@ -1,16 +1,13 @@
 #pragma once
-// Shows the error reporter's popups as Qt message boxes, parented to the main window. Until the
-// visible-object layer replaces it, this is the root object the error reporter talks to.
+// cMessageBoxTarget: the main window's root visible object. It is a cVisibleObject bound to the
+// window (so it is also the error reporter's popup target) and shows its message boxes and
+// questions on that window. The window stays owned by the application. UI thread only.
 #include <QWidget>
 
-#include "foundation/MessageTarget.h"
+#include "visual/VisibleObject.h"
 
-class cMessageBoxTarget : public cMessageTarget {
+class cMessageBoxTarget : public cVisibleObject {
  public:
-  explicit cMessageBoxTarget(QWidget* parent) : parent_(parent) {}
-  // Answers 7 (OK) after the box closes, or the scripted answer in tests.
-  i32 ShowMessage(const std::u16string& title, const std::u16string& text) override;
-
- private:
-  QWidget* parent_;
+  explicit cMessageBoxTarget(QWidget* window);
+  const char16_t* ClassName() const override { return u"VisibleObject"; }
 };

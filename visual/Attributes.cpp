@@ -1,0 +1,24 @@
+#include "visual/Attributes.h"
+
+#include "visual/VisualModule.h"
+
+GB_VISUAL_MODULE(Attributes)
+
+bool sFont::operator==(const sFont& other) const {
+  const bool family_ok = family.empty() || other.family.empty() || family == other.family;
+  const bool size_ok = size == 0 || other.size == 0 || size == other.size;
+  return family_ok && size_ok && style == other.style && foreground == other.foreground &&
+         background == other.background;
+}
+
+bool sFont::operator<(const sFont& other) const {
+  if (family != other.family) return family < other.family;
+  if (size != other.size) return size < other.size;
+  if (foreground != other.foreground) return foreground < other.foreground;
+  return background < other.background;
+}
+
+bool sAttributes::operator==(const sAttributes& other) const {
+  return font == other.font && reserved_a == other.reserved_a && alignment == other.alignment &&
+         reserved_b == other.reserved_b && reserved_c == other.reserved_c;
+}

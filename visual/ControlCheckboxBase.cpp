@@ -1,0 +1,11 @@
+#include "visual/ControlCheckboxBase.h"
+
+#include "visual/VisualModule.h"
+
+GB_VISUAL_MODULE(ControlCheckboxBase)
+
+i32 cControlCheckboxBase::CheckChanged(bool checked) {
+  checked_ = checked;
+  LogEvent(checked ? u" check=1" : u" check=0");
+  return Changed(checked ? 1 : 0);
+}
