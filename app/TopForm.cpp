@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include "app/CodeCheckParam.h"
+#include "devices/DeviceBase.h"
 #include "foundation/DebugLog.h"
 #include "foundation/ErrorMsg.h"
 #include "foundation/Modules.h"
@@ -78,6 +79,7 @@ TTopForm::TTopForm(QWidget* parent) : QMainWindow(parent) {
   ErrorReporter().SetRootVisible(root_visible_.get());
 
   // Start-up passes; their results never stop start-up.
+  (void)OpenAllDevices();
   (void)InitAll();
   (void)SelfTestAll();
 

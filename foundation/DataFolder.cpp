@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "foundation/NativePath.h"
+
 std::string DataFolderNative() {
   std::string folder;
   if (const char* home = std::getenv("GLIMMERBOX_HOME"); home && *home) {
@@ -18,5 +20,17 @@ std::string DataFolderNative() {
   if (folder.back() != '/') folder += '/';
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
+  return folder;
+}
+
+std::u16string DataFolderInternal() {
+  std::u16string folder;
+  // A folder whose own name holds a backslash cannot be named in the program's form; the system's
+  // temporary folder stands in for it.
+  if (!FromNativePath(DataFolderNative(), folder)) {
+    std::error_code ec;
+    std::filesystem::create_directories("/tmp/Glimmerbox", ec);
+    folder = u"\\tmp\\Glimmerbox\\";
+  }
   return folder;
 }

@@ -1,61 +1,28 @@
 #include "foundation/DebugLog.h"
 
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <system_error>
 
+#include "devices/DeviceFileStorageBase.h"
 #include "foundation/DataFolder.h"
+#include "foundation/DateTime.h"
 #include "foundation/Modules.h"
+#include "foundation/NativePath.h"
+#include "foundation/NumberText.h"
+#include "foundation/TextConvert.h"
 
 namespace {
 
-// Minimal UTF-16 to UTF-8 for the log; pairs of surrogates become one 4-byte sequence.
-std::string ToUtf8(const std::u16string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    u32 c = text[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    }
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
-  return out;
-}
-
-std::u16string FromNative(const std::string& path) {
-  std::u16string out;
-  for (char ch : path) out.push_back(ch == '/' ? u'\\' : static_cast<unsigned char>(ch));
-  return out;
-}
-
-std::string ToNative(const std::u16string& path) {
-  std::string out;
-  for (char16_t ch : path) out.push_back(ch == u'\\' ? '/' : static_cast<char>(ch));
-  return out;
-}
+constexpr const char16_t* kMouseRecordNames[] = {u"L+=", u"L-=", u"R+=", u"R-=", u"LR="};
 
 class cDebugLogModule : public cModules {
  public:
   cDebugLogModule() : cModules(u"DebugLog") { Register(); }
+  // Before every other module, so everything they log at start-up lands in the day's file; and,
+  // since shutdown runs backwards, the log closes last.
   u32 Priority() const override { return 8; }
-  i32 Init() override { return DebugLog().StartSession(u""); }
+  i32 Init() override { return DebugLog().OpenDaily(); }
   i32 Done() override { return DebugLog().EndSession(); }
 };
 cDebugLogModule gDebugLogModule;
@@ -67,36 +34,106 @@ cDebugLog& DebugLog() {
   return instance;
 }
 
+cDebugLog::cDebugLog() {
+  file_name_ = kBaseName;
+  file_name_.SetExtension(kExtension);
+  UpdateDebugName();
+}
+
+i32 cDebugLog::SetFileName(std::u16string_view path) {
+  file_name_.assign(path);
+  return static_cast<i32>(file_name_.size());
+}
+
+cFilenameString cDebugLog::ResolvedName() const {
+  if (file_name_.IsAbsolute()) return file_name_;
+  std::u16string_view relative(file_name_);
+  if (relative.substr(0, 2) == u".\\") relative.remove_prefix(2);
+  return cFilenameString(DataFolderInternal() + std::u16string(relative));
+}
+
 std::string cDebugLog::FilePathNative() const {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char name[64];
-  std::strftime(name, sizeof name, "GlimmerboxLog_%y_%m_%d.txt", &local);
-  return DataFolderNative() + name;
+  if (file_name_.empty()) return {};
+  return ToNativePath(ResolvedName());
 }
 
-std::u16string cDebugLog::FolderPath() const { return FromNative(DataFolderNative()); }
-
-i32 cDebugLog::Write(const std::u16string& text) {
-  std::FILE* f = std::fopen(FilePathNative().c_str(), "ab");
-  if (f == nullptr) return rc::kFail;
-  const std::string bytes = ToUtf8(text);
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return Ok(std::fclose(f) == 0 && ok);
+std::u16string cDebugLog::FolderPath() const {
+  std::u16string folder;
+  if (ResolvedName().Directory(folder) < 0) return DataFolderInternal();
+  return folder;
 }
 
-i32 cDebugLog::WriteLine(const std::u16string& text) { return Write(text + u"\n"); }
-
-i32 cDebugLog::StartSession(const std::u16string& note) {
-  return WriteLine(u"Session start " + note);
+i32 cDebugLog::Write(std::u16string_view text, i32 lineEnds) {
+  ++write_count_;
+  if (file_name_.empty()) return rc::kFail;
+  std::FILE* file = std::fopen(FilePathNative().c_str(), "ab");
+  if (file == nullptr) return rc::kFail;
+  std::string bytes = Utf16ToUtf8(text);
+  for (i32 i = 0; i < lineEnds; ++i) bytes.push_back('\n');
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  return Ok(std::fclose(file) == 0 && written);
 }
 
-i32 cDebugLog::EndSession() { return WriteLine(u"Session end"); }
+std::u16string cDebugLog::SessionTime() const {
+  cDateTime now;
+  now.SetNow();
+  cCharString text;
+  (void)Format(now, u"%c", text);
+  text.Trim();
+  return text;
+}
 
-i32 cDebugLog::CopyTo(const std::u16string& path) {
+i32 cDebugLog::StartSession(std::u16string_view note) {
+  std::u16string record = u"<Session time=\"" + SessionTime();
+  if (!note.empty()) {
+    record += u"\", note=\"";
+    record += note;
+  }
+  record += u"\">";
+  const i32 result = Write(record, 1);
+  write_count_ = 0;
+  return result;
+}
+
+i32 cDebugLog::EndSession() { return Write(u"</Session time=\"" + SessionTime() + u"\">\n", 1); }
+
+i32 cDebugLog::MouseRecord(eMouseRecord kind, i32 x, i32 y) {
+  if (kind < kLeftDown || kind > kBothButtons) return rc::kInvalid;
+  return Write(kMouseRecordNames[kind] + DecimalText(x) + u"," + DecimalText(y), 1);
+}
+
+i32 cDebugLog::CopyTo(std::u16string_view path) const {
   std::error_code ec;
-  std::filesystem::copy_file(FilePathNative(), ToNative(path),
-                             std::filesystem::copy_options::overwrite_existing, ec);
+  std::filesystem::copy_file(FilePathNative(), ToNativePath(path), std::filesystem::copy_options::overwrite_existing,
+                             ec);
   return Ok(!ec);
+}
+
+i32 cDebugLog::DumpToErrorReport(std::u16string& out) {
+  out = DataFolderInternal() + kErrorReportName;
+  if (dump_writer_ != nullptr) Write(dump_writer_(), 0);
+  EndSession();
+  CopyTo(out);
+  StartSession();
+  return 0;
+}
+
+i32 cDebugLog::DumpToErrorReport() {
+  std::u16string ignored;
+  return DumpToErrorReport(ignored);
+}
+
+i32 cDebugLog::OpenDaily() {
+  // The folder file storage answers as the data folder; taken from the same source directly, so the
+  // log does not depend on which file-storage object is installed.
+  const std::u16string folder = DataFolderInternal();
+  cDateTime now;
+  std::u16string name;
+  StampName(now, kBaseName, kDateStampFormat, kExtension, name);
+  SetFileName(folder + name);
+  const i32 result = StartSession();
+  std::u16string pattern = folder + kBaseName + u"*.";
+  pattern += kExtension;
+  (void)FileStorage().DeleteOldFiles(pattern, kFilesToKeep);
+  return result;
 }

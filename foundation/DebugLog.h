@@ -1,27 +1,77 @@
 #pragma once
-// cDebugLog: the program's daily diagnostic log in the data folder. Each write opens the file,
-// appends and closes it, so a crash never loses what was logged before it. UI thread only.
+// cDebugLog: the program's daily diagnostic log, GlimmerboxLog_yy_mm_dd.txt in the data folder
+// (all runs of a day append to it; the three newest logs are kept). Every write opens the file,
+// appends UTF-8 text and closes it again, so whatever was logged before a crash is on disk. A run
+// is framed by session records; a dump (the first error, Ctrl+Alt+D, a help e-mail) writes the
+// modules' state, ends the session, copies the log to "ErrorReport.txt" and starts a new session.
+//
+// One global instance (DebugLog()), alive for the whole run. Until its module initialises, the
+// file name is the bare "GlimmerboxLog.txt", which is placed in the data folder as well (never in
+// whatever the current directory happens to be). The log never reports its own failures through
+// the error reporter, which writes to the log. UI thread only.
 #include <string>
+#include <string_view>
 
 #include "foundation/ClassRoot.h"
+#include "foundation/FilenameString.h"
 
 class cDebugLog : public cClassRoot {
  public:
-  cDebugLog() { UpdateDebugName(); }
+  static constexpr const char16_t* kBaseName = u"GlimmerboxLog";
+  static constexpr const char16_t* kExtension = u"txt";
+  static constexpr const char16_t* kErrorReportName = u"ErrorReport.txt";
+  static constexpr size_t kFilesToKeep = 3;
+
+  // The mouse records of the visual layer: L+= L-= R+= R-= LR=.
+  enum eMouseRecord : i32 { kLeftDown = 0, kLeftUp = 1, kRightDown = 2, kRightUp = 3, kBothButtons = 4 };
+
+  // Writes the modules' state (a "DataDumpAll" markup tag as text); installed by the markup layer.
+  using tDumpWriter = std::u16string (*)();
+
+  cDebugLog();
   const char16_t* ClassName() const override { return u"DebugLog"; }
 
-  // Appends the text as UTF-8; answers 0, or 0x80000000 when the log cannot be opened.
-  virtual i32 Write(const std::u16string& text);
-  // The same followed by one line end.
-  virtual i32 WriteLine(const std::u16string& text);
-  virtual i32 StartSession(const std::u16string& note);
-  virtual i32 EndSession();
-  // Copies the log file to `path` (internal form), replacing an older file.
-  virtual i32 CopyTo(const std::u16string& path);
-  // The folder of the log file in the internal form, with a trailing separator.
-  virtual std::u16string FolderPath() const;
+  // Sets the log file name (program form); answers its length.
+  i32 SetFileName(std::u16string_view path);
+  const cFilenameString& FileName() const { return file_name_; }
+
+  // Appends `text` as UTF-8 followed by `lineEnds` line ends (callers pass 0 or 1). 0, or
+  // 0x80000000 when the name is empty or the file cannot be opened (nothing is written then).
+  // The write count grows either way.
+  virtual i32 Write(std::u16string_view text, i32 lineEnds = 0);
+  i32 Write(const char16_t* text, i32 lineEnds = 0) { return Write(std::u16string_view(text ? text : u""), lineEnds); }
+  i32 WriteLine(std::u16string_view text) { return Write(text, 1); }
+  // <Session time="..."> or <Session time="...", note="...">, then the write count restarts at 0.
+  i32 StartSession(std::u16string_view note = {});
+  // </Session time="..."> and an empty line.
+  i32 EndSession();
+  // "L+=" etc., x, ',', y, line end.
+  i32 MouseRecord(eMouseRecord kind, i32 x, i32 y);
+  // Dump, session end, copy to <data folder>ErrorReport.txt (named in `out`), new session. Answers 0.
+  i32 DumpToErrorReport(std::u16string& out);
+  i32 DumpToErrorReport();
+
+  // What the module's initialisation does: the dated name in the data folder, a session start
+  // without a note, and all but the newest three logs deleted. Answers the session start's result.
+  i32 OpenDaily();
+
+  // Copies the log file to `path` (program form), replacing an older file; 0 or 0x80000000.
+  i32 CopyTo(std::u16string_view path) const;
+  // The folder of the log file in the program's form, with a trailing backslash.
+  std::u16string FolderPath() const;
   // The log file's path in the system's form.
-  virtual std::string FilePathNative() const;
+  std::string FilePathNative() const;
+  u32 WriteCount() const { return write_count_; }
+  void SetDumpWriter(tDumpWriter writer) { dump_writer_ = writer; }
+
+ private:
+  // The file name with a relative name placed in the data folder.
+  cFilenameString ResolvedName() const;
+  std::u16string SessionTime() const;
+
+  cFilenameString file_name_;
+  u32 write_count_ = 0;
+  tDumpWriter dump_writer_ = nullptr;
 };
 
 cDebugLog& DebugLog();

@@ -1,0 +1,358 @@
+#include "devices/posix/DeviceFileStorage.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "foundation/DataFolder.h"
+#include "foundation/DebugLog.h"
+#include "foundation/Modules.h"
+#include "foundation/NativePath.h"
+#include "foundation/NumberText.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+cDeviceFileStorage gFileStorage;
+
+class cDeviceFileStorageModule : public cModules {
+ public:
+  cDeviceFileStorageModule() : cModules(u"DeviceFileStorage") { Register(); }
+  u32 Priority() const override { return 11; }
+};
+cDeviceFileStorageModule gDeviceFileStorageModule;
+
+std::string Native(std::u16string_view internal) { return ToNativePath(internal); }
+
+// Texts shown to the user name paths in the system's form.
+std::u16string Shown(std::u16string_view internal) {
+  std::u16string text(internal);
+  for (char16_t& c : text)
+    if (c == u'\\') c = u'/';
+  return text;
+}
+
+void LogUnrepresentable(const fs::path& path) {
+  DebugLog().WriteLine(u"Skipped a file whose name holds a backslash: " + cCharString::FromUtf8(path.string()));
+}
+
+std::u16string FolderPart(const cFilenameString& path) { return path.substr(0, path.FileNamePos()); }
+
+// Seconds and milliseconds of a timestamp.
+void SetFromTimespec(cDateTime& time, const struct timespec& ts) {
+  time.SetFromSystemTime(static_cast<i64>(ts.tv_sec), static_cast<i64>(ts.tv_nsec / 1000000));
+}
+
+}  // namespace
+
+cDeviceFileStorage::cDeviceFileStorage(eRank rank) : cDeviceFileStorageBase(rank) { UpdateDebugName(); }
+
+i32 cDeviceFileStorage::FileExists(std::u16string_view path, bool report) {
+  struct stat st {};
+  const bool exists = !path.empty() && ::stat(Native(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+  if (!exists && report) Show(u"File not found", Shown(path));
+  return Ok(exists);
+}
+
+i32 cDeviceFileStorage::FolderOfFileExists(std::u16string_view path, bool report) {
+  std::u16string folder;
+  struct stat st {};
+  const bool exists = cFilenameString(path).Directory(folder) == 0 && ::stat(Native(folder).c_str(), &st) == 0 &&
+                      S_ISDIR(st.st_mode);
+  if (!exists && report) Show(u"Folder not found", Shown(path));
+  return Ok(exists);
+}
+
+i32 cDeviceFileStorage::GetAttributes(std::u16string_view path) {
+  struct stat st {};
+  if (path.empty() || ::stat(Native(path).c_str(), &st) != 0) return rc::kNotFound;
+  i32 attributes = 0;
+  if (S_ISDIR(st.st_mode)) attributes |= kAttrDirectory;
+  if (S_ISREG(st.st_mode)) attributes |= kAttrArchive;
+  if (::access(Native(path).c_str(), W_OK) != 0) attributes |= kAttrReadOnly;
+  std::u16string name;
+  cFilenameString trimmed(path);
+  while (trimmed.size() > 1 && trimmed.back() == u'\\') trimmed.pop_back();
+  trimmed.FileName(name);
+  if (!name.empty() && name.front() == u'.' && name != u"." && name != u"..") attributes |= kAttrHidden;
+  return attributes;
+}
+
+i32 cDeviceFileStorage::SetAttributes(std::u16string_view path, i32 attributes) {
+  struct stat st {};
+  const std::string native = Native(path);
+  if (path.empty() || ::stat(native.c_str(), &st) != 0) return rc::kNotFound;
+  mode_t mode = st.st_mode & 07777;
+  if (attributes & kAttrReadOnly)
+    mode &= ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH);
+  else
+    mode |= S_IWUSR;
+  return Ok(::chmod(native.c_str(), mode) == 0);
+}
+
+std::u16string cDeviceFileStorage::CurrentFolder() {
+  std::error_code ec;
+  const fs::path cwd = fs::current_path(ec);
+  std::u16string folder;
+  if (!ec && FromNativePath(cwd.string(), folder)) {
+    current_folder_ = folder;
+    current_folder_.EnsureTrailingSeparator();
+  }
+  if (current_folder_.empty()) return u".\\";
+  return current_folder_;
+}
+
+std::u16string cDeviceFileStorage::FolderOf(std::u16string_view path) {
+  if (path.empty()) return DataFolderPath();
+  cFilenameString given(path);
+  given.ToBackslashes();
+  const cFilenameString full(FullPath(given));
+  std::u16string folder;
+  full.Directory(folder);
+  cFilenameString result(folder);
+  result.EnsureTrailingSeparator();
+  return result;
+}
+
+i32 cDeviceFileStorage::SetCurrentFolder(std::u16string_view path) {
+  current_folder_ = FolderOf(path);
+  return Ok(::chdir(Native(current_folder_).c_str()) == 0);
+}
+
+std::u16string cDeviceFileStorage::AlbumFolder() {
+  if (album_folder_.empty()) album_folder_ = DataFolderPath();
+  return album_folder_;
+}
+
+i32 cDeviceFileStorage::SetAlbumFolder(std::u16string_view path) {
+  album_folder_ = FolderOf(path);
+  return 0;
+}
+
+i32 cDeviceFileStorage::DataFolder(std::u16string& out) {
+  out = DataFolderInternal();
+  return static_cast<i32>(out.size());
+}
+
+i32 cDeviceFileStorage::PicturesFolder(std::u16string& out) {
+  std::string native;
+  if (const char* xdg = std::getenv("XDG_PICTURES_DIR"); xdg && *xdg) {
+    native = xdg;
+  } else if (const char* home = std::getenv("HOME"); home && *home) {
+    native = std::string(home) + "/Pictures";
+  } else {
+    native = "/tmp";
+  }
+  cFilenameString folder;
+  if (!FromNativePath(native, folder)) folder = u"\\tmp";
+  folder.EnsureTrailingSeparator();
+  out = folder;
+  return static_cast<i32>(out.size());
+}
+
+std::u16string cDeviceFileStorage::FullPath(std::u16string_view path) {
+  cFilenameString given(path);
+  given.ToBackslashes();
+  if (given.empty()) return given;
+  std::error_code ec;
+  const fs::path full = fs::absolute(Native(given), ec).lexically_normal();
+  cFilenameString result;
+  if (ec || !FromNativePath(full.string(), result)) return given;
+  if (given.back() == u'\\') result.EnsureTrailingSeparator();
+  return result;
+}
+
+i32 cDeviceFileStorage::CreateFolderOfFile(std::u16string_view path) {
+  std::u16string folder;
+  if (cFilenameString(path).Directory(folder) < 0) return rc::kFail;
+  std::error_code ec;
+  fs::create_directories(Native(folder), ec);
+  return Ok(fs::is_directory(Native(folder), ec));
+}
+
+cDateTime& cDeviceFileStorage::LastWriteTime(std::u16string_view path, cDateTime& time) {
+  time.Reset();
+  struct stat st {};
+  if (!path.empty() && ::stat(Native(path).c_str(), &st) == 0) SetFromTimespec(time, st.st_mtim);
+  return time;
+}
+
+cDateTime& cDeviceFileStorage::CreationTime(std::u16string_view path, cDateTime& time) {
+  time.Reset();
+  if (path.empty()) return time;
+  struct statx sx {};
+  if (::statx(AT_FDCWD, Native(path).c_str(), 0, STATX_BTIME | STATX_MTIME, &sx) == 0) {
+    const struct statx_timestamp& t = (sx.stx_mask & STATX_BTIME) ? sx.stx_btime : sx.stx_mtime;
+    struct timespec ts {};
+    ts.tv_sec = t.tv_sec;
+    ts.tv_nsec = t.tv_nsec;
+    SetFromTimespec(time, ts);
+    return time;
+  }
+  return LastWriteTime(path, time);
+}
+
+i64 cDeviceFileStorage::FileSize(std::u16string_view path) {
+  if (path.empty()) return rc::kNotFound;
+  const int fd = ::open(Native(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return rc::kNotFound;
+  struct stat st {};
+  const bool ok = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+  ::close(fd);
+  return ok ? static_cast<i64>(st.st_size) : rc::kNotFound;
+}
+
+i32 cDeviceFileStorage::CopyFile(std::u16string_view source, std::u16string_view target, bool overwrite) {
+  if (source.empty() || target.empty()) return rc::kMissing;
+  std::error_code ec;
+  const auto options = overwrite ? fs::copy_options::overwrite_existing : fs::copy_options::none;
+  if (!fs::copy_file(Native(source), Native(target), options, ec) || ec) return rc::kMissing;
+  return 0;
+}
+
+std::u16string cDeviceFileStorage::ListedFolder(const cFilenameString& pattern) {
+  const std::u16string folder = FolderPart(pattern);
+  return folder.empty() ? CurrentFolder() : folder;
+}
+
+i32 cDeviceFileStorage::ListFiles(std::u16string_view pattern, cFileList& list, bool recurse) {
+  if (pattern.empty()) return rc::kFail;
+  cFilenameString given(pattern);
+  given.ToBackslashes();
+  std::u16string wildcard;
+  given.FileName(wildcard);
+  const std::string folder = Native(ListedFolder(given));
+  std::vector<std::u16string> found;
+  std::error_code ec;
+  auto visit = [&](const fs::directory_entry& entry) {
+    std::error_code e;
+    if (!entry.is_regular_file(e)) return;
+    std::u16string name, path;
+    if (!FromNativePath(entry.path().filename().string(), name) || !FromNativePath(entry.path().string(), path)) {
+      LogUnrepresentable(entry.path());
+      return;
+    }
+    if (cFilenameString::MatchesWildcard(wildcard, name)) found.push_back(path);
+  };
+  if (recurse) {
+    for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
+         !ec && it != end; it.increment(ec))
+      visit(*it);
+  } else {
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) visit(*it);
+  }
+  list.AddAll(found);
+  return static_cast<i32>(found.size());
+}
+
+i32 cDeviceFileStorage::ListMatchingFiles(std::u16string_view pattern, cFileList& list, bool recurse) {
+  if (pattern.empty()) return rc::kFail;
+  cFilenameString given(pattern);
+  given.ToBackslashes();
+  const std::u16string folder = ListedFolder(given);
+  std::u16string namePattern;
+  given.FileName(namePattern);
+  // Either a list of extensions ("*.jpg|*.jpeg") or one wildcard pattern.
+  std::u16string filter;
+  cFilenameString::AppendFilter(namePattern, filter);
+  const bool extensionList = filter.find(u'|') != std::u16string::npos;
+  if (!extensionList) filter = namePattern;
+
+  std::vector<std::u16string> found;
+  std::error_code ec;
+  fs::directory_iterator it(Native(folder), ec);
+  if (ec) return rc::kMissing;
+  for (const fs::directory_iterator end; it != end; it.increment(ec)) {
+    if (ec) return rc::kMissing;
+    const fs::directory_entry& entry = *it;
+    std::error_code e;
+    // Folders are not included; empty files are never listed.
+    if (!entry.is_regular_file(e) || entry.file_size(e) == 0 || e) continue;
+    std::u16string name;
+    if (!FromNativePath(entry.path().filename().string(), name)) {
+      LogUnrepresentable(entry.path());
+      continue;
+    }
+    const bool matches = extensionList ? cFilenameString::MatchesFilter(filter, name)
+                                       : cFilenameString::MatchesWildcard(filter, name);
+    if (matches) found.push_back(folder + name);
+  }
+  list.AddAll(found);
+  if (recurse) {
+    cFileList subfolders(0);
+    if (ListSubfolders(folder, subfolders) > 0) {
+      for (const cFilenameString& sub : subfolders) {
+        const i32 r = ListMatchingFiles(sub + namePattern, list, true);
+        if (r < 0) return r;
+      }
+    }
+  }
+  // The list's size, also after recursion (adding the sizes of nested calls would count the files
+  // found before each of them again).
+  return static_cast<i32>(list.Count());
+}
+
+i32 cDeviceFileStorage::ListSubfolders(std::u16string_view path, cFileList& list) {
+  if (path.empty()) return rc::kFail;
+  cFilenameString given(path);
+  given.ToBackslashes();
+  const std::u16string folder = ListedFolder(given);
+  std::vector<std::u16string> subfolders;
+  std::error_code ec;
+  fs::directory_iterator it(Native(folder), ec);
+  if (ec) return rc::kMissing;
+  for (const fs::directory_iterator end; it != end; it.increment(ec)) {
+    if (ec) return rc::kMissing;
+    std::error_code e;
+    // Links are not followed (no loops); hidden folders are those whose name starts with '.'.
+    if (it->is_symlink(e) || !it->is_directory(e)) continue;
+    std::u16string name;
+    if (!FromNativePath(it->path().filename().string(), name)) {
+      LogUnrepresentable(it->path());
+      continue;
+    }
+    if (name.empty() || name.front() == u'.') continue;
+    subfolders.push_back(folder + name + u"\\");
+  }
+  const i32 n = static_cast<i32>(subfolders.size());
+  bool take = n < kSubfolderQuestionLimit;
+  if (!take) {
+    const std::u16string question = Shown(path) + u" contains " + DecimalText(n) + u" subfolders. Include?";
+    take = Ask(question, kButtonsYesNo) == kAnswerYes;
+  }
+  if (take) list.AddAll(subfolders);
+  return n;
+}
+
+i32 cDeviceFileStorage::DeleteFile(std::u16string_view path) {
+  if (path.empty()) return rc::kFail;
+  return Ok(::unlink(Native(path).c_str()) == 0);
+}
+
+i32 cDeviceFileStorage::DeleteFolder(std::u16string_view path) {
+  std::string native = Native(path);
+  // A trailing '/' would make a link to a folder delete the folder it points to.
+  while (native.size() > 1 && native.back() == '/') native.pop_back();
+  std::error_code ec;
+  const fs::path target = fs::absolute(native, ec).lexically_normal();
+  if (native.empty() || ec || target == target.root_path()) {
+    DebugLog().WriteLine(u"DeleteFolder refused: " + Shown(path));
+    return rc::kFail;
+  }
+  fs::remove_all(native, ec);
+  if (ec) {
+    const std::u16string text = u"Cannot delete " + Shown(path) + u": " + cCharString::FromUtf8(ec.message());
+    DebugLog().WriteLine(text);
+    Show(u"Glimmerbox", text);
+    return rc::kMissing;
+  }
+  return 0;
+}
