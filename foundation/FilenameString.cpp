@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr size_t npos = std::u16string::npos;
 
 class cFilenameStringModule : public cModules {
  public:
