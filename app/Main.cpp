@@ -1,6 +1,7 @@
 // Entry point of the window program.
 #include <QApplication>
 #include <QMessageBox>
+#include <QTimer>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -40,6 +41,16 @@ int main(int argc, char** argv) {
     std::setlocale(LC_NUMERIC, "C");
     TTopForm form;
     form.show();
+    // --screenshot=FILE saves the window once it has settled, then quits (documentation pictures).
+    for (const QString& arg : QCoreApplication::arguments()) {
+      if (arg.startsWith(QLatin1String("--screenshot="))) {
+        const QString file = arg.mid(13);
+        QTimer::singleShot(1500, &form, [&form, file] {
+          form.grab().save(file);
+          form.ExitClick();
+        });
+      }
+    }
     app.exec();
   } catch (const std::exception& e) {
     ShowException(QString::fromLocal8Bit(e.what()));

@@ -88,6 +88,7 @@ TTopForm::TTopForm(QWidget* parent) : QMainWindow(parent) {
   if (auto* bar = findChild<QProgressBar*>(QStringLiteral("StatusFileProgress"))) bar->hide();
 
   TabControlOnChangeEvent(tab_control_->currentIndex());
+  EditPictureTabsChange(picture_tabs_->currentIndex());
   if (auto* back = findChild<QPushButton*>(QStringLiteral("Back"))) back->setEnabled(false);
 
   cCodeCheckParam param(root_visible_.get());

@@ -122,6 +122,7 @@ TEST_F(TopFormFixture, FirstActivationShowsDirectoriesAndMenusFollowTheTab) {
     EXPECT_EQ(form.findChild<QMenu*>("MenuMainQuest")->isEnabled(), c.quest) << c.tab;
   }
   auto* pictureTabs = form.findChild<QTabWidget*>("EditPictureTabs");
+  EXPECT_FALSE(form.findChild<QMenu*>("MenuMainMaps")->isEnabled()) << "Maps only with the Map tab shown";
   pictureTabs->setCurrentIndex(2);
   EXPECT_TRUE(form.findChild<QMenu*>("MenuMainMaps")->isEnabled());
   pictureTabs->setCurrentIndex(1);
