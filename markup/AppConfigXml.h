@@ -1,0 +1,51 @@
+#pragma once
+// cAppConfigXml: the program's persistent settings, one markup document "GlimmerboxConfig.xml" in
+// the data folder, always written as UTF-8. Its module loads it at start-up (priority 9, right
+// after the debug log); the file-storage module reads the recent-file list from it at its Init and
+// writes the list back and saves the file at its Done. One global instance (AppConfig()), living
+// for the whole run. User-interface thread only.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "markup/MarkupFile.h"
+
+class cAppConfigXml : public cMarkupFile {
+ public:
+  static constexpr u32 kClassId = 0xc00004;
+  static constexpr int kMaxRecentFiles = 100;
+  static constexpr const char16_t* kTopElement = u"GlimmerboxConfig";
+  static constexpr const char16_t* kRecentFiles = u"RecentOpenedFiles";
+  static constexpr const char16_t* kRecentFile = u"File";
+
+  cAppConfigXml();
+  u32 ClassId() const override { return kClassId; }
+  const char16_t* ClassName() const override { return u"AppConfigXml"; }
+
+  // Always UTF-8; under the current file name when `name` is empty.
+  i32 Save(std::u16string_view name = {}) override;
+  // Loads the file when it exists; otherwise creates and saves an empty configuration and answers
+  // 0x80000000. Either way the configuration is written to the debug log.
+  i32 Reload() override;
+  using cMarkupFile::Reload;
+  // When `name` does not exist, tries it in the data folder, then with the extension "xml"; an
+  // existing result replaces `name`. 0 when the final name exists, else 0x80000000.
+  i32 LocateFile(std::u16string& name) const;
+  // The module's Init: the file name becomes the data folder's "GlimmerboxConfig.xml"; Reload().
+  i32 OpenInDataFolder();
+
+  // The recent-file list, for the file-storage module. ReadRecentFiles walks at most
+  // kMaxRecentFiles "File" entries in document order and keeps those `exists` accepts (by default
+  // the file exists); `list` is emptied only when the list element is present. Answers the number
+  // kept, or 0xc00000e1 when there is no list.
+  using tExistsFn = bool (*)(void* context, const std::u16string& path);
+  i32 ReadRecentFiles(std::vector<std::u16string>& list, tExistsFn exists = nullptr, void* context = nullptr);
+  // Replaces the stored entries by `list`; each is added in sorted order, so the file lists them
+  // from the last to the first. Answers the number written. The caller saves.
+  i32 WriteRecentFiles(const std::vector<std::u16string>& list);
+
+  // The data folder in the internal form, with a trailing backslash.
+  static std::u16string DataFolder();
+};
+
+cAppConfigXml& AppConfig();
