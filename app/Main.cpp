@@ -4,11 +4,13 @@
 #include <QTimer>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 
 #include "Version.h"
 #include "app/TopForm.h"
+#include "devices/DevicePlatformBase.h"
 #include "foundation/Modules.h"
 
 namespace {
@@ -39,17 +41,18 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // Qt adopts the user's locale for everything; numbers written into files must not follow it.
     std::setlocale(LC_NUMERIC, "C");
+    // Only the real program restarts itself after a crash; test programs never install this.
+    (void)DevicePlatform().InstallCrashHandler();
     TTopForm form;
     form.show();
-    // --screenshot=FILE saves the window once it has settled, then quits (documentation pictures).
-    for (const QString& arg : QCoreApplication::arguments()) {
-      if (arg.startsWith(QLatin1String("--screenshot="))) {
-        const QString file = arg.mid(13);
-        QTimer::singleShot(1500, &form, [&form, file] {
-          form.grab().save(file);
-          form.ExitClick();
-        });
-      }
+    // GLIMMERBOX_SCREENSHOT=FILE saves the window once it has settled, then quits (pictures for the
+    // documentation). An environment variable, so the command line the program sees stays the user's.
+    if (const char* shot = std::getenv("GLIMMERBOX_SCREENSHOT"); shot != nullptr && *shot != 0) {
+      const QString file = QString::fromLocal8Bit(shot);
+      QTimer::singleShot(1500, &form, [&form, file] {
+        form.grab().save(file);
+        form.ExitClick();
+      });
     }
     app.exec();
   } catch (const std::exception& e) {

@@ -22,6 +22,7 @@
 
 #include "app/CodeCheckParam.h"
 #include "devices/DeviceBase.h"
+#include "devices/DevicePlatformBase.h"
 #include "foundation/DebugLog.h"
 #include "foundation/ErrorMsg.h"
 #include "foundation/Modules.h"
@@ -96,6 +97,7 @@ TTopForm::TTopForm(QWidget* parent) : QMainWindow(parent) {
 
   last_width_ = layout_top_->width();
   last_height_ = layout_top_->height();
+  (void)DevicePlatform().WriteMemoryReport();
 }
 
 TTopForm::~TTopForm() {
@@ -403,17 +405,12 @@ bool TTopForm::event(QEvent* e) {
 }
 
 void TTopForm::FormActivate() {
-  const QStringList args = QCoreApplication::arguments();
-  QString argument;
-  for (int i = 1; i < args.size(); ++i) {
-    if (!args[i].startsWith(QLatin1String("-")) && args[i] != QLatin1String("ErrorRestart")) {
-      argument = args[i];
-      break;
-    }
-  }
-  if (!argument.isEmpty()) {
-    DebugLog().WriteLine(u"Loading file: " + argument.toStdU16String());
+  // After a crash restart the argument is "ErrorRestart", which FileArgument does not hand out.
+  std::u16string argument;
+  if (DevicePlatform().FileArgument(argument) > 0 && !argument.empty()) {
+    DebugLog().WriteLine(u"Loading file: " + argument);
     tab_control_->setCurrentWidget(findChild<QWidget*>(QStringLiteral("SelectGroup")));
+    (void)DevicePlatform().WriteMemoryReport();
   } else {
     tab_control_->setCurrentWidget(findChild<QWidget*>(QStringLiteral("TabDirectories")));
   }

@@ -5,6 +5,7 @@
 
 #include "foundation/ErrorMsg.h"
 #include "foundation/Modules.h"
+#include "markup/AppConfigXml.h"
 #include "visual/VisibleObject.h"
 
 namespace {
@@ -146,8 +147,38 @@ i32 cDeviceFileStorageBase::RecentFile(size_t index, std::u16string& out) {
 }
 
 i32 cDeviceFileStorageBase::AddRecentFile(std::u16string_view path) {
+  // Without this, reopening one album a hundred times would push every other entry out of the
+  // stored list.
+  for (size_t i = 0; i < recent_files_.Count(); ++i) {
+    if (recent_files_[i] == path) {
+      recent_files_.RemoveAt(i);
+      break;
+    }
+  }
   recent_files_.Append(cFilenameString(path));
   return static_cast<i32>(recent_files_.Count());
+}
+
+i32 cDeviceFileStorageBase::LoadRecentFiles(cAppConfigXml& config) {
+  auto exists = [](void* self, const std::u16string& path) {
+    return static_cast<cDeviceFileStorageBase*>(self)->FileExists(path, false) >= 0;
+  };
+  std::vector<std::u16string> newest_first;
+  const i32 kept = config.ReadRecentFiles(newest_first, exists, this);
+  if (kept < 0) return kept;
+  // The file lists the newest first (see StoreRecentFiles); reading it back in file order would
+  // reverse the list on every run, and the next run's cap would then drop the newest entries.
+  recent_files_.Clear();
+  for (auto it = newest_first.rbegin(); it != newest_first.rend(); ++it) recent_files_.Append(cFilenameString(*it));
+  return kept;
+}
+
+i32 cDeviceFileStorageBase::StoreRecentFiles(cAppConfigXml& config) {
+  std::vector<std::u16string> paths;
+  paths.reserve(recent_files_.Count());
+  for (const cFilenameString& path : recent_files_) paths.push_back(path);
+  // The configuration adds each entry in front of the earlier ones: the file lists the last first.
+  return config.WriteRecentFiles(paths);
 }
 
 i32 cDeviceFileStorageBase::DeleteOldFiles(std::u16string_view pattern, size_t keep) {

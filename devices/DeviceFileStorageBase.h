@@ -23,6 +23,8 @@
 #include "foundation/FileList.h"
 #include "visual/DialogResult.h"
 
+class cAppConfigXml;
+
 class cDeviceFileStorageBase : public cDeviceBase {
  public:
   static constexpr u32 kClassId = 0x305800;
@@ -117,10 +119,22 @@ class cDeviceFileStorageBase : public cDeviceBase {
   virtual i32 DeleteFile(std::u16string_view path);
   // Deletes the folder with its contents; a failure is logged and shown, and answered 0xb00000e2.
   virtual i32 DeleteFolder(std::u16string_view path);
-  // `out` = the recent file at `index` (empty beyond the end); answers its length.
+  // `out` = the recent file at `index` (empty beyond the end); answers its length. The list is in
+  // insertion order: index 0 is the oldest entry.
   virtual i32 RecentFile(size_t index, std::u16string& out);
-  // Appends to the recent files; answers their count.
+  // Appends to the recent files; a path already listed moves to the end instead of being listed
+  // twice. Answers their count.
   virtual i32 AddRecentFile(std::u16string_view path);
+  size_t RecentFileCount() const { return recent_files_.Count(); }
+
+  // The recent files and the configuration ("RecentOpenedFiles", one "File" per entry). The file
+  // lists the newest entry first; loading keeps the first kMaxRecentFiles of them that FileExists
+  // accepts and restores insertion order, so the order survives any number of runs. When the
+  // configuration has no list, the list in memory stays as it is and 0xc00000e1 is answered; else
+  // the number kept.
+  i32 LoadRecentFiles(cAppConfigXml& config);
+  // Replaces the configuration's list by the one in memory (the caller saves); answers the count.
+  i32 StoreRecentFiles(cAppConfigXml& config);
 
   // Lists the files matching `pattern` (no recursion) by file time, oldest first, and deletes all
   // but the newest `keep`. Answers the number deleted, or the first failure.

@@ -16,6 +16,7 @@
 #include "foundation/Modules.h"
 #include "foundation/NativePath.h"
 #include "foundation/NumberText.h"
+#include "markup/AppConfigXml.h"
 
 namespace fs = std::filesystem;
 
@@ -23,10 +24,27 @@ namespace {
 
 cDeviceFileStorage gFileStorage;
 
+// After the configuration (priority 9): fills the recent files from it at start-up and writes
+// them back and saves the configuration at shutdown.
 class cDeviceFileStorageModule : public cModules {
  public:
   cDeviceFileStorageModule() : cModules(u"DeviceFileStorage") { Register(); }
   u32 Priority() const override { return 11; }
+  i32 Init() override {
+    loaded_ = true;
+    // A configuration without the list (the first start) is no error.
+    const i32 kept = FileStorage().LoadRecentFiles(AppConfig());
+    return kept == rc::kNotFound ? 0 : kept;
+  }
+  i32 Done() override {
+    // Without a loaded list, writing would wipe the stored one.
+    if (!loaded_) return 0;
+    FileStorage().StoreRecentFiles(AppConfig());
+    return AppConfig().Save();
+  }
+
+ private:
+  bool loaded_ = false;
 };
 cDeviceFileStorageModule gDeviceFileStorageModule;
 

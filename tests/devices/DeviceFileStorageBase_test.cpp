@@ -166,6 +166,13 @@ TEST(DeviceFileStorageBase, RecentFilesKeepInsertionOrder) {
   EXPECT_EQ(out, u"\\z.glmr");
   EXPECT_EQ(storage.RecentFile(2, out), 0);
   EXPECT_EQ(out, u"");
+  // Opening a listed file again moves it to the end instead of listing it twice.
+  EXPECT_EQ(storage.AddRecentFile(u"\\z.glmr"), 2);
+  EXPECT_EQ(storage.RecentFileCount(), 2u);
+  storage.RecentFile(0, out);
+  EXPECT_EQ(out, u"\\a.glmr");
+  storage.RecentFile(1, out);
+  EXPECT_EQ(out, u"\\z.glmr");
 }
 
 // Lists from a table and deletes into a journal: DeleteOldFiles keeps the newest by file time.

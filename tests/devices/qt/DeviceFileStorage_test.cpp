@@ -1,0 +1,210 @@
+#include "devices/qt/DeviceFileStorage.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileDialog>
+#include <QStandardPaths>
+#include <QTimer>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "foundation/NativePath.h"
+#include "support/QtApp.h"
+#include "support/TestSupport.h"
+#include "visual/qt/ScriptedResponder.h"
+
+namespace {
+
+using Dialog = cDeviceFileStorageQt::eDialog;
+
+// Records what each dialog was asked to show, then lets the real class answer.
+class cRecordingStorage : public cDeviceFileStorageQt {
+ public:
+  cRecordingStorage() : cDeviceFileStorageQt(eRank::kOverride) {}
+  std::vector<sDialogRequest> requests;
+
+ protected:
+  QStringList RunDialog(const sDialogRequest& request) override {
+    requests.push_back(request);
+    return cDeviceFileStorageQt::RunDialog(request);
+  }
+};
+
+class DeviceFileStorageQt : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureQtApp();
+    cScriptedResponder::Instance().Activate();
+    cScriptedResponder::Instance().ClearAsked();
+  }
+  void TearDown() override { cScriptedResponder::Instance().Deactivate(); }
+  cScriptedResponder& Responder() { return cScriptedResponder::Instance(); }
+};
+
+TEST(DeviceFileStorageQtProgram, IsTheGuiProgramsFileStorage) {
+  auto* storage = dynamic_cast<cDeviceFileStorageQt*>(&FileStorage());
+  ASSERT_NE(storage, nullptr);
+  EXPECT_EQ(storage->Rank(), cDeviceFileStorageBase::eRank::kToolkit);
+  EXPECT_EQ(storage->ClassName(), std::u16string(u"FileStorage"));
+}
+
+TEST(DeviceFileStorageQtProgram, FiltersTakeQtsForm) {
+  struct Case {
+    const char16_t* filter;
+    QStringList expected;
+  };
+  const Case cases[] = {
+      {u"JPEG files|*.jpg;*.jpeg|All files|*.*", {"JPEG files (*.jpg *.jpeg)", "All files (*.*)"}},
+      {u"Albums (*.glmr)|*.glmr", {"Albums (*.glmr) (*.glmr)"}},
+      {u"*.kml", {"(*.kml)"}},
+      {u"|*.gpx", {"(*.gpx)"}},
+      {u"", {}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(cDeviceFileStorageQt::QtFilters(c.filter), c.expected) << QString::fromStdU16String(c.filter).toStdString();
+}
+
+TEST(DeviceFileStorageQtProgram, PicturesFolderIsQtsPicturesLocation) {
+  cDeviceFileStorageQt storage(cDeviceFileStorageBase::eRank::kOverride);
+  std::u16string out;
+  const i32 length = storage.PicturesFolder(out);
+  EXPECT_EQ(length, static_cast<i32>(out.size()));
+  const QString native = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  ASSERT_FALSE(native.isEmpty());
+  std::u16string expected;
+  ASSERT_TRUE(FromNativePath(native.toStdString(), expected));
+  EXPECT_EQ(out, expected + u"\\");
+}
+
+TEST_F(DeviceFileStorageQt, OpenFileAnswersTheChosenFileInTheProgramsForm) {
+  cRecordingStorage storage;
+  Responder().PushText("/photos/2024/a.jpg");
+  std::u16string path = u"/photos/2024\\";
+  EXPECT_EQ(storage.ChooseOpenFile(u"Open Picture", u"JPEG|*.jpg", path), 0);
+  EXPECT_EQ(path, u"\\photos\\2024\\a.jpg");
+  ASSERT_EQ(storage.requests.size(), 1u);
+  EXPECT_EQ(storage.requests[0].kind, Dialog::kOpenFile);
+  EXPECT_EQ(storage.requests[0].folder, QString("/photos/2024/"));
+  EXPECT_EQ(storage.requests[0].filters, QStringList{"JPEG (*.jpg)"});
+  ASSERT_EQ(Responder().Asked().size(), 1u);
+  EXPECT_EQ(Responder().Asked().back().title, QString("Open Picture"));
+}
+
+TEST_F(DeviceFileStorageQt, CancelledOrUnrepresentableChoicesLeaveThePathEmpty) {
+  cRecordingStorage storage;
+  struct Case {
+    const char* answer;  // nullptr: nothing queued
+  };
+  const Case cases[] = {{""}, {nullptr}, {"/photos/odd\\name.jpg"}};
+  for (const Case& c : cases) {
+    if (c.answer != nullptr) Responder().PushText(c.answer);
+    std::u16string path = u"\\photos\\";
+    EXPECT_EQ(storage.ChooseOpenFile(u"Open", u"", path), rc::kFail);
+    EXPECT_EQ(path, u"");
+    path = u"\\photos\\";
+    if (c.answer != nullptr) Responder().PushText(c.answer);
+    EXPECT_EQ(storage.ChooseFolder(path, u"Choose a directory:"), rc::kFail);
+    EXPECT_EQ(path, u"");
+  }
+}
+
+TEST_F(DeviceFileStorageQt, OpenFilesAppendsEveryChosenFile) {
+  cRecordingStorage storage;
+  cFileList list(0);
+  list.Append(cFilenameString(u"\\before.jpg"));
+  Responder().PushText("/p/1.jpg\n/p/odd\\2.jpg\n/p/3.jpg");
+  EXPECT_EQ(storage.ChooseOpenFiles(u"Load", u"JPEG|*.jpg", u"\\p\\", list), 0);
+  ASSERT_EQ(list.Count(), 3u);
+  EXPECT_EQ(list[1], u"\\p\\1.jpg");
+  EXPECT_EQ(list[2], u"\\p\\3.jpg");
+  EXPECT_EQ(storage.requests.back().kind, Dialog::kOpenFiles);
+  EXPECT_EQ(storage.requests.back().folder, QString("/p/"));
+
+  Responder().PushText("");
+  EXPECT_EQ(storage.ChooseOpenFiles(u"Load", u"JPEG|*.jpg", u"\\p\\", list), rc::kFail);
+  EXPECT_EQ(list.Count(), 3u);
+}
+
+TEST_F(DeviceFileStorageQt, SaveFileStartsAtTheGivenFileOrTheDataFolder) {
+  cRecordingStorage storage;
+  Responder().PushText("/albums/new.glmr");
+  std::u16string path = u"\\albums\\trip.glmr";
+  EXPECT_EQ(storage.ChooseSaveFile(u"Save Album", u"Albums|*.glmr", path), 0);
+  EXPECT_EQ(path, u"\\albums\\new.glmr");
+  EXPECT_EQ(storage.requests.back().kind, Dialog::kSaveFile);
+  EXPECT_EQ(storage.requests.back().folder, QString("/albums/"));
+  EXPECT_EQ(storage.requests.back().file_name, QString("trip.glmr"));
+
+  Responder().PushText("");
+  path.clear();
+  EXPECT_EQ(storage.ChooseSaveFile(u"Save Album", u"Albums|*.glmr", path), rc::kFail);
+  EXPECT_EQ(path, u"");
+  EXPECT_EQ(storage.requests.back().folder, QString::fromStdString(ToNativePath(storage.DataFolderPath())));
+  EXPECT_EQ(storage.requests.back().file_name, QString());
+}
+
+TEST_F(DeviceFileStorageQt, ChooseFolderAnswersTheFolderWithATrailingBackslash) {
+  cRecordingStorage storage;
+  Responder().PushText("/photos/2024");
+  std::u16string path;
+  EXPECT_EQ(storage.ChooseFolder(path, u"Choose a directory:"), 0);
+  EXPECT_EQ(path, u"\\photos\\2024\\");
+  EXPECT_EQ(storage.requests.back().kind, Dialog::kFolder);
+  EXPECT_EQ(storage.requests.back().caption, QString("Choose a directory:"));
+  EXPECT_EQ(storage.requests.back().folder, QString::fromStdString(ToNativePath(storage.CurrentFolder())))
+      << "an empty path starts at the current folder";
+}
+
+// Acts on the next real file dialog once it is shown; rejects whatever is left open if it never
+// appears as expected, so the test cannot hang.
+void OnNextFileDialog(std::function<void(QFileDialog&)> act) {
+  auto* timer = new QTimer();
+  auto tries = std::make_shared<int>(0);
+  QObject::connect(timer, &QTimer::timeout, [timer, tries, act]() {
+    if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+      timer->stop();
+      timer->deleteLater();
+      act(*dialog);
+      return;
+    }
+    if (++*tries > 1000) {
+      timer->stop();
+      timer->deleteLater();
+      ADD_FAILURE() << "no file dialog appeared";
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) d->reject();
+    }
+  });
+  timer->start(10);
+}
+
+TEST(DeviceFileStorageQtProgram, TheRealOpenDialogIsShownWhenNoScriptAnswers) {
+  EnsureQtApp();
+  ASSERT_FALSE(cScriptedResponder::Instance().Active());
+  const std::string native = testsupport::MakeTempDir("qt-open");
+  testsupport::WriteFile(native + "/pick.jpg", "jpg");
+  std::u16string folder;
+  ASSERT_TRUE(FromNativePath(native, folder));
+  cDeviceFileStorageQt storage(cDeviceFileStorageBase::eRank::kOverride);
+
+  QString title, directory;
+  OnNextFileDialog([&](QFileDialog& dialog) {
+    title = dialog.windowTitle();
+    directory = dialog.directory().absolutePath();
+    dialog.selectFile(QString::fromStdString(native + "/pick.jpg"));
+    static_cast<QDialog&>(dialog).accept();  // QFileDialog::accept checks the choice, as a click would
+  });
+  std::u16string path = folder + u"\\";
+  EXPECT_EQ(storage.ChooseOpenFile(u"Open Picture", u"JPEG|*.jpg", path), 0);
+  EXPECT_EQ(path, folder + u"\\pick.jpg");
+  EXPECT_EQ(title, QString("Open Picture"));
+  EXPECT_EQ(directory, QString::fromStdString(native));
+
+  OnNextFileDialog([](QFileDialog& dialog) { dialog.reject(); });
+  path = folder + u"\\";
+  EXPECT_EQ(storage.ChooseOpenFile(u"Open Picture", u"JPEG|*.jpg", path), rc::kFail);
+  EXPECT_EQ(path, u"");
+}
+
+}  // namespace
