@@ -100,6 +100,8 @@ i32 cExifBase::SetBody(const u8*, u32) { return 0; }
 i32 cExifBase::WriteEntry(cBinaryFileBase&) { return 0; }
 i32 cExifBase::ReadHeader(cBinaryFileBase&) { return 0; }
 
+cExifLayoutPlan* cExifBase::LayoutPlan() const { return IsReal(parent_) ? parent_->LayoutPlan() : nullptr; }
+
 i32 cExifBase::Layout(i32& running) {
   i32 result = 0;
   if (auto* list = ChildList())

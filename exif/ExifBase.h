@@ -15,6 +15,7 @@
 #include "foundation/VectorPtr.h"
 
 class cBinaryFileBase;
+class cExifLayoutPlan;
 
 // Kind ids: the upper half names the family, the lower 16 bits the marker byte or the tag.
 namespace exifkind {
@@ -74,6 +75,9 @@ class cExifBase : public cClassRoot {
   // Adds the node's size in file form to `running`, assigning offsets on the way. Default: the
   // children's, OR-ing their codes. A total beyond 2^31-1 fails.
   virtual i32 Layout(i32& running);
+  // The plan that the running Layout follows (the reserved maker-note range, the ranges given
+  // out): the nearest APP1 segment's; nullptr outside one.
+  virtual cExifLayoutPlan* LayoutPlan() const;
   // Writes a directory record (12 bytes) for entries; 0 elsewhere.
   virtual i32 WriteEntry(cBinaryFileBase& file);
   // Default: each child's Write, recording its file position first; stops at the first failure.

@@ -1,6 +1,7 @@
 #include "exif/ExifDocumentBase.h"
 
 #include "exif/ExifSegment.h"
+#include "exif/ExifSegmentApp1.h"
 #include "foundation/BinaryFile.h"
 #include "foundation/Modules.h"
 
@@ -18,6 +19,9 @@ bool cExifDocumentBase::SetByteOrder(bool little) {
   const bool previous = little_;
   little_ = little;
   SetDefaultByteOrder(little);
+  // The EXIF segment writes in its own order; the document's order is what it passes down.
+  for (cExifBase* segment : segments_)
+    if (auto* app1 = dynamic_cast<cExifSegmentApp1*>(segment)) app1->KeepByteOrder(little);
   return previous;
 }
 
@@ -46,7 +50,9 @@ i32 cExifDocumentBase::ReadFrom(cBinaryFileBase& file, u32 stop) {
   file_ = &file;
   i32 result = ReadStart(file);
   if (result >= 0) result = ReadSegments(this, file, stop);
-  if (result >= 0) result = CheckAfterRead();
+  // What was read is complete even when the stream broke off later: it gets its check too.
+  const i32 checked = CheckAfterRead();
+  if (result >= 0) result = checked;
   file_ = nullptr;
   return result;
 }

@@ -15,7 +15,9 @@ class cExifDocumentBase : public cExifBase {
   const char16_t* ClassName() const override { return u"ExifDocumentBase"; }
   lcVectorPtr<cExifBase>* ChildList() const override { return const_cast<cExifChildren*>(&segments_); }
 
-  // The document's own flag (1 after construction); setting it also sets the process-wide default.
+  // The document's own flag (1 after construction): the order its file was read in, kept for the
+  // rewrite. Setting it also sets the process-wide default and the order of its EXIF segments,
+  // which write in their own order (a segment read from the file sets the document's).
   bool ByteOrder() const override { return little_; }
   bool SetByteOrder(bool little) override;
   std::u16string FileName() const override { return file_name_; }
@@ -30,7 +32,8 @@ class cExifDocumentBase : public cExifBase {
   i32 Write(cBinaryFileBase& file) override;
 
   // Deletes the segments, then reads `file` from its position: ReadStart, ReadSegments(stop) and
-  // CheckAfterRead. Segments read before a failure stay. The file is borrowed for the call.
+  // CheckAfterRead (also after a failure, for the segments that were read; the failure stays the
+  // answer). Segments read before a failure stay. The file is borrowed for the call.
   i32 ReadFrom(cBinaryFileBase& file, u32 stop);
   // Layout from 0, then Write; 0x80000000 when the bytes written differ from the layout's total.
   i32 WriteTo(cBinaryFileBase& file);

@@ -1,5 +1,9 @@
 #include "exif/ExifIfd.h"
 
+#include <limits>
+
+#include "exif/ExifBodyBuffer.h"
+#include "exif/ExifLayoutPlan.h"
 #include "exif/TagNames.h"
 #include "foundation/BinaryFile.h"
 #include "foundation/Endian.h"
@@ -57,9 +61,21 @@ i32 cExifIfd::GetInt(i32& out) const {
 i32 cExifIfd::Layout(i32& running) {
   const u64 size = ValueSize();
   if (size <= 4) return 0;
-  layout_offset_ = static_cast<u32>(running);
-  value_ = layout_offset_;
-  return AddToLayout(running, size) ? 0 : rc::kFail;
+  return PlaceValue(running, size);
+}
+
+i32 cExifIfd::PlaceValue(i32& running, u64 size) {
+  if (running < 0) return rc::kFail;
+  u32 at = static_cast<u32>(running);
+  const cExifLayoutPlan* plan = LayoutPlan();
+  if (plan != nullptr && !plan->Keeps(this)) at = plan->Place(at, size);
+  if (at > static_cast<u32>(std::numeric_limits<i32>::max())) return rc::kFail;
+  i32 end = static_cast<i32>(at);
+  if (!AddToLayout(end, size)) return rc::kFail;
+  layout_offset_ = at;
+  value_ = at;
+  running = end;
+  return 0;
 }
 
 void cExifIfd::FieldBytes(u8 out[4], bool little) const { Put32(out, value_, little); }
@@ -81,10 +97,12 @@ bool cExifIfd::SortsBefore(const cExifBase& other) const {
 }
 
 i32 cExifIfd::CheckWritePosition(cBinaryFileBase& file, u32 offset) const {
-  const i64 at = static_cast<i64>(file.Position()) - TiffFilePosition();
-  if (at != static_cast<i64>(offset)) {
-    ReportIfdError(0);
-    return rc::kFail;
-  }
-  return 0;
+  const i64 target = static_cast<i64>(TiffFilePosition()) + offset;
+  if (static_cast<i64>(file.Position()) == target) return 0;
+  auto* body = dynamic_cast<cExifBodyBuffer*>(&file);
+  if (body != nullptr && target >= 0 && target <= cBinaryFileBase::kMaxSize &&
+      body->Seek(static_cast<u32>(target)) == 0)
+    return 0;
+  ReportIfdError(0);
+  return rc::kFail;
 }

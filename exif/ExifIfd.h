@@ -39,7 +39,7 @@ class cExifIfd : public cExifBase {
   i32 Read(cBinaryFileBase& file) override;
   // The value-or-offset field as read.
   i32 GetInt(i32& out) const override;
-  // An out-of-line value (above 4 bytes) is placed at `running`, which grows by its size.
+  // An out-of-line value (above 4 bytes) is placed with PlaceValue.
   i32 Layout(i32& running) override;
   // Tag, type, count, value-or-offset in the node's byte order.
   i32 WriteEntry(cBinaryFileBase& file) override;
@@ -49,8 +49,14 @@ class cExifIfd : public cExifBase {
  protected:
   // The 4 bytes of the record's last field; default: the value-or-offset field as a number.
   virtual void FieldBytes(u8 out[4], bool little) const;
-  // Before an out-of-line write: the file must stand at the offset Layout gave (relative to the
-  // TIFF header); otherwise "Write size" and 0x80000000.
+  // Places `size` bytes of this node's value out of line: at `running`, or after the reserved
+  // maker-note range of the layout plan when they would overlap it (the maker note itself stays at
+  // `running`). Sets the layout offset and the value field to the place; `running` becomes its end.
+  // 0, or 0x80000000 when the total would pass 2^31-1. Every kind places its value through here.
+  i32 PlaceValue(i32& running, u64 size);
+  // Before an out-of-line write: brings the file to the offset Layout gave (relative to the TIFF
+  // header). The segment's body buffer seeks there, since values are not written in offset order;
+  // any other file must already stand there. Otherwise "Write size" and 0x80000000.
   i32 CheckWritePosition(cBinaryFileBase& file, u32 offset) const;
   void SetKindId(u32 id) { kind_id_ = id; }
   void SetLayoutOffset(u32 offset) { layout_offset_ = offset; }

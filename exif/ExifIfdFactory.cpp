@@ -3,8 +3,13 @@
 #include <initializer_list>
 #include <iterator>
 
+#include "exif/ExifIfdDate.h"
+#include "exif/ExifIfdExtended.h"
+#include "exif/ExifIfdFloat.h"
+#include "exif/ExifIfdInt.h"
 #include "exif/ExifIfdNested.h"
-#include "exif/ExifIfdRaw.h"
+#include "exif/ExifIfdStringU16.h"
+#include "exif/ExifIfdUnsigned.h"
 #include "foundation/Endian.h"
 #include "foundation/Modules.h"
 
@@ -84,14 +89,17 @@ bool FindTagRule(const sTagRule (&rules)[N], u16 tag, eEntryKind& out) {
   return false;
 }
 
-// One creator per kind; the kinds without a class of their own yet are raw entries.
-using tCreate = cExifIfd* (*)(eEntryKind, u16);
-cExifIfd* CreateRaw(eEntryKind kind, u16 tag) { return new cExifIfdRaw(tag, kind); }
-cExifIfd* CreateNested(eEntryKind, u16 tag) { return new cExifIfdNested(tag); }
-cExifIfd* CreateNestedGps(eEntryKind, u16 tag) { return new cExifIfdNestedGps(tag); }
+// One creator per kind, in the order of eEntryKind.
+using tCreate = cExifIfd* (*)(u16);
+template <class T>
+cExifIfd* Create(u16 tag) {
+  return new T(tag);
+}
 constexpr tCreate kCreators[] = {
-    CreateRaw, CreateRaw, CreateRaw, CreateRaw, CreateRaw, CreateRaw,    CreateRaw,
-    CreateRaw, CreateRaw, CreateRaw, CreateRaw, CreateRaw, CreateNested, CreateNestedGps,
+    Create<cExifIfdUnsigned>,   Create<cExifIfdInt>,       Create<cExifIfdFloat>,     Create<cExifIfdGpsFloat>,
+    Create<cExifIfdString>,     Create<cExifIfdDate>,      Create<cExifIfdStringU16>, Create<cExifIfdUnknown>,
+    Create<cExifIfdComment>,    Create<cExifIfdThumbnail>, Create<cExifIfdExtended>,  Create<cExifIfdGpsVersion>,
+    Create<cExifIfdNested>,     Create<cExifIfdNestedGps>,
 };
 static_assert(std::size(kCreators) == static_cast<size_t>(K::kCount), "one creator per kind");
 
@@ -116,6 +124,9 @@ const sEntryKindInfo& EntryKindInfo(eEntryKind kind) {
 eEntryKind ChooseEntryKind(u16 tag, u16 type, u32 count) {
   eEntryKind kind = K::kUnknown;
   if (FindTagRule(kTagRules, tag, kind)) return kind;
+  // A thumbnail kept as one uncompressed strip (IFD1 StripOffsets): its bytes move with the
+  // segment like a JPEG thumbnail's, or the rewritten offset would point at nothing.
+  if (tag == kStripOffsetsTag && count == 1 && (type == 3 || type == 4)) return K::kThumbnail;
   for (const sTypeRule& r : kTypeRules) {
     if (type >= 16 || (r.types & (1u << type)) == 0) continue;
     if (r.count == eCountRule::kOne && count != 1) continue;
@@ -133,5 +144,5 @@ eEntryKind ChooseGpsEntryKind(u16 tag, u16 type, u32 count) {
 
 cExifIfd* NewEntry(eEntryKind kind, u16 tag) {
   const size_t i = static_cast<size_t>(kind);
-  return kCreators[i < std::size(kCreators) ? i : static_cast<size_t>(K::kUnknown)](kind, tag);
+  return kCreators[i < std::size(kCreators) ? i : static_cast<size_t>(K::kUnknown)](tag);
 }

@@ -1,8 +1,7 @@
 #pragma once
 // Which node kind an entry becomes: chosen by tag first, then by type and count (one table for the
 // common directories, a few GPS rows in front of it for the GPS sub-directory). NewEntry creates
-// the node for a kind. Kinds whose own class is not there yet are held as raw entries
-// (cExifIfdRaw) that remember the chosen kind, keep type, count and bytes and write them back.
+// the node of the kind's own class (cExifIfdUnsigned, cExifIfdFloat, cExifIfdString, ...).
 // Pure tables and functions; UI thread for the objects they create.
 #include "foundation/BaseDefs.h"
 
@@ -39,6 +38,9 @@ struct sEntryKindInfo {
 };
 
 const sEntryKindInfo& EntryKindInfo(eEntryKind kind);
+
+// StripOffsets with one strip is held like the thumbnail (its bytes copied and written again).
+constexpr u16 kStripOffsetsTag = 0x0111;
 
 // The common factory's choice.
 eEntryKind ChooseEntryKind(u16 tag, u16 type, u32 count);

@@ -1,7 +1,10 @@
 // The directory node, and the parsing of directory chains and the common entry factory that every
 // node offers.
+#include <limits>
+
 #include "exif/ExifIfdFactory.h"
 #include "exif/ExifIfdNested.h"
+#include "exif/ExifLayoutPlan.h"
 #include "foundation/BinaryFile.h"
 #include "foundation/Endian.h"
 #include "foundation/Modules.h"
@@ -33,30 +36,87 @@ i32 cExifIfdLocalGroup::GetName(std::u16string& out) const {
 
 i32 cExifIfdLocalGroup::Layout(i32& running) {
   const i32 n = ChildCount();
-  if (n > 0xFFFF) return rc::kFail;
-  SetLayoutOffset(static_cast<u32>(running));
-  SetCount(static_cast<u32>(n) * kIfdEntrySize + 6);
-  if (!AddToLayout(running, Count())) return rc::kFail;
-  const i32 result = cExifBase::Layout(running);
-  cExifBase* last = nullptr;
-  const bool is_last = !IsReal(Parent()) || (Parent()->LastChild(last) == 0 && last == this);
-  SetValueField(is_last ? 0 : static_cast<u32>(running));
+  if (n > 0xFFFF || running < 0) return rc::kFail;
+  cExifLayoutPlan* plan = LayoutPlan();
+  const u32 block = static_cast<u32>(n) * kIfdEntrySize + 6;
+  // Directories start at even offsets.
+  u32 at = static_cast<u32>(running) + (static_cast<u32>(running) & 1);
+  if (plan != nullptr) at = plan->Place(at, block);
+  if (at > static_cast<u32>(std::numeric_limits<i32>::max())) return rc::kFail;
+  running = static_cast<i32>(at);
+  if (!AddToLayout(running, block)) return rc::kFail;
+  SetLayoutOffset(at);
+  SetCount(block);
+  SetValueField(0);
+  if (plan != nullptr) plan->Record(at, static_cast<u32>(running));
+  i32 result = 0;
+  for (cExifBase* entry : *ChildList()) result |= LayoutEntry(*entry, running, plan);
+  return result;
+}
+
+i32 cExifIfdLocalGroup::LayoutEntry(cExifBase& entry, i32& running, cExifLayoutPlan* plan) {
+  if (plan == nullptr) return entry.Layout(running);
+  if (plan->Keeps(&entry)) {
+    // The maker note goes back where it was read; the running total passes it by.
+    i32 end = static_cast<i32>(plan->ReservedStart());
+    const i32 result = entry.Layout(end);
+    if (result >= 0 && end >= 0) plan->Record(plan->ReservedStart(), static_cast<u32>(end));
+    return result;
+  }
+  const i32 before = running;
+  i32 result = entry.Layout(running);
+  // A pointer's chain records its own directories and values.
+  if (entry.ChildList() != nullptr || result < 0 || running <= before) return result;
+  auto start_of = [&entry, &running](i32 from) {
+    const auto* ifd = dynamic_cast<const cExifIfd*>(&entry);
+    const u32 offset = ifd != nullptr ? ifd->LayoutOffset() : static_cast<u32>(from);
+    return offset >= static_cast<u32>(from) && offset < static_cast<u32>(running) ? offset : static_cast<u32>(from);
+  };
+  u32 start = start_of(before);
+  if (plan->Overlaps(start, static_cast<u32>(running))) {
+    // A kind that placed its value without asking the plan: once more, after the reserved range.
+    running = static_cast<i32>(plan->AfterReserved());
+    const i32 again = running;
+    result = entry.Layout(running);
+    if (result < 0) return result;
+    start = start_of(again);
+    if (plan->Overlaps(start, static_cast<u32>(running))) return rc::kFail;
+  }
+  plan->Record(start, static_cast<u32>(running));
+  return result;
+}
+
+i32 LayoutDirectoryChain(cExifBase& owner, i32& running) {
+  i32 result = 0;
+  cExifIfd* previous = nullptr;
+  if (auto* list = owner.ChildList()) {
+    for (cExifBase* child : *list) {
+      result |= child->Layout(running);
+      auto* directory = dynamic_cast<cExifIfd*>(child);
+      if (directory == nullptr || child->KindId() != exifkind::kDirectory) continue;
+      if (previous != nullptr) previous->SetValueField(directory->LayoutOffset());
+      previous = directory;
+    }
+  }
+  if (previous != nullptr) previous->SetValueField(0);
   return result;
 }
 
 i32 cExifIfdLocalGroup::Write(cBinaryFileBase& file) {
   const bool little = ByteOrder();
   GB_RETURN_IF_FAILED(CheckWritePosition(file, LayoutOffset()));
+  SetFilePosition(static_cast<i32>(file.Position()));
   u8 word[4];
   Put16(word, static_cast<u32>(ChildCount()), little);
   GB_RETURN_IF_FAILED(WriteChecked(file, word, 2));
-  for (cExifBase* entry : *ChildList()) GB_RETURN_IF_FAILED(entry->WriteEntry(file));
+  for (cExifBase* entry : *ChildList()) {
+    // An entry's file position is that of its record, as when it was read.
+    entry->SetFilePosition(static_cast<i32>(file.Position()));
+    GB_RETURN_IF_FAILED(entry->WriteEntry(file));
+  }
   Put32(word, ValueField(), little);
   GB_RETURN_IF_FAILED(WriteChecked(file, word, 4));
-  for (cExifBase* entry : *ChildList()) {
-    entry->SetFilePosition(static_cast<i32>(file.Position()));
-    GB_RETURN_IF_FAILED(entry->Write(file));
-  }
+  for (cExifBase* entry : *ChildList()) GB_RETURN_IF_FAILED(entry->Write(file));
   return 0;
 }
 

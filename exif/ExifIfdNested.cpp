@@ -61,9 +61,16 @@ i32 cExifIfdNested::Decode(const u8* bytes) {
 }
 
 i32 cExifIfdNested::Layout(i32& running) {
-  SetLayoutOffset(static_cast<u32>(running));
-  SetValueField(static_cast<u32>(running));
-  return cExifBase::Layout(running);
+  if (running < 0) return rc::kFail;
+  u32 start = static_cast<u32>(running);
+  const i32 result = LayoutDirectoryChain(*this, running);
+  // The first directory may have stepped over the reserved maker-note range.
+  cExifBase* first = nullptr;
+  if (FirstChild(first) == 0 && first->KindId() == exifkind::kDirectory)
+    start = static_cast<cExifIfd*>(first)->LayoutOffset();
+  SetLayoutOffset(start);
+  SetValueField(start);
+  return result;
 }
 
 i32 cExifIfdNestedGps::CreateEntry(cExifBase*& out, cExifBase* parent, const u8* entry) {

@@ -132,10 +132,8 @@ void cExifIfdRaw::FieldBytes(u8 out[4], bool little) const {
 i32 cExifIfdRaw::Layout(i32& running) {
   const u64 size = bytes_.size();
   if (size <= 4) return 0;
-  SetLayoutOffset(static_cast<u32>(running));
-  SetValueField(static_cast<u32>(running));
   // Values start at even offsets.
-  return AddToLayout(running, size + (size & 1)) ? 0 : rc::kFail;
+  return PlaceValue(running, size + (size & 1));
 }
 
 i32 cExifIfdRaw::Write(cBinaryFileBase& file) {

@@ -1,5 +1,9 @@
 #include "exif/ExifSegmentApp1.h"
 
+#include <algorithm>
+
+#include "exif/ExifBodyBuffer.h"
+#include "exif/ExifIfdNested.h"
 #include "exif/IfdHeader.h"
 #include "exif/TiffHeader.h"
 #include "foundation/BinaryFile.h"
@@ -45,15 +49,85 @@ i32 cExifSegmentApp1::Read(cBinaryFileBase& file) {
     ReportIfdHeaderError(3);
     return rc::kFail;
   }
-  return ParseDirectoryChain(tiff + first);
+  const i32 parsed = ParseDirectoryChain(tiff + first);
+  if (parsed >= 0) KeepMakerNoteZone();
+  return parsed;
+}
+
+void cExifSegmentApp1::KeepMakerNoteZone() {
+  note_as_read_ = {};
+  note_tail_.clear();
+  cExifBase* found = nullptr;
+  if (FindById(exifkind::Entry(cExifLayoutPlan::kMakerNoteTag), found) < 0) return;
+  const auto* note = dynamic_cast<const cExifIfd*>(found);
+  const std::span<const u8> tiff(TiffBase(), Body().size() - kSignatureSize);
+  if (note == nullptr || note->ValueSize() <= 4 || note->FieldAsRead() < kTiffHeaderSize) return;
+  const u64 end = static_cast<u64>(note->FieldAsRead()) + note->ValueSize();
+  if (end > tiff.size()) return;
+  note_as_read_ = {note->FieldAsRead(), static_cast<u32>(end)};
+  // What the standard structures occupy, as read: directory blocks and out-of-line values (the
+  // thumbnail by its length entry).
+  std::vector<sByteRange> claimed;
+  auto claim = [&claimed](u64 start, u64 length) {
+    if (length > 0)
+      claimed.push_back({static_cast<u32>(start), static_cast<u32>(std::min<u64>(start + length, 0xFFFFFFFFu))});
+  };
+  auto walk = [&](auto& self, const cExifBase& node) -> void {
+    if (auto* list = node.ChildList()) {
+      for (const cExifBase* child : *list) {
+        const auto* ifd = dynamic_cast<const cExifIfd*>(child);
+        if (ifd == nullptr || child == found) continue;
+        if (child->KindId() == exifkind::kDirectory) {
+          claim(ifd->ValueField(), ifd->Count());
+        } else if (child->KindId() == exifkind::Entry(0x0201)) {
+          cExifBase* length = nullptr;
+          u32 n = 0;
+          if (node.Find(exifkind::Entry(0x0202), length) == 0 && length->GetUnsigned(n) >= 0)
+            claim(ifd->FieldAsRead(), n);
+        } else if (ifd->ValueSize() > 4) {
+          claim(ifd->FieldAsRead(), ifd->ValueSize());
+        }
+        self(self, *child);
+      }
+    }
+  };
+  walk(walk, *this);
+  const sByteRange zone = MakerNoteZone(tiff, note_as_read_, ByteOrder(), claimed);
+  note_tail_.assign(tiff.begin() + note_as_read_.end, tiff.begin() + zone.end);
+}
+
+bool cExifSegmentApp1::SetByteOrder(bool little) {
+  const bool previous = little_;
+  little_ = little;
+  SetDefaultByteOrder(little);
+  if (IsReal(Parent())) Parent()->SetByteOrder(little);
+  return previous;
 }
 
 i32 cExifSegmentApp1::Layout(i32& running) {
+  length_field_ = 0;
+  tail_written_ = {};
+  if (plan_.ReserveMakerNote(*this, kMaxTiffSize) && !note_tail_.empty()) {
+    // While the block is the one read, the rest of its zone goes back where it was too.
+    const auto* note = static_cast<const cExifIfd*>(plan_.Keeper());
+    const u64 zone_end = static_cast<u64>(note_as_read_.end) + note_tail_.size();
+    if (note->FieldAsRead() == note_as_read_.start && note->FieldAsRead() + note->ValueSize() == note_as_read_.end &&
+        zone_end <= kMaxTiffSize) {
+      tail_written_ = {std::max(plan_.ReservedEnd(), note_as_read_.end), static_cast<u32>(zone_end)};
+      plan_.ExtendTo(tail_written_.end);
+      plan_.Record(tail_written_.start, tail_written_.end);
+    }
+  }
   i32 total = kTiffHeaderSize;
-  const i32 result = cExifBase::Layout(total);
-  const u64 length = static_cast<u64>(total) + 2 + kSignatureSize;
-  if (result < 0 || length > 0xFFFF) {
-    length_field_ = 0;
+  const i32 result = LayoutDirectoryChain(*this, total);
+  cExifBase* first = nullptr;
+  first_directory_ = kTiffHeaderSize;
+  if (FirstChild(first) == 0 && first->KindId() == exifkind::kDirectory)
+    first_directory_ = static_cast<cExifIfd*>(first)->LayoutOffset();
+  // The maker note may lie beyond everything else.
+  const u64 tiff_size = std::max<u64>(std::max<i64>(total, 0), plan_.Extent());
+  const u64 length = tiff_size + 2 + kSignatureSize;
+  if (result < 0 || total < 0 || tiff_size > kMaxTiffSize) {
     ReportError(kErrors, 2);
     return rc::kFail;
   }
@@ -68,17 +142,29 @@ i32 cExifSegmentApp1::Write(cBinaryFileBase& file) {
     return rc::kFail;
   }
   SetFilePosition(static_cast<i32>(file.Position()));
-  u8 head[4 + kSignatureSize + kTiffHeaderSize] = {0xFF, 0xE1};
+  const u32 segment_size = length_field_ + 2;
+  cExifBodyBuffer body(file.Position(), segment_size);
+  u8 head[kTiffHeaderFilePosition + kTiffHeaderSize] = {0xFF, 0xE1};
   Put16BigEndian(head + 2, length_field_);
   for (u32 i = 0; i < kSignatureSize; ++i) head[4 + i] = kSignature[i];
-  WriteTiffHeader(head + 4 + kSignatureSize, ByteOrder());
-  GB_RETURN_IF_FAILED(WriteChecked(file, head, sizeof head));
-  const u32 start = file.Position();
-  GB_RETURN_IF_FAILED(cExifBase::Write(file));
-  // Layout and Write walk the same tree: the bytes written must be what Layout promised.
-  if (file.Position() - start != length_field_ - 2 - kSignatureSize - kTiffHeaderSize) {
+  WriteTiffHeader(head + kTiffHeaderFilePosition, ByteOrder(), first_directory_);
+  GB_RETURN_IF_FAILED(WriteChecked(body, head, sizeof head));
+  for (cExifBase* child : children_) GB_RETURN_IF_FAILED(child->Write(body));
+  if (!tail_written_.Empty()) {
+    GB_RETURN_IF_FAILED(body.Seek(body.Origin() + kTiffHeaderFilePosition + tail_written_.start));
+    const u8* tail = note_tail_.data() + (tail_written_.start - note_as_read_.end);
+    GB_RETURN_IF_FAILED(WriteChecked(body, tail, tail_written_.end - tail_written_.start));
+  }
+  // Layout and Write must agree byte for byte: each laid-out byte written once, no other.
+  std::vector<bool> planned(segment_size, false);
+  std::fill(planned.begin(), planned.begin() + sizeof head, true);
+  for (const auto& [from, to] : plan_.Ranges())
+    std::fill(planned.begin() + kTiffHeaderFilePosition + from, planned.begin() + kTiffHeaderFilePosition + to, true);
+  std::vector<bool> written = body.Written();
+  written.resize(segment_size, false);
+  if (body.Overlapped() || body.Bytes().size() != segment_size || written != planned) {
     ReportError(kErrors, 2);
     return rc::kFail;
   }
-  return 0;
+  return WriteChecked(file, body.Bytes().data(), segment_size);
 }

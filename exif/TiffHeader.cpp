@@ -43,8 +43,8 @@ u32 FirstDirectoryOffset(const u8* bytes) { return Get32(bytes + 4, bytes[0] != 
 
 const u8* FirstDirectory(const u8* bytes) { return bytes + FirstDirectoryOffset(bytes); }
 
-void WriteTiffHeader(u8* bytes, bool little) {
+void WriteTiffHeader(u8* bytes, bool little, u32 first) {
   bytes[0] = bytes[1] = little ? 'I' : 'M';
   Put16(bytes + 2, 42, little);
-  Put32(bytes + 4, kTiffHeaderSize, little);
+  Put32(bytes + 4, first, little);
 }

@@ -15,5 +15,6 @@ bool TiffByteOrder(const u8* bytes);
 u32 FirstDirectoryOffset(const u8* bytes);
 // bytes + the first-directory offset; the caller checks the offset against its buffer first.
 const u8* FirstDirectory(const u8* bytes);
-// "II", 42, offset 8 (49 49 2A 00 08 00 00 00); with `little` false the "MM" form.
-void WriteTiffHeader(u8* bytes, bool little = true);
+// "II", 42, offset 8 (49 49 2A 00 08 00 00 00); with `little` false the "MM" form. A rewrite
+// that keeps a maker note in place may put the first directory elsewhere: `first` says where.
+void WriteTiffHeader(u8* bytes, bool little = true, u32 first = kTiffHeaderSize);

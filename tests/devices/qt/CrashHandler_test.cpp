@@ -34,7 +34,7 @@ int g_divisor = 0;
 void Fault(eFault fault) {
   switch (fault) {
     case eFault::kNullWrite: {
-      int* volatile target = nullptr;
+      volatile int* volatile target = nullptr;
       *target = 1;
       break;
     }

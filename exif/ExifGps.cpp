@@ -1,0 +1,78 @@
+#include "exif/ExifGps.h"
+
+#include <cmath>
+
+#include "maps/Coordinate.h"
+#include "foundation/Modules.h"
+
+namespace {
+
+class cExifGpsModule : public cModules {
+ public:
+  cExifGpsModule() : cModules(u"ExifGps") { Register(); }
+};
+cExifGpsModule gExifGpsModule;
+
+// x brought into [-180, 180] by whole turns.
+double IntoHalfTurn(double x) {
+  x = std::fmod(x, 360.0);
+  if (x > 180.0) x -= 360.0;
+  if (x < -180.0) x += 360.0;
+  return x;
+}
+
+i32 SetCoordinate(cExifBase& gps, double x, u16 valueTag, u16 refTag, const char* negative, const char* positive) {
+  if (!std::isfinite(x)) return rc::kFail;
+  x = IntoHalfTurn(x);
+  cExifBase* value = nullptr;
+  cExifBase* ref = nullptr;
+  const i32 found_value = gps.Find(exifkind::Entry(valueTag), value);
+  const i32 found_ref = gps.Find(exifkind::Entry(refTag), ref);
+  if (found_value < 0 || found_ref < 0) return rc::kFail;
+  GB_RETURN_IF_FAILED(value->SetDouble(std::fabs(x)));
+  return ref->SetText(x < 0 ? negative : positive);
+}
+
+i32 ReadCoordinate(const cExifBase& node, double& out, u16 valueTag, u16 refTag, char16_t negative) {
+  out = kGpsUnset;
+  cExifBase* gps = nullptr;
+  cExifBase* value = nullptr;
+  GB_RETURN_IF_FAILED(node.FindById(exifkind::Entry(0x8825), gps));
+  GB_RETURN_IF_FAILED(gps->FindById(exifkind::Entry(valueTag), value));
+  double v = 0;
+  GB_RETURN_IF_FAILED(value->GetDouble(v));
+  out = v;
+  cExifBase* ref = nullptr;
+  GB_RETURN_IF_FAILED(gps->FindById(exifkind::Entry(refTag), ref));
+  std::u16string letter;
+  ref->GetText(letter);
+  if (letter == std::u16string(1, negative)) out = -out;
+  return 0;
+}
+
+}  // namespace
+
+i32 GpsPointerSetLatitude(cExifBase& gps, double x) { return SetCoordinate(gps, x, 2, 1, "S", "N"); }
+i32 GpsPointerSetLongitude(cExifBase& gps, double x) { return SetCoordinate(gps, x, 4, 3, "W", "E"); }
+i32 GpsPointerSetPosition(cExifBase& gps, double latitude, double longitude) {
+  return GpsPointerSetLatitude(gps, latitude) | GpsPointerSetLongitude(gps, longitude);
+}
+
+i32 GpsLatitude(const cExifBase& node, double& out) { return ReadCoordinate(node, out, 2, 1, u'S'); }
+i32 GpsLongitude(const cExifBase& node, double& out) { return ReadCoordinate(node, out, 4, 3, u'W'); }
+
+double GpsLatitude(const cExifBase& node) {
+  double out = kGpsUnset;
+  GpsLatitude(node, out);
+  return out;
+}
+
+double GpsLongitude(const cExifBase& node) {
+  double out = kGpsUnset;
+  GpsLongitude(node, out);
+  return out;
+}
+
+i32 GpsToCoordinate(const cExifBase& node, cCoordinate& coordinate) {
+  return coordinate.SetDegrees(GpsLatitude(node), GpsLongitude(node));
+}

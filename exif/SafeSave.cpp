@@ -1,0 +1,245 @@
+#include "exif/SafeSave.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <iterator>
+
+#include "exif/ExifDocumentBase.h"
+#include "exif/ExifIfdNested.h"
+#include "exif/ExifSegmentApp1.h"
+#include "foundation/ErrorMsg.h"
+#include "foundation/MemoryFile.h"
+#include "foundation/Modules.h"
+#include "foundation/NativePath.h"
+
+namespace {
+
+// Indexed by eSaveFailure.
+constexpr const char16_t* kMessages[] = {
+    u"saved",
+    u"EXIF data would exceed 64 KB; file left unchanged",
+    u"the file was not read completely; file left unchanged",
+    u"EXIF data could not be rebuilt; file left unchanged",
+    u"the original file could not be read; file left unchanged",
+    u"the rebuilt file would change data outside its EXIF segment; file left unchanged",
+    u"no temporary file could be created in the folder; file left unchanged",
+    u"writing the temporary file failed; file left unchanged",
+    u"the temporary file did not read back as written; file left unchanged",
+    u"the new file could not replace the original; file left unchanged",
+};
+constexpr sErrorTable kErrors = MakeErrorTable(u"SafeSave", kMessages);
+
+class cSafeSaveModule : public cModules {
+ public:
+  cSafeSaveModule() : cModules(u"SafeSave") { Register(); }
+};
+cSafeSaveModule gSafeSaveModule;
+
+// The largest TIFF body an APP1 segment can carry: 65535 less length field and signature.
+constexpr u32 kMaxApp1Length = 0xFFFF;
+
+i32 Fail(eSaveFailure why, eSaveFailure& failure) {
+  failure = why;
+  ReportError(kErrors, static_cast<u32>(why));
+  return rc::kFail;
+}
+
+bool IsExifSignature(std::string_view body) {
+  if (body.size() < 6) return false;
+  for (int i = 0; i < 4; ++i)
+    if ((body[i] & ~0x20) != "EXIF"[i]) return false;
+  return body[4] == 0 && body[5] == 0;
+}
+
+// After a failed layout: whether an EXIF segment is what did not fit. Its directories are laid out
+// alone, as the segment does, and their size compared with what the length field can hold.
+bool ExifTooBig(cExifBase& document) {
+  for (cExifBase* segment : *document.ChildList()) {
+    if (segment->KindId() != exifkind::kApp1) continue;
+    i32 probe = 0;
+    if (segment->Layout(probe) >= 0) continue;
+    i32 total = 8;  // the TIFF header
+    LayoutDirectoryChain(*segment, total);
+    if (total < 0 || static_cast<u64>(total) + 8 > kMaxApp1Length) return true;
+  }
+  return false;
+}
+
+std::string NativeFolderOf(const std::string& native) {
+  const std::filesystem::path folder = std::filesystem::path(native).parent_path();
+  return folder.empty() ? std::string(".") : folder.string();
+}
+
+}  // namespace
+
+i32 RefuseSave(eSaveFailure why, eSaveFailure& failure) { return Fail(why, failure); }
+
+const char16_t* SaveFailureText(eSaveFailure failure) {
+  const u32 i = static_cast<u32>(failure);
+  return i < std::size(kMessages) ? kMessages[i] : kMessages[0];
+}
+
+// --- the disk ---------------------------------------------------------------------------------------
+
+i32 cSaveFileSystem::ReadAll(const std::u16string& path, std::string& out) {
+  out.clear();
+  std::unique_ptr<cBinaryFile> file(OpenForReading(path));
+  if (!file || !file->IsOpen()) return rc::kFail;
+  out.resize(file->Size());
+  if (file->Size() > 0 && file->Read(out.data(), file->Size()) != static_cast<i32>(file->Size())) return rc::kFail;
+  return 0;
+}
+
+i32 cSaveFileSystem::CreateTempBeside(const std::u16string& target, std::u16string& temp) {
+  static std::atomic<u32> counter{0};
+  const std::string native = ToNativePath(target);
+  const std::string folder = NativeFolderOf(native);
+  const std::string name = std::filesystem::path(native).filename().string();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char suffix[48];
+    std::snprintf(suffix, sizeof suffix, ".glimmerbox-%ld-%u.tmp", static_cast<long>(::getpid()), counter++);
+    const std::string candidate = folder + "/." + name + suffix;
+    // O_EXCL: the name is ours alone; nobody else's file is ever replaced by it.
+    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      ::close(fd);
+      return FromNativePath(candidate, temp) ? 0 : (::unlink(candidate.c_str()), rc::kFail);
+    }
+    if (errno != EEXIST) return rc::kFail;
+  }
+  return rc::kFail;
+}
+
+std::unique_ptr<cBinaryFileBase> cSaveFileSystem::OpenTemp(const std::u16string& temp) {
+  auto file = std::make_unique<cBinaryFile>(temp, cBinaryFileBase::kModeCreate);
+  if (!file->IsOpen()) return nullptr;
+  return file;
+}
+
+i32 cSaveFileSystem::Flush(const std::u16string& path) {
+  const int fd = ::open(ToNativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return rc::kFail;
+  const int synced = ::fsync(fd);
+  ::close(fd);
+  return Ok(synced == 0);
+}
+
+i32 cSaveFileSystem::ReplaceWith(const std::u16string& temp, const std::u16string& target) {
+  const std::string from = ToNativePath(temp);
+  const std::string to = ToNativePath(target);
+  struct stat st {};
+  if (::stat(to.c_str(), &st) == 0 && ::chmod(from.c_str(), st.st_mode & 07777) != 0) return rc::kFail;
+  if (::rename(from.c_str(), to.c_str()) != 0) return rc::kFail;
+  // The rename itself becomes durable with the folder.
+  const int dir = ::open(NativeFolderOf(to).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return 0;
+}
+
+i32 cSaveFileSystem::Remove(const std::u16string& path) { return Ok(::unlink(ToNativePath(path).c_str()) == 0); }
+
+cSaveFileSystem& DiskSaveFileSystem() {
+  static cSaveFileSystem instance;
+  return instance;
+}
+
+// --- checking a stream -----------------------------------------------------------------------------
+
+i32 SplitJpeg(std::string_view bytes, std::vector<sJpegPart>& parts) {
+  parts.clear();
+  const auto* b = reinterpret_cast<const u8*>(bytes.data());
+  const size_t n = bytes.size();
+  if (n < 2 || b[0] != 0xFF || b[1] != 0xD8) return rc::kFail;
+  size_t at = 2;
+  while (at < n) {
+    // A marker: 0xFF, at most seven fill bytes 0xFF, the marker byte.
+    if (b[at] != 0xFF) return rc::kFail;
+    size_t p = at + 1;
+    for (int fill = 0; p < n && b[p] == 0xFF && fill < 8; ++fill) ++p;
+    if (p >= n || b[p] == 0xFF) return rc::kFail;
+    // Fill bytes carry nothing: a part starts at the 0xFF right before its marker byte.
+    const size_t start = p - 1;
+    const u8 marker = b[p++];
+    if (marker == 0xD8) return rc::kFail;
+    if (marker == 0xD9) {
+      at = p;
+      continue;
+    }
+    if (marker == 0xDA) {
+      size_t end = n;
+      if (n - start >= 4 && b[n - 2] == 0xFF && b[n - 1] == 0xD9) end = n - 2;
+      parts.push_back({marker, static_cast<u32>(start), static_cast<u32>(end - start), false});
+      return 0;
+    }
+    if (n - p < 2) return rc::kFail;
+    const size_t length = (static_cast<size_t>(b[p]) << 8) | b[p + 1];
+    // Below 2 the length cannot hold itself; the segment must end inside the stream.
+    if (length < 2 || n - p < length) return rc::kFail;
+    const bool exif = marker == 0xE1 && IsExifSignature(bytes.substr(p + 2, length - 2));
+    parts.push_back({marker, static_cast<u32>(start), static_cast<u32>(p + length - start), exif});
+    at = p + length;
+  }
+  return 0;
+}
+
+bool SameOutsideExif(std::string_view original, std::string_view rebuilt) {
+  std::vector<sJpegPart> a, b;
+  if (SplitJpeg(original, a) < 0 || SplitJpeg(rebuilt, b) < 0) return false;
+  std::erase_if(a, [](const sJpegPart& p) { return p.exif; });
+  std::erase_if(b, [](const sJpegPart& p) { return p.exif; });
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (a[i].marker != b[i].marker) return false;
+    if (original.substr(a[i].offset, a[i].length) != rebuilt.substr(b[i].offset, b[i].length)) return false;
+  }
+  return true;
+}
+
+// --- the save --------------------------------------------------------------------------------------
+
+i32 SaveSafely(cExifDocumentBase& document, const std::u16string& original, const std::u16string& target,
+               cSaveFileSystem& files, eSaveFailure& failure) {
+  failure = eSaveFailure::kNone;
+  // 1. The whole new file in memory.
+  i32 total = 0;
+  if (document.Layout(total) < 0)
+    return Fail(ExifTooBig(document) ? eSaveFailure::kTooBig : eSaveFailure::kLayout, failure);
+  cMemoryFile built;
+  if (document.Write(built) < 0 || built.Position() != static_cast<u32>(total) || built.Size() != built.Position())
+    return Fail(eSaveFailure::kLayout, failure);
+  const std::string_view bytes = built.View();
+  // 2. Nothing but EXIF data may change.
+  if (!original.empty()) {
+    std::string before;
+    if (files.ReadAll(original, before) < 0) return Fail(eSaveFailure::kOriginalUnread, failure);
+    if (!SameOutsideExif(before, bytes)) return Fail(eSaveFailure::kChangesOutside, failure);
+  }
+  // 3. A temporary file beside the target, written, flushed and read back.
+  std::u16string temp;
+  if (files.CreateTempBeside(target, temp) < 0) return Fail(eSaveFailure::kTempCreate, failure);
+  auto give_up = [&](eSaveFailure why) {
+    files.Remove(temp);
+    return Fail(why, failure);
+  };
+  {
+    std::unique_ptr<cBinaryFileBase> file = files.OpenTemp(temp);
+    if (!file) return give_up(eSaveFailure::kTempWrite);
+    const i32 written = file->Write(bytes.data(), static_cast<u32>(bytes.size()));
+    const bool complete = written >= 0 && file->Position() == bytes.size();
+    if (file->Close() < 0 || !complete) return give_up(eSaveFailure::kTempWrite);
+  }
+  if (files.Flush(temp) < 0) return give_up(eSaveFailure::kTempWrite);
+  std::string back;
+  if (files.ReadAll(temp, back) < 0 || back != bytes) return give_up(eSaveFailure::kReadBack);
+  // 4. Only now does the target change, in one step.
+  if (files.ReplaceWith(temp, target) < 0) return give_up(eSaveFailure::kReplace);
+  return 0;
+}

@@ -1,0 +1,404 @@
+// The EXIF document: loading whole or up to APP1, the skeleton APP1, the structure the program
+// relies on, date, GPS, pixel size, Windows text, the UserComment, and the safe save.
+#include "exif/ExifFile.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+
+#include "exif/ExifApp1.h"
+#include "exif/ExifDump.h"
+#include "exif/ExifGps.h"
+#include "exif/ExifIfdDate.h"
+#include "exif/ExifIfdNested.h"
+#include "exif/ExifIfdUnsigned.h"
+#include "exif/ExifSegmentApp1.h"
+#include "exif/JpegBuilder.h"
+#include "exif/LogWatch.h"
+#include "foundation/NativePath.h"
+#include "maps/Coordinate.h"
+#include "markup/MarkupTag.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+using namespace jpegtest;
+namespace fs = std::filesystem;
+
+std::u16string Internal(const std::string& native) {
+  std::u16string out;
+  EXPECT_TRUE(FromNativePath(native, out));
+  return out;
+}
+
+// Writes `bytes` into a fresh folder and answers the file's native path.
+std::string Put(const std::string& tag, const std::string& bytes, const std::string& name = "photo.jpg") {
+  const std::string path = testsupport::MakeTempDir(tag) + "/" + name;
+  testsupport::WriteFile(path, bytes);
+  return path;
+}
+
+cExifBase* FindOrNull(const cExifBase& node, u32 kind) {
+  cExifBase* out = nullptr;
+  return node.Find(kind, out) == 0 ? out : nullptr;
+}
+
+std::string Text(const cExifBase* node) {
+  std::u16string t;
+  if (node) node->GetText(t);
+  return std::string(t.begin(), t.end());
+}
+
+std::string NoExifJpeg() { return Soi() + Jfif() + Dqt() + Sof0() + Dht() + SosAndScan() + Eoi(); }
+std::string ExifJpeg(const std::string& tiff) { return Soi() + Jfif() + Exif(tiff) + Dqt() + Sof0() + SosAndScan() + Eoi(); }
+
+TEST(ExifFile, FileWithoutExifGetsTheSkeletonApp1First) {
+  const std::string path = Put("skeleton", NoExifJpeg());
+  cExifFile doc;
+  ASSERT_EQ(doc.Load(Internal(path), 0), 0);
+  EXPECT_EQ(SegmentNames(doc), "SegmentApp1,SegmentJfif,ExifSegment,SegmentSof,ExifSegment,SegmentSos");
+  cExifSegmentApp1* app1 = doc.FindApp1();
+  ASSERT_NE(app1, nullptr);
+  cExifBase* ifd0 = nullptr;
+  ASSERT_EQ(app1->FirstChild(ifd0), 0);
+  cExifBase* pointer = FindOrNull(*ifd0, exifkind::Entry(0x8769));
+  ASSERT_NE(pointer, nullptr);
+  cExifBase* comment = FindOrNull(*pointer, exifkind::Entry(0x9286));
+  ASSERT_NE(comment, nullptr);
+  EXPECT_EQ(comment->RawBytes().size(), 0u);
+  EXPECT_EQ(FindOrNull(doc, exifkind::Entry(0x9003)), nullptr) << "the date comes with EnsureStructure";
+  // Saved, the segment follows the start-of-image marker and the rest is as it was.
+  ASSERT_EQ(doc.SaveInPlace(), 0) << std::string(doc.LastSaveMessage(), doc.LastSaveMessage() + 10);
+  const std::string saved = testsupport::ReadFile(path);
+  EXPECT_EQ(saved.substr(0, 4), Bytes({0xFF, 0xD8, 0xFF, 0xE1}));
+  EXPECT_EQ(saved.substr(saved.size() - NoExifJpeg().size() + 2), NoExifJpeg().substr(2));
+  // A file that cannot be read still ends with the skeleton, and the load says it failed.
+  const std::string text = Put("skeleton-text", "hello, not a photo");
+  EXPECT_LT(doc.Load(Internal(text), 0), 0);
+  EXPECT_EQ(SegmentNames(doc), "SegmentApp1");
+}
+
+TEST(ExifFile, LoadUpToApp1StopsThere) {
+  const std::string com = Segment(0xFE, "a comment");
+  const std::string tiff = Tiff(true, {{{0x0112, 3, 1, U16(1, true)}}});
+  const std::string path = Put("partial", Soi() + Jfif() + com + Exif(tiff) + Dqt() + Sof0() + SosAndScan() + Eoi());
+  cExifFile doc;
+  ASSERT_EQ(doc.Load(Internal(path), exifkind::kApp1), 0);
+  ASSERT_EQ(doc.ChildCount(), 3);
+  for (int i = 0; i < 2; ++i) {
+    cExifBase* s = nullptr;
+    doc.Child(i, s);
+    EXPECT_FALSE(static_cast<cExifSegment*>(s)->HasBody()) << i;
+    EXPECT_GT(static_cast<cExifSegment*>(s)->Size(), 0u) << i;
+  }
+  EXPECT_NE(FindOrNull(doc, exifkind::Entry(0x0112)), nullptr);
+  // Such a document holds too little to be saved: the file stays.
+  const std::string before = testsupport::ReadFile(path);
+  EXPECT_LT(doc.SaveInPlace(), 0);
+  EXPECT_EQ(doc.LastSaveFailure(), eSaveFailure::kNotComplete);
+  EXPECT_EQ(testsupport::ReadFile(path), before);
+}
+
+TEST(ExifFile, ReadApp1OnlyOfANonJpegHasTheFileDate) {
+  const std::string path = Put("nonjpeg", "plain text", "notes.txt");
+  // The modification time is older than the file's birth: it is the earlier one.
+  std::tm tm{};
+  tm.tm_year = 101;
+  tm.tm_mon = 1;
+  tm.tm_mday = 3;
+  tm.tm_hour = 4;
+  tm.tm_min = 5;
+  tm.tm_sec = 6;
+  tm.tm_isdst = -1;
+  const timeval times[2] = {{std::mktime(&tm), 0}, {std::mktime(&tm), 0}};
+  ASSERT_EQ(::utimes(path.c_str(), times), 0);
+  std::unique_ptr<cExifSegmentApp1> app1(ReadApp1Only(Internal(path)));
+  ASSERT_NE(app1, nullptr);
+  EXPECT_FALSE(IsReal(app1->Parent()));
+  EXPECT_EQ(Text(FindOrNull(*app1, exifkind::Entry(0x9003))), "2001:02:03 04:05:06");
+  // Without a file the date is now.
+  std::unique_ptr<cExifSegmentApp1> fresh(NewApp1());
+  cDateTime taken, now;
+  now.SetNow();
+  ASSERT_EQ(DateTaken(*fresh, taken), 0);
+  EXPECT_LE(std::llabs(Difference(now, taken)), 5);
+}
+
+TEST(ExifFile, TakeAndReplaceApp1) {
+  const std::string tiff = Tiff(true, {{{0x0112, 3, 1, U16(6, true)}}});
+  const std::string path = Put("replace", ExifJpeg(tiff));
+  cExifFile doc;
+  ASSERT_EQ(doc.Load(Internal(path), 0), 0);
+  std::unique_ptr<cExifSegmentApp1> taken(doc.TakeApp1());
+  EXPECT_EQ(doc.FindApp1(), nullptr);
+  EXPECT_NE(FindOrNull(*taken, exifkind::Entry(0x9286)), nullptr) << "EnsureStructure ran";
+  EXPECT_NE(FindOrNull(*taken, exifkind::Entry(0x9003)), nullptr);
+  // Another file's segment takes the place of this one's.
+  cExifFile other;
+  ASSERT_EQ(other.Load(Internal(Put("replace2", NoExifJpeg())), 0), 0);
+  ASSERT_EQ(SetPixelSize(*taken, 1600, 1200), 0);
+  EXPECT_EQ(other.ReplaceApp1(taken.release()), 0);
+  EXPECT_EQ(SegmentNames(other), "SegmentApp1,SegmentJfif,ExifSegment,SegmentSof,ExifSegment,SegmentSos");
+  EXPECT_EQ(PixelXDimension(*other.FindApp1()), 1600);
+  EXPECT_EQ(other.ReplaceApp1(nullptr), rc::kFail);
+}
+
+TEST(ExifFile, SetPixelSizeUpdatesAndAddsEntries) {
+  // IFD0 with ImageWidth as u16 and an Exif directory without pixel dimensions.
+  const bool le = true;
+  std::string t = std::string("II") + U16(42, le) + U32(8, le);
+  t += U16(2, le) + U16(0x0100, le) + U16(3, le) + U32(1, le) + U16(640, le) + U16(0, le);
+  t += U16(0x8769, le) + U16(4, le) + U32(1, le) + U32(38, le) + U32(0, le);
+  t += U16(1, le) + U16(0x9000, le) + U16(7, le) + U32(4, le) + std::string("0230") + U32(0, le);
+  cExifFile doc;
+  ASSERT_EQ(doc.Load(Internal(Put("pixels", ExifJpeg(t))), 0), 0);
+  cExifSegmentApp1& app1 = *doc.FindApp1();
+  EXPECT_EQ(PixelXDimension(app1), -1);
+  ASSERT_EQ(SetPixelSize(app1, 1600, 1200), 0);
+  auto* width = dynamic_cast<cExifIfdUnsigned*>(FindOrNull(app1, exifkind::Entry(0x0100)));
+  ASSERT_NE(width, nullptr);
+  EXPECT_EQ(width->Value(), 1600u);
+  EXPECT_EQ(width->Type(), 3) << "still an unsigned short";
+  EXPECT_EQ(PixelXDimension(app1), 1600);
+  EXPECT_EQ(PixelYDimension(app1), 1200);
+  cExifBase* ifd0 = nullptr;
+  app1.FirstChild(ifd0);
+  cExifBase* exif = FindOrNull(*FindOrNull(*ifd0, exifkind::Entry(0x8769)), exifkind::kDirectory);
+  for (u16 tag : {0xA002, 0xA003, 0x0101}) {
+    auto* e = dynamic_cast<cExifIfd*>(FindOrNull(*exif, exifkind::Entry(tag)));
+    ASSERT_NE(e, nullptr) << std::hex << tag;
+    EXPECT_EQ(e->Parent(), exif);
+  }
+  // In tag order.
+  std::vector<u32> tags;
+  for (cExifBase* e : *exif->ChildList()) tags.push_back(e->KindId() - exifkind::kEntry);
+  EXPECT_TRUE(std::is_sorted(tags.begin(), tags.end()));
+}
+
+TEST(ExifFile, GpsPositionIsCreatedReadAndRepaired) {
+  const std::string path = Put("gps", ExifJpeg(Tiff(true, {{{0x0112, 3, 1, U16(1, true)}}})));
+  cExifFile doc;
+  ASSERT_EQ(doc.Load(Internal(path), 0), 0);
+  double lat = 0;
+  EXPECT_LT(GpsLatitude(doc, lat), 0);
+  EXPECT_EQ(lat, kGpsUnset);
+  ASSERT_EQ(SetGpsPosition(*doc.FindApp1(), 47.5, -122.25), 0);
+  EXPECT_EQ(GpsLatitude(doc), 47.5);
+  EXPECT_EQ(GpsLongitude(doc), -122.25);
+  EXPECT_EQ(Text(FindOrNull(doc, exifkind::Entry(0x12))), "WGS-84");
+  cCoordinate where;
+  EXPECT_EQ(GpsToCoordinate(doc, where), 0);
+  EXPECT_NEAR(where.LongitudeDegrees(), -122.25, 1e-9);
+  ASSERT_EQ(doc.SaveInPlace(), 0);
+  std::string out;
+  testsupport::RunCommand("exiftool -n -s3 -GPS:GPSLatitude -GPS:GPSLatitudeRef -GPS:GPSLongitude -GPS:GPSLongitudeRef '" + path + "'",
+                          &out);
+  EXPECT_EQ(out, "47.5\nN\n122.25\nW\n");
+}
+
+TEST(ExifFile, GpsReadingNeedsValueAndReference) {
+  // A GPS directory (at 26) with latitude 51/1 30/1 0/1 and, in the first case, reference "S".
+  auto file = [](bool with_ref) {
+    const bool le = true;
+    std::string t = std::string("II") + U16(42, le) + U32(8, le);
+    t += U16(1, le) + U16(0x8825, le) + U16(4, le) + U32(1, le) + U32(26, le) + U32(0, le);
+    const u32 n = with_ref ? 3 : 2;
+    const u32 values = 26 + 2 + 12 * n + 4;
+    t += U16(n, le);
+    if (with_ref) t += U16(1, le) + U16(2, le) + U32(2, le) + std::string("S\0\0\0", 4);
+    t += U16(2, le) + U16(5, le) + U32(3, le) + U32(values, le);
+    t += U16(6, le) + U16(5, le) + U32(1, le) + U32(values + 24, le);  // altitude
+    t += U32(0, le);
+    t += U32(51, le) + U32(1, le) + U32(30, le) + U32(1, le) + U32(0, le) + U32(1, le);
+    t += U32(1234, le) + U32(10, le);
+    return ExifJpeg(t);
+  };
+  cExifFile doc;
+  ASSERT_EQ(doc.Load(Internal(Put("gps-s", file(true))), 0), 0);
+  double lat = 0;
+  EXPECT_EQ(GpsLatitude(doc, lat), 0);
+  EXPECT_EQ(lat, -51.5);
+  ASSERT_EQ(doc.Load(Internal(Put("gps-noref", file(false))), 0), 0);
+  EXPECT_LT(GpsLatitude(doc, lat), 0);
+  EXPECT_EQ(lat, 51.5);
+  // The incomplete directory is replaced once; the altitude is carried over.
+  ASSERT_EQ(SetGpsLatitude(*doc.FindApp1(), 10.25), 0);
+  EXPECT_EQ(GpsLatitude(doc), 10.25);
+  double altitude = 0;
+  ASSERT_NE(FindOrNull(doc, exifkind::Entry(6)), nullptr);
+  EXPECT_EQ(FindOrNull(doc, exifkind::Entry(6))->GetDouble(altitude), 0);
+  EXPECT_EQ(altitude, 123.4);
+  int pointers = 0;
+  for (cExifBase* e : *FindOrNull(*doc.FindApp1(), exifkind::kDirectory)->ChildList())
+    pointers += e->KindId() == exifkind::Entry(0x8825);
+  EXPECT_EQ(pointers, 1);
+}
+
+TEST(ExifFile, DateTakenAndWindowsText) {
+  const std::string tiff = Tiff(true, {{{0x0132, 2, 20, std::string("2010:01:02 03:04:05\0", 20)}}});
+  cExifFile doc;
+  ASSERT_EQ(doc.Load(Internal(Put("date", ExifJpeg(tiff))), 0), 0);
+  cExifSegmentApp1& app1 = *doc.FindApp1();
+  cExifBase* found = nullptr;
+  // EnsureStructure adds DateTimeOriginal (from the file's times), found before DateTime.
+  ASSERT_EQ(FindDateTaken(app1, found), 0);
+  EXPECT_EQ(found->KindId(), exifkind::Entry(0x9003));
+  ASSERT_EQ(SetDateTaken(app1, cDateTime(2021, 7, 8, 9, 10, 11)), 0);
+  std::u16string text;
+  ASSERT_EQ(DateTakenText(app1, text), 0);
+  EXPECT_EQ(text, u"2021:07:08 09:10:11");
+  EXPECT_EQ(SetWindowsText(app1, exifkind::Entry(0x9C9B), "Grüße"), 0);
+  EXPECT_EQ(Text(FindOrNull(app1, exifkind::Entry(0x9C9B))), std::string("Gr\xfc\xdf" "e"));
+  EXPECT_EQ(SetWindowsText(app1, exifkind::Entry(0x0132), "x"), rc::kInvalid);
+}
+
+TEST(ExifFile, UserCommentShareAndMarkup) {
+  std::unique_ptr<cExifSegmentApp1> app1(NewApp1());
+  float share = 0;
+  // 40000 bytes into a segment whose body holds 30000 bytes besides an empty comment.
+  const std::string body(30000, 'b');
+  ASSERT_EQ(app1->SetBody(reinterpret_cast<const u8*>(body.data()), 30000), 0);
+  const std::string big(40000, 'x');
+  EXPECT_EQ(SetUserCommentText(*app1, big.c_str(), share), rc::kFail);
+  EXPECT_NEAR(share, 40000.0 * 100 / 35535, 0.01);
+  EXPECT_EQ(UserCommentSize(*app1), 0u) << "unchanged";
+  const char* doc = "<Glimmerbox><grid><Place>Bern</Place></grid></Glimmerbox>";
+  EXPECT_EQ(SetUserCommentText(*app1, doc, share), 0);
+  EXPECT_EQ(UserCommentSize(*app1), 8 + std::strlen(doc) + 1);
+  cMarkupTag tag;
+  EXPECT_GE(ReadUserCommentMarkup(*app1, tag), 0);
+  cMarkupTag* place = nullptr;
+  ASSERT_EQ(tag.FindPathDeep(u"Glimmerbox<grid<Place", place), 0);
+  EXPECT_EQ(place->Text(), u"Bern");
+  // A camera's text is not the program's document.
+  cExifBase* comment = nullptr;
+  ASSERT_EQ(FindUserComment(*app1, comment), 0);
+  ASSERT_EQ(comment->SetText("Hello from the camera"), 0);
+  EXPECT_EQ(ReadUserCommentMarkup(*app1, tag), rc::kFail);
+  EXPECT_EQ(tag.ChildCount(), 0);
+}
+
+TEST(ExifFile, DumpMarkupDescribesEveryNode) {
+  const std::string tiff = Tiff(true, {{{0x0112, 3, 1, U16(6, true)}, {0x010F, 2, 6, std::string("Canon\0", 6)}}});
+  cExifFile doc;
+  ASSERT_EQ(doc.Load(Internal(Put("dump", ExifJpeg(tiff))), 0), 0);
+  cMarkupTag root(u"dump");
+  cMarkupTag* tag = nullptr;
+  ASSERT_EQ(DumpMarkup(doc, root, tag), 0);
+  std::u16string text;
+  tag->WriteToString(text, 0, false, 0);
+  const std::string s(text.begin(), text.end());
+  EXPECT_NE(s.find("<ExifFile id=\"0x00500001\""), std::string::npos) << s;
+  EXPECT_NE(s.find("<SegmentApp1 id=\"0x005400E1\" FilePos=\"0x00000014\" segment=\"0x00E1\""), std::string::npos);
+  EXPECT_NE(s.find("tag=\"0x0112\" type=\"u16\">6</Orientation>"), std::string::npos);
+  EXPECT_NE(s.find("type=\"ascii\">Canon</Make>"), std::string::npos);
+  std::u16string listing;
+  AppendExifListing(*doc.FindApp1(), 0, listing);
+  EXPECT_EQ(listing, u"IfdLocalGroup = 8\n  Orientation = 6\n  Make = Canon\n");
+}
+
+// --- the safe save ------------------------------------------------------------------------------
+
+// The disk, except that the temporary file is a memory file that takes only `limit` bytes.
+class cLimitedFiles : public cSaveFileSystem {
+ public:
+  explicit cLimitedFiles(u32 limit) : limit_(limit) {}
+  std::unique_ptr<cBinaryFileBase> OpenTemp(const std::u16string&) override {
+    auto file = std::make_unique<cMemoryFile>();
+    file->SetWriteLimit(limit_);
+    return file;
+  }
+
+ private:
+  u32 limit_;
+};
+
+std::vector<std::string> FolderContents(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  return names;
+}
+
+TEST(ExifFile, SaveFailuresLeaveTheOriginalByteIdentical) {
+  const std::string tiff = Tiff(true, {{{0x0112, 3, 1, U16(1, true)}}});
+  const std::string original = ExifJpeg(tiff);
+  const std::string path = Put("failing-save", original);
+  const std::string folder = fs::path(path).parent_path().string();
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  struct Case {
+    const char* name;
+    u32 limit;
+  };
+  for (const Case& c : {Case{"nothing written", 0}, Case{"disk full half way", 100}}) {
+    SCOPED_TRACE(c.name);
+    cExifFile doc;
+    ASSERT_EQ(doc.Load(Internal(path), 0), 0);
+    ASSERT_EQ(SetGpsPosition(*doc.FindApp1(), 1, 2), 0);
+    cLimitedFiles files(c.limit);
+    doc.SetSaveFileSystem(&files);
+    EXPECT_LT(doc.SaveInPlace(), 0);
+    EXPECT_EQ(doc.LastSaveFailure(), eSaveFailure::kTempWrite);
+    EXPECT_EQ(testsupport::ReadFile(path), original);
+    EXPECT_EQ(FolderContents(folder), std::vector<std::string>{"photo.jpg"}) << "no temporary file is left";
+  }
+  // EXIF data beyond 64 KB: refused with the message, the file unchanged.
+  cExifFile doc;
+  ASSERT_EQ(doc.Load(Internal(path), 0), 0);
+  ASSERT_EQ(EnsureStructure(*doc.FindApp1()), 0);
+  cExifBase* comment = nullptr;
+  ASSERT_EQ(FindUserComment(*doc.FindApp1(), comment), 0);
+  const std::string huge(70000, 'x');
+  ASSERT_EQ(comment->SetBytes(reinterpret_cast<const u8*>(huge.data()), static_cast<u32>(huge.size())), 0);
+  cLogWatch log;
+  EXPECT_LT(doc.SaveInPlace(), 0);
+  EXPECT_EQ(doc.LastSaveFailure(), eSaveFailure::kTooBig);
+  EXPECT_EQ(std::u16string(doc.LastSaveMessage()), u"EXIF data would exceed 64 KB; file left unchanged");
+  EXPECT_TRUE(log.Saw("EXIF data would exceed 64 KB; file left unchanged"));
+  EXPECT_EQ(testsupport::ReadFile(path), original);
+  // A good save replaces the file and keeps its permissions.
+  ASSERT_EQ(comment->SetText("short"), 0);
+  ASSERT_EQ(doc.SaveInPlace(), 0);
+  EXPECT_NE(testsupport::ReadFile(path), original);
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(FolderContents(folder), std::vector<std::string>{"photo.jpg"});
+}
+
+TEST(ExifFile, SaveRefusesWhatWouldChangeDataOutsideExif) {
+  // The original on disk changed after loading (another program wrote it): the check notices.
+  const std::string path = Put("changed", ExifJpeg(Tiff(true, {{{0x0112, 3, 1, U16(1, true)}}})));
+  cExifFile doc;
+  ASSERT_EQ(doc.Load(Internal(path), 0), 0);
+  const std::string other = NoExifJpeg() + "trailer";
+  testsupport::WriteFile(path, other);
+  EXPECT_LT(doc.SaveInPlace(), 0);
+  EXPECT_EQ(doc.LastSaveFailure(), eSaveFailure::kChangesOutside);
+  EXPECT_EQ(testsupport::ReadFile(path), other);
+  // A file that did not read completely (not a JPEG) is never overwritten.
+  const std::string text = Put("not-jpeg", "just text");
+  EXPECT_LT(doc.Load(Internal(text), 0), 0);
+  EXPECT_LT(doc.SaveInPlace(), 0);
+  EXPECT_EQ(testsupport::ReadFile(text), "just text");
+}
+
+TEST(ExifFile, SplitJpegFindsSegmentsAndScan) {
+  const std::string jpeg = ExifJpeg(Tiff(true, {{{0x0112, 3, 1, U16(1, true)}}}));
+  std::vector<sJpegPart> parts;
+  ASSERT_EQ(SplitJpeg(jpeg, parts), 0);
+  ASSERT_EQ(parts.size(), 5u);
+  EXPECT_TRUE(parts[1].exif);
+  EXPECT_EQ(parts[4].marker, 0xDA);
+  EXPECT_EQ(parts[4].offset + parts[4].length + 2, jpeg.size()) << "the end-of-image marker is not scan data";
+  EXPECT_TRUE(SameOutsideExif(jpeg, Soi() + Jfif() + Dqt() + Sof0() + SosAndScan() + Eoi()));
+  EXPECT_FALSE(SameOutsideExif(jpeg, Soi() + Jfif() + Dqt() + Sof0() + SosAndScan() + "x" + Eoi()));
+  EXPECT_LT(SplitJpeg("\xFF\xD8\xFF\xE1\x00", parts), 0);
+}
+
+}  // namespace
