@@ -20,13 +20,17 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "app/ActiveImage.h"
 #include "app/CodeCheckParam.h"
 #include "devices/DeviceBase.h"
 #include "devices/DevicePlatformBase.h"
 #include "foundation/DebugLog.h"
 #include "foundation/ErrorMsg.h"
 #include "foundation/Modules.h"
+#include "photos/ImageArray.h"
+#include "visual/ControlTreeBase.h"
 #include "visual/qt/MessageBoxTarget.h"
+#include "visual/qt/PaintSurface.h"
 
 namespace {
 
@@ -78,6 +82,7 @@ TTopForm::TTopForm(QWidget* parent) : QMainWindow(parent) {
   // From here on error popups are shown on the window instead of being logged.
   root_visible_ = std::make_unique<cMessageBoxTarget>(this);
   ErrorReporter().SetRootVisible(root_visible_.get());
+  BuildPhotoViews();
 
   // Start-up passes; their results never stop start-up.
   (void)OpenAllDevices();
@@ -101,6 +106,7 @@ TTopForm::TTopForm(QWidget* parent) : QMainWindow(parent) {
 }
 
 TTopForm::~TTopForm() {
+  DeletePhotoViews();
   ErrorReporter().SetRootVisible(nullptr);
   root_visible_.reset();
   if (gTopForm == this) gTopForm = nullptr;
@@ -220,7 +226,7 @@ void TTopForm::BuildLayout() {
   auto* activeLayout = new QVBoxLayout(activeImage);
   auto* scroll = new QScrollArea;
   scroll->setObjectName(QStringLiteral("ScrollBoxActiveImg"));
-  scroll->setWidget(Named(new QLabel, "EditPictureView"));
+  scroll->setWidget(Named(new cPaintSurface, "EditPictureView"));
   activeLayout->addWidget(scroll);
   photoData->addWidget(activeImage);
 
@@ -420,6 +426,9 @@ void TTopForm::FormActivate() {
 void TTopForm::ShutDown() {
   if (shutdown_done_) return;
   shutdown_done_ = true;
+  // Changed photos are offered for saving before anything shuts down; a cancel cannot stop the
+  // close, it only skips the remaining questions.
+  if (collection_) (void)collection_->SaveChangedAsking();
   (void)DoneAll();
 }
 

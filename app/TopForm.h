@@ -15,6 +15,11 @@ class QProgressBar;
 class QSlider;
 class QWidget;
 class cMessageBoxTarget;
+class cImageWindowGrid;
+class cActiveImage;
+class cImageScroller;
+class cControlTreeBase;
+class cImage;
 
 class TTopForm : public QMainWindow {
   Q_OBJECT
@@ -29,6 +34,10 @@ class TTopForm : public QMainWindow {
 
   // Runs the save questions and DoneAll, once per run.
   void ShutDown();
+
+  // The main photo collection (the thumbnails of the Select tab) and the active picture.
+  cImageWindowGrid* Collection() const { return collection_.get(); }
+  cActiveImage* ActivePicture() const { return active_picture_.get(); }
 
  public slots:
   void ExitClick();
@@ -53,8 +62,18 @@ class TTopForm : public QMainWindow {
   QWidget* BuildSlideshowTab();
   QWidget* BuildQuestTab();
   QWidget* BuildPopupAddCategory();
+  // The photo collection, the active picture and the EXIF tree, and the commands that reach them
+  // (TopFormPhotos.cpp); DeletePhotoViews takes them down in their fixed order.
+  void BuildPhotoViews();
+  void WirePhotoCommands();
+  void DeletePhotoViews();
+  void ShowActivePhoto(cImage* photo);
 
   std::unique_ptr<cMessageBoxTarget> root_visible_;
+  std::unique_ptr<cImageWindowGrid> collection_;
+  std::unique_ptr<cImageScroller> picture_scroller_;
+  std::unique_ptr<cActiveImage> active_picture_;
+  std::unique_ptr<cControlTreeBase> exif_tree_;
   QTabWidget* tab_control_ = nullptr;
   QTabWidget* picture_tabs_ = nullptr;
   QMenu* menu_select_ = nullptr;

@@ -1,0 +1,100 @@
+#pragma once
+// The active picture: the large view of one photo in the upper-left area of the main window.
+// cViewActiveImageBase is itself a photo (cImage): showing a collection photo means taking that
+// photo's file and loading it within 1900 × 1200 pixels, so the picture carries the photo's EXIF
+// data and document as read from the file. It remembers which photo it shows (the placeholder
+// when none), saves that photo when it leaves it, zooms with the wheel around the pointer, scrolls
+// by dragging and offers "Best Fit", "Actual Size" and "Back" in its popup menu (owned).
+// cActiveImage adds a shape group (owned); cImageScroller is the scroll box around the picture
+// and refits it when resized. The picture's widget and the scroll area belong to the main
+// window. UI thread only.
+#include <QPointer>
+#include <memory>
+
+#include "photos/Image.h"
+#include "visual/qt/ControlScroller.h"
+
+class cControlPopupMenuBase;
+class cPopupItemBase;
+class cControlShapeOwnerBase;
+class cPaintSurface;
+class cImageScroller;
+
+class cViewActiveImageBase : public cImage {
+ public:
+  // The largest picture shown (larger files are decoded reduced).
+  static constexpr i32 kMaxWidth = 1900;
+  static constexpr i32 kMaxHeight = 1200;
+
+  cViewActiveImageBase(cVisibleBase* parent, cPaintSurface* surface, cImageScroller* scroller);
+  ~cViewActiveImageBase() override;
+  const char16_t* ClassName() const override { return u"ViewActiveImageBase"; }
+
+  virtual std::u16string ShownFileName() const;
+  virtual void SetLeaveHook(tPhotoHookFn fn, void* context) { leave_ = {fn, context}; }
+  virtual void ClearLeaveHook() { leave_.Clear(); }
+  virtual void GetLeaveHook(sCallback<tPhotoHookFn>& out) const { out = leave_; }
+  virtual cImage* ShownPhoto() const;
+  // The photo's location (its own, else its GPS position), then ShowPhotoAt.
+  virtual cImage* ShowPhoto(cImage* photo);
+  virtual cImage* ShowPhotoAt(cImage* photo, const cCoordinate& coordinate);
+  virtual cImage* ShowFileAt(const std::u16string& path, const cCoordinate& coordinate);
+  virtual bool IsShowing(const cImage* photo) const { return shown_ == photo; }
+  // Before the picture leaves the shown photo: its "filename" element, the leave hook, and a save
+  // without a question when it needs one.
+  virtual i32 Leave();
+  virtual i32 PhotoRemoved(cImage* photo);
+  virtual i32 BestFit();
+  virtual i32 ActualSize() { return SetPictureScale(1.0); }
+  virtual i32 BackCommand() { return 0; }
+  virtual cPopupItemBase* BackItem() const { return back_item_; }
+
+  // The picture at scale s: the control gets the bitmap's size times s at the scroll box's corner.
+  i32 SetPictureScale(double scale);
+  double PictureScale() const { return scale_; }
+  // Zoom by a wheel delta around the pointer at (x, y) in the picture's own coordinates.
+  i32 ZoomAt(i32 delta, i32 x, i32 y);
+
+  i32 MouseDown(i32 button, u32 shiftState, i32 x, i32 y) override;
+  i32 MouseMove(u32 shiftState, i32 x, i32 y) override;
+  i32 MouseWheel(i32 delta, u32 shiftState) override;
+
+  cControlPopupMenuBase* Popup() const { return popup_; }
+
+ private:
+  static i32 OnItem(void* context, cVisibleBase* sender);
+
+  cImage* shown_;
+  cControlPopupMenuBase* popup_ = nullptr;
+  cPopupItemBase* back_item_ = nullptr;
+  sCallback<tPhotoHookFn> leave_;
+  QPointer<cPaintSurface> surface_;
+  cImageScroller* scroller_;
+  double scale_ = 1.0;
+  sPoint drag_from_;
+  bool own_file_ = false;
+};
+
+class cActiveImage : public cViewActiveImageBase {
+ public:
+  cActiveImage(cVisibleBase* parent, cPaintSurface* surface, cImageScroller* scroller);
+  ~cActiveImage() override;
+  const char16_t* ClassName() const override { return u"ActiveImage"; }
+  cControlShapeOwnerBase* Shapes() const { return shapes_.get(); }
+
+ private:
+  std::unique_ptr<cControlShapeOwnerBase> shapes_;
+};
+
+class cImageScroller : public cControlScroller {
+ public:
+  cImageScroller(cVisibleBase* parent, QScrollArea* area);
+  ~cImageScroller() override;
+  const char16_t* ClassName() const override { return u"ImageScroller"; }
+  void SetPicture(cViewActiveImageBase* picture) { picture_ = picture; }
+  cViewActiveImageBase* Picture() const { return picture_; }
+
+ private:
+  cViewActiveImageBase* picture_ = nullptr;
+  QPointer<QObject> resize_watch_;
+};

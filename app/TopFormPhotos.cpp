@@ -1,0 +1,207 @@
+// The main window's photo views: the main collection on the Select tab ("Coverflow" with its
+// slider and count text), the active picture on "EditPictureView", the EXIF tree, and the commands
+// that reach them (File "Load Pictures", the Select menu, the Slideshow buttons).
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include "app/ActiveImage.h"
+#include "app/TopForm.h"
+#include "foundation/Modules.h"
+#include "photos/ExifTree.h"
+#include "photos/ImageArray.h"
+#include "visual/qt/ControlScroller.h"
+#include "visual/qt/ControlTree.h"
+#include "visual/qt/MessageBoxTarget.h"
+#include "visual/qt/PaintSurface.h"
+#include "visual/qt/QtPlatform.h"
+
+namespace {
+
+class cTopFormPhotosModule : public cModules {
+ public:
+  cTopFormPhotosModule() : cModules(u"TopFormPhotos") { Register(); }
+};
+cTopFormPhotosModule gTopFormPhotosModule;
+
+// Select menu items and the collection operation each runs.
+struct sSelectCommand {
+  const char* object_name;
+  i32 (cImageOwnerBase::*operation)();
+};
+constexpr sSelectCommand kSelectCommands[] = {
+    {"SelectAll", &cImageOwnerBase::SelectAll},
+    {"SelectNone", &cImageOwnerBase::SelectNone},
+    {"InvertSelection", &cImageOwnerBase::SelectInvert},
+    {"HideUnselected", &cImageOwnerBase::HideUnselected},
+    {"InvertHidden", &cImageOwnerBase::HideInvert},
+    {"ShowAll", &cImageOwnerBase::ShowAll},
+    {"RemoveSelected", &cImageOwnerBase::RemoveSelected},
+    {"RemoveUnselected", &cImageOwnerBase::RemoveUnselected},
+    {"ActionSelectHideActive", &cImageOwnerBase::HideActive},
+    {"ActionSelectRemoveActive", &cImageOwnerBase::RemoveActive},
+    {"SaveSelectedTo", &cImageOwnerBase::MoveSelected},
+};
+
+// The tile rectangle follows the width of its scroll box; the tiles are laid out again.
+class cCoverflowWidthWatch : public QObject {
+ public:
+  cCoverflowWidthWatch(QScrollArea* area, cImageWindow* window) : QObject(area), area_(area), window_(window) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Resize && area_->widget() != nullptr) {
+      area_->widget()->resize(area_->viewport()->width(), area_->widget()->height());
+      window_->Layout(true);
+    }
+    return false;
+  }
+
+ private:
+  QScrollArea* area_;
+  cImageWindow* window_;
+};
+
+}  // namespace
+
+void TTopForm::BuildPhotoViews() {
+  cVisibleBase* root = root_visible_.get();
+  auto* coverArea = findChild<QScrollArea*>(QStringLiteral("SelectGroupScrollBox"));
+  QWidget* cover = coverArea->widget();
+  cover->setFocusPolicy(Qt::StrongFocus);
+  auto coverPlatform = std::make_unique<cQtPlatform>(cover);
+  cQtPlatform* coverEvents = coverPlatform.get();
+  collection_ = std::make_unique<cImageWindowGrid>(root, std::move(coverPlatform),
+                                                   std::make_unique<cControlScroller>(root, coverArea));
+  coverEvents->BindEvents(collection_.get());
+  coverArea->viewport()->installEventFilter(new cCoverflowWidthWatch(coverArea, collection_.get()));
+
+  collection_->SetMessageCallback(
+      [](void* context, cClassRoot*, const char16_t* text) {
+        auto* form = static_cast<TTopForm*>(context);
+        const QString shown = QString::fromStdU16String(text);
+        for (const char* name : {"StatusFileCount", "SelectText"})
+          if (auto* label = form->findChild<QLabel*>(QString::fromLatin1(name))) label->setText(shown);
+        return 0;
+      },
+      this);
+  collection_->SetProgressCallback(
+      [](void* context, cClassRoot*, i32 percent) {
+        auto* bar = static_cast<TTopForm*>(context)->findChild<QProgressBar*>(QStringLiteral("StatusFileProgress"));
+        if (bar == nullptr) return 0;
+        if (percent < 0) {
+          bar->hide();
+        } else {
+          bar->setRange(0, 100);
+          bar->setValue(percent);
+          bar->show();
+        }
+        return 0;
+      },
+      this);
+
+  auto* pictureArea = findChild<QScrollArea*>(QStringLiteral("ScrollBoxActiveImg"));
+  picture_scroller_ = std::make_unique<cImageScroller>(root, pictureArea);
+  active_picture_ = std::make_unique<cActiveImage>(root, findChild<cPaintSurface*>(QStringLiteral("EditPictureView")),
+                                                   picture_scroller_.get());
+  auto* tree = findChild<QTreeWidget*>(QStringLiteral("ExifDataTree"));
+  tree->setAlternatingRowColors(true);
+  tree->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  exif_tree_ = std::make_unique<cControlTree>(root, tree);
+
+  collection_->SetActiveChangedHook(
+      [](void* context, cImageOwnerBase*, cImage* photo) {
+        static_cast<TTopForm*>(context)->ShowActivePhoto(photo);
+        return 0;
+      },
+      this);
+  collection_->SetPhotoRemovedHook(
+      [](void* context, cImageOwnerBase*, cImage* photo) {
+        return static_cast<TTopForm*>(context)->active_picture_->PhotoRemoved(photo);
+      },
+      this);
+  collection_->SetBeforeSaveAllHook(
+      [](void* context, cImageOwnerBase*, cImage*) { return static_cast<TTopForm*>(context)->active_picture_->Leave(); },
+      this);
+  collection_->SetClickedHook(
+      [](void* context, cImageOwnerBase*, cImage*) { return static_cast<TTopForm*>(context)->collection_->ShowCounts(); },
+      this);
+  WirePhotoCommands();
+}
+
+void TTopForm::ShowActivePhoto(cImage* photo) {
+  // Refilling the tree must not take the keyboard away from the thumbnails.
+  QWidget* focus = QApplication::focusWidget();
+  active_picture_->ShowPhoto(photo);
+  auto* tree = static_cast<QTreeWidget*>(static_cast<cControlObject*>(exif_tree_.get())->FrameworkControl());
+  if (IsPhoto(active_picture_->ShownPhoto()))
+    ShowExifTree(*exif_tree_, *photo);
+  else
+    exif_tree_->Clear();
+  // The EXIF tree lists values; it has nothing to check.
+  if (tree != nullptr) {
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) (*it)->setData(0, Qt::CheckStateRole, QVariant());
+    if (tree->topLevelItemCount() > 0) tree->setCurrentItem(tree->topLevelItem(0));
+  }
+  if (focus != nullptr && focus != tree) focus->setFocus();
+}
+
+void TTopForm::WirePhotoCommands() {
+  if (auto* open = findChild<QAction*>(QStringLiteral("Open"))) {
+    open->setEnabled(true);
+    connect(open, &QAction::triggered, this, [this] {
+      tab_control_->setCurrentWidget(findChild<QWidget*>(QStringLiteral("SelectGroup")));
+      collection_->LoadPictures();
+    });
+  }
+  for (const sSelectCommand& command : kSelectCommands) {
+    auto* action = findChild<QAction*>(QString::fromLatin1(command.object_name));
+    if (action == nullptr) continue;
+    action->setEnabled(true);
+    const auto operation = command.operation;
+    connect(action, &QAction::triggered, this, [this, operation] { (collection_.get()->*operation)(); });
+  }
+  if (auto* slider = findChild<QSlider*>(QStringLiteral("TrackBar1"))) {
+    collection_->SetTileSizeStep(slider->value());
+    connect(slider, &QSlider::valueChanged, this, [this](int step) { collection_->SetTileSizeStep(step); });
+  }
+  const struct {
+    const char* name;
+    int steps;
+  } kSteps[] = {{"Previous", -1}, {"Next", 1}};
+  for (const auto& step : kSteps) {
+    if (auto* button = findChild<QPushButton*>(QString::fromLatin1(step.name))) {
+      button->setEnabled(true);
+      const int steps = step.steps;
+      connect(button, &QPushButton::clicked, this, [this, steps] { collection_->Navigate(steps, 0); });
+    }
+  }
+  if (auto* fit = findChild<QPushButton*>(QStringLiteral("FitToScreen"))) {
+    fit->setEnabled(true);
+    connect(fit, &QPushButton::clicked, this, [this] { active_picture_->BestFit(); });
+  }
+  if (auto* full = findChild<QPushButton*>(QStringLiteral("Zoom100"))) {
+    full->setEnabled(true);
+    connect(full, &QPushButton::clicked, this, [this] { active_picture_->ActualSize(); });
+  }
+}
+
+void TTopForm::DeletePhotoViews() {
+  if (collection_) {
+    collection_->ClearActiveChangedHook();
+    collection_->ClearPhotoRemovedHook();
+    collection_->ClearBeforeSaveAllHook();
+    collection_->ClearClickedHook();
+  }
+  active_picture_.reset();
+  picture_scroller_.reset();
+  exif_tree_.reset();
+  collection_.reset();
+  DestroyPlaceholderPhoto();
+}

@@ -1,0 +1,40 @@
+#include "photos/Image.h"
+
+#include "foundation/Modules.h"
+
+namespace {
+
+class cImageModule : public cModules {
+ public:
+  cImageModule() : cModules(u"Image") { Register(); }
+};
+cImageModule gImageModule;
+
+cImage* gPlaceholder = nullptr;
+
+}  // namespace
+
+bool IsPlaceholderPhoto(const cClassRoot* object) { return object != nullptr && object == gPlaceholder; }
+
+cImage::cImage(cVisibleBase* parent, std::unique_ptr<cPlatformObject> platform)
+    : cImageBaseJpg(parent, std::move(platform)) {
+  UpdateDebugName();
+}
+
+cImage::cImage(cVisibleBase* parent, const cImage& other) : cImageBaseJpg(parent, other) { UpdateDebugName(); }
+
+cImage* cImage::CopyUnder(cVisibleBase* parent) const { return new cImage(parent, *this); }
+
+cImage& PlaceholderPhoto() {
+  if (gPlaceholder == nullptr) {
+    gPlaceholder = new cImage(nullptr);
+    gPlaceholder->SetHidden(true);
+    gPlaceholder->SetValid(false);
+  }
+  return *gPlaceholder;
+}
+
+void DestroyPlaceholderPhoto() {
+  delete gPlaceholder;
+  gPlaceholder = nullptr;
+}

@@ -1,0 +1,82 @@
+#include "photos/ImageArray.h"
+
+#include "devices/DeviceFileStorageBase.h"
+#include "foundation/Modules.h"
+#include "visual/ControlScrollerBase.h"
+
+namespace {
+
+class cImageArrayModule : public cModules {
+ public:
+  cImageArrayModule() : cModules(u"ImageArray") { Register(); }
+};
+cImageArrayModule gImageArrayModule;
+
+bool Before(const cImage* a, const cImage* b) { return a->OrdersBefore(*b); }
+
+}  // namespace
+
+cImageArray::cImageArray(cVisibleBase* parent, std::unique_ptr<cPlatformObject> platform,
+                         std::unique_ptr<cControlScrollerBase> scroller)
+    : cImageWindow(parent, std::move(platform), std::move(scroller)) {
+  UpdateDebugName();
+}
+
+// The tiles go before the window's own controls they sit in.
+cImageArray::~cImageArray() { photos_.DeleteAll(); }
+
+i32 cImageArray::DeletePhoto(cImage* photo) { return DeletePhotoAt(IndexOf(photo)); }
+
+i32 cImageArray::DeletePhotoAt(int index) {
+  if (index < 0 || index >= Count()) return rc::kNotFound;
+  cImage* active = ActivePhoto();
+  GB_RETURN_IF_FAILED(photos_.DeleteAt(index));
+  active_index_ = active_index_ == index ? std::min(index, Count() - 1) : IndexOf(active);
+  return 0;
+}
+
+i32 cImageArray::Reset() {
+  photos_.DeleteAll();
+  active_index_ = -1;
+  cut_photo_ = &PlaceholderPhoto();
+  popup_target_ = &PlaceholderPhoto();
+  return MakeActive(&PlaceholderPhoto());
+}
+
+i32 cImageArray::Sort() {
+  cImage* active = ActivePhoto();
+  photos_.Sort(&Before);
+  active_index_ = IndexOf(active);
+  return Layout(true);
+}
+
+i32 cImageArray::SetSortColumn(const std::u16string& name) {
+  cImageBaseJpg::SetSortColumn(name);
+  return 0;
+}
+
+cImageWindowGrid::cImageWindowGrid(cVisibleBase* parent, std::unique_ptr<cPlatformObject> platform,
+                                   std::unique_ptr<cControlScrollerBase> scroller)
+    : cImageWindow(parent, std::move(platform), std::move(scroller)) {
+  std::u16string folder;
+  FileStorage().PicturesFolder(folder);
+  pictures_folder_ = cFilenameString(folder);
+  UpdateDebugName();
+}
+
+cImageWindowGrid::~cImageWindowGrid() { photos_.DeleteAll(); }
+
+i32 cImageWindowGrid::DeletePhoto(cImage* photo) { return DeletePhotoAt(IndexOf(photo)); }
+
+i32 cImageWindowGrid::DeletePhotoAt(int index) {
+  if (index < 0 || index >= Count()) return rc::kNotFound;
+  cImage* active = ActivePhoto();
+  GB_RETURN_IF_FAILED(photos_.DeleteAt(index));
+  active_index_ = active_index_ == index ? std::min(index, Count() - 1) : IndexOf(active);
+  return 0;
+}
+
+i32 cImageWindowGrid::Reset() {
+  active_index_ = -1;
+  return MakeActive(&PlaceholderPhoto());
+}

@@ -1,0 +1,61 @@
+#pragma once
+// cImageArray: a thumbnail window that keeps its photos in its own owning list (the directory
+// preview derives from it). It can sort the list by the photos' OrdersBefore (the program-wide
+// sort column). cImageWindowGrid: the main collection; its photos will be the rows of the tag
+// grid, and until the grid takes them over they live in a list of their own, as here.
+// Both own their photos. UI thread only.
+#include "photos/ImageWindow.h"
+
+class cImageArray : public cImageWindow {
+ public:
+  static constexpr u32 kClassId = 0xB04002;
+  cImageArray(cVisibleBase* parent, std::unique_ptr<cPlatformObject> platform,
+              std::unique_ptr<cControlScrollerBase> scroller);
+  ~cImageArray() override;
+  u32 ClassId() const override { return kClassId; }
+  const char16_t* ClassName() const override { return u"ImageArray"; }
+
+  int Count() const override { return photos_.Count(); }
+  cImage* PhotoAt(int index) const override { return photos_.At(index); }
+  int IndexOf(const cImage* photo) const override { return photos_.IndexOf(photo); }
+  i32 AppendPhoto(cImage* photo) override { return photos_.Append(photo); }
+  i32 DeletePhoto(cImage* photo) override;
+  i32 InsertPhotoAt(cImage* photo, int index) override { return photos_.Insert(photo, index); }
+  i32 DeletePhotoAt(int index) override;
+  i32 DetachPhoto(cImage* photo) override { return photos_.Detach(photo); }
+  i32 Reset() override;
+
+  // Orders the list by OrdersBefore and lays the window out again.
+  virtual i32 Sort();
+  virtual i32 SetSortColumn(const std::u16string& name);
+
+ private:
+  cPhotoList photos_;
+};
+
+class cImageWindowGrid : public cImageWindow {
+ public:
+  static constexpr u32 kClassId = 0xB04003;
+  cImageWindowGrid(cVisibleBase* parent, std::unique_ptr<cPlatformObject> platform,
+                   std::unique_ptr<cControlScrollerBase> scroller);
+  ~cImageWindowGrid() override;
+  u32 ClassId() const override { return kClassId; }
+  const char16_t* ClassName() const override { return u"ImageWindowGrid"; }
+
+  int Count() const override { return photos_.Count(); }
+  cImage* PhotoAt(int index) const override { return photos_.At(index); }
+  int IndexOf(const cImage* photo) const override { return photos_.IndexOf(photo); }
+  i32 AppendPhoto(cImage* photo) override { return photos_.Append(photo); }
+  i32 DeletePhoto(cImage* photo) override;
+  i32 InsertPhotoAt(cImage* photo, int index) override { return photos_.Insert(photo, index); }
+  i32 DeletePhotoAt(int index) override;
+  i32 DetachPhoto(cImage* photo) override { return photos_.Detach(photo); }
+  // Makes the placeholder active; the photos stay.
+  i32 Reset() override;
+
+  const cFilenameString& PicturesFolder() const { return pictures_folder_; }
+
+ private:
+  cPhotoList photos_;
+  cFilenameString pictures_folder_;
+};

@@ -1,0 +1,225 @@
+#pragma once
+// cImageOwnerBase: the owner of a collection of photos shown as thumbnails. It keeps the active
+// photo, selects, hides, removes, reorders, loads, saves and moves photos, offers these operations
+// in its popup menu and remembers a back list of photos left by following links. It fixes the
+// operations; the storage of the photos (and the tile layout) belongs to the derived classes
+// (cImageWindow, cImageArray, cImageWindowGrid). Indices count photos from 0 in storage order.
+// Lookups answer the shared placeholder photo instead of a null photo.
+// Modifier flags are the visual layer's shift state (shift::kShift, shift::kCtrl ...).
+// Owns its popup menu; the photos belong to the storage. UI thread only.
+#include <string>
+#include <vector>
+
+#include "foundation/FilenameString.h"
+#include "foundation/StringArray.h"
+#include "photos/Image.h"
+#include "visual/ControlShapeBase.h"
+
+class cControlPopupMenuBase;
+class cPopupItemBase;
+class cFileList;
+class cImageOwnerBase;
+class cImageRectangle;
+
+// A collection hook: called with the collection and a photo (the placeholder where none applies).
+using tOwnerHookFn = i32 (*)(void* context, cImageOwnerBase* owner, cImage* photo);
+
+class cImageOwnerBase : public cControlShapeBase {
+ public:
+  static constexpr u32 kClassId = 0xB04000;
+  static constexpr i32 kDefaultTileWidth = 160;
+  static constexpr i32 kDefaultTileHeight = 120;
+  static constexpr i32 kMargin = 5;
+  // Thumbnails are decoded at most this large, whatever the tile size.
+  static constexpr i32 kThumbnailWidth = 320;
+  static constexpr i32 kThumbnailHeight = 240;
+
+  explicit cImageOwnerBase(cVisibleBase* parent, std::unique_ptr<cPlatformObject> platform = nullptr);
+  ~cImageOwnerBase() override;
+
+  u32 ClassId() const override { return kClassId; }
+  const char16_t* ClassName() const override { return u"ImageOwnerBase"; }
+
+  virtual i32 ZeroHook() { return 0; }
+  // Shows or hides the two cut items; "Insert Cut Image" is enabled only with a cut photo.
+  // Answers the previous visibility.
+  virtual bool PreparePopup(bool visible);
+
+  virtual void SetClickedHook(tOwnerHookFn fn, void* context) { clicked_ = {fn, context}; }
+  virtual void ClearClickedHook() { clicked_.Clear(); }
+  virtual void GetClickedHook(sCallback<tOwnerHookFn>& out) const { out = clicked_; }
+  virtual void SetBeforeSaveAllHook(tOwnerHookFn fn, void* context) { before_save_ = {fn, context}; }
+  virtual void ClearBeforeSaveAllHook() { before_save_.Clear(); }
+  virtual void GetBeforeSaveAllHook(sCallback<tOwnerHookFn>& out) const { out = before_save_; }
+  virtual void SetActiveChangedHook(tOwnerHookFn fn, void* context) { active_changed_ = {fn, context}; }
+  virtual void ClearActiveChangedHook() { active_changed_.Clear(); }
+  virtual void GetActiveChangedHook(sCallback<tOwnerHookFn>& out) const { out = active_changed_; }
+  virtual void SetPhotoRemovedHook(tOwnerHookFn fn, void* context) { removed_ = {fn, context}; }
+  virtual void ClearPhotoRemovedHook() { removed_.Clear(); }
+  virtual void GetPhotoRemovedHook(sCallback<tOwnerHookFn>& out) const { out = removed_; }
+
+  // --- storage (the derived classes) ---
+  // A new tile (hidden), owned by the caller until appended.
+  virtual cImage* NewTile() = 0;
+  virtual int Count() const = 0;
+  virtual cImage* PhotoAt(int index) const = 0;
+  virtual cImage* TileAt(int index) const { return PhotoAt(index); }
+  virtual int ActiveIndex() const { return active_index_; }
+  virtual int IndexOf(const cImage* photo) const = 0;
+  virtual i32 AppendPhoto(cImage* photo) = 0;
+  virtual i32 PrepareTile(cImage* photo) = 0;
+  virtual i32 DeletePhoto(cImage* photo) = 0;
+  virtual i32 InsertPhotoAt(cImage* photo, int index) = 0;
+  virtual i32 DeletePhotoAt(int index) = 0;
+  // Takes the photo out without destroying it (the caller owns it then).
+  virtual i32 DetachPhoto(cImage* photo) = 0;
+
+  virtual i32 HideActive();
+  virtual i32 RemoveActive();
+  // Every stored photo is a distinct photo whose tile belongs here; 0 or 0x80000000.
+  virtual i32 CheckPhotos() const;
+  virtual i32 RefreshCounts() { return 0; }
+  virtual i32 Relayout() { return Layout(true); }
+  virtual i32 RelayoutAll() { return Layout(true); }
+  virtual i32 Layout(bool /*force*/) { return 0; }
+
+  virtual cImage* ActivePhoto() const { return PhotoAt(active_index_); }
+  virtual cImage* FindByName(const char16_t* name) const { return FindByName(std::u16string(name ? name : u"")); }
+  virtual cImage* FindByName(const std::u16string& name) const;
+  virtual i32 FindByName(const std::u16string& name, cImage*& out) const;
+  virtual cImage* FindEqual(const cImageBase& photo) const;
+  virtual i32 FindEqual(const cImageBase& photo, cImage*& out) const;
+
+  virtual i32 MakeActive(cImage* photo);
+  virtual i32 MakeActiveByName(const std::u16string& name);
+  // Shows the photo's state on its tile (the window colours the frame).
+  virtual i32 UpdateTile(cImage* /*photo*/, bool /*active*/) { return 0; }
+  virtual i32 RedrawActiveTile() { return UpdateTile(ActivePhoto(), true); }
+  virtual int BackCount() const { return back_list_.Count(); }
+  virtual i32 Reset() = 0;
+  virtual i32 ShowPhotoByName(const std::u16string& name);
+
+  // A click on a tile, with the modifier flags and button of the photo's last mouse event.
+  virtual i32 ClickPhoto(cImage* photo);
+  virtual i32 TileMouse(cImage* photo, i32 button, u32 flags, bool down);
+  virtual i32 TileClicked(cImage* photo) { return ClickPhoto(photo); }
+  virtual i32 TileChecked(cImage* photo);
+
+  virtual i32 Navigate(i32 steps, u32 flags);
+  virtual i32 NextVisible();
+  virtual i32 NextVisible(int n);
+  virtual i32 PreviousVisible();
+  virtual i32 PreviousVisible(int n);
+
+  virtual i32 SetSelectedAt(int index, bool value, bool notify);
+  virtual i32 SetSelected(cImage* photo, bool value, bool notify);
+  virtual i32 ToggleSelected(cImage* photo, bool notify);
+  virtual int HiddenCount() const;
+  virtual int SelectedCount() const;
+  virtual i32 SetCollectionChanged(bool value);
+  bool CollectionChanged() const { return collection_changed_; }
+
+  virtual i32 LoadPictures();
+  virtual i32 AddPhotos(const std::vector<std::u16string>& paths);
+  i32 AddPhotos(const cFileList& paths);
+  // The position of the first of n new tiles.
+  virtual i32 PlanLayout(int /*n*/, i32& x, i32& y) {
+    x = kMargin;
+    y = kMargin;
+    return 0;
+  }
+
+  virtual i32 SelectAll();
+  virtual i32 SelectNone();
+  virtual i32 SelectInvert();
+  virtual i32 HideUnselected();
+  virtual i32 ShowAll();
+  virtual i32 HideInvert();
+  virtual i32 Cut();
+  virtual i32 InsertCut();
+
+  // Corrects the active index after membership or visibility changed and makes its photo active.
+  virtual i32 FixActive();
+  // 0xC00000E1 when there is no active photo.
+  virtual i32 ActiveName(std::u16string& out) const;
+  virtual i32 ScrollTo(cImage* photo) = 0;
+
+  // Asks per changed photo (Yes, No, Cancel, No to all, Yes to all); answers the number saved.
+  virtual i32 SaveChangedAsking();
+  virtual i32 SaveChanged();
+  virtual i32 RemoveSelected();
+  virtual i32 RemoveUnselected();
+  virtual i32 RemoveMissing();
+  // Moves the selected photos' files into a chosen folder; answers the number moved.
+  virtual i32 MoveSelected();
+
+  // A new tile for `path` at (x, y) when the path is loadable and no photo of that file name is in
+  // the collection; 0, or 0x80000000 (nothing added).
+  virtual i32 AddPhotoFromFile(cImage* tile, const std::u16string& path, i32 y, i32 x);
+  virtual i32 SetTileSize(i32 width, i32 height, i32 marginX, i32 marginY);
+
+  virtual i32 GoToPhotoByName(const std::u16string& name);
+  // Answers the number of names left.
+  virtual i32 GoBack();
+
+  // Whether a photo reported a change; with `clear` the flag is reset.
+  bool PhotoChanged(bool clear = false);
+
+  i32 TileWidth() const { return tile_width_; }
+  i32 TileHeight() const { return tile_height_; }
+  i32 Columns() const { return columns_; }
+  i32 Rows() const { return rows_; }
+  u32 LastFlags() const { return last_flags_; }
+  cImage* CutPhoto() const { return cut_photo_; }
+  cImage* PopupTarget() const { return popup_target_; }
+  void SetPopupTarget(cImage* photo) { popup_target_ = photo; }
+  cControlPopupMenuBase* Popup() const { return popup_menu_; }
+  const cFilenameString& LastPictureDirectory() const { return last_picture_dir_; }
+
+ protected:
+  // Called after each photo joined during AddPhotos (the window shows progress).
+  virtual void PhotoAdded() {}
+  // Connects a new tile's events to this collection.
+  virtual void BindTile(cImage* tile);
+  i32 CallActiveChanged(cImage* photo);
+  i32 CallRemoved(cImage* photo);
+  i32 CallClicked(cImage* photo);
+  i32 CallBeforeSave();
+  // Saves one photo, logging "Saving picture".
+  i32 SavePhoto(cImage* photo);
+  // Removes (hook, delete) every photo, last to first, that `take` picks; answers the number.
+  template <typename Pred>
+  int RemoveWhere(Pred take);
+  // Redraws every tile, lays out, fixes the active photo and optionally scrolls to it.
+  i32 AfterVisibilityChange(bool scroll);
+
+  u32 last_flags_ = 0;
+  i32 width_ = 0;
+  i32 height_ = 0;
+  i32 columns_ = 1;
+  i32 rows_ = 1;
+  i32 tile_width_ = kDefaultTileWidth;
+  i32 tile_height_ = kDefaultTileHeight;
+  i32 expected_count_ = 0;
+  int active_index_ = -1;
+  bool collection_changed_ = false;
+  cFilenameString last_picture_dir_;
+  cImage* cut_photo_;
+  cImage* popup_target_;
+  cControlPopupMenuBase* popup_menu_ = nullptr;
+  cPopupItemBase* cut_item_ = nullptr;
+  cPopupItemBase* insert_item_ = nullptr;
+  cStringArray back_list_;
+  bool photo_changed_ = false;
+
+ private:
+  static i32 OnPopupItem(void* context, cVisibleBase* sender);
+  static i32 OnTileMouse(void* context, cVisibleBase* sender, i32 button, u32 shift, i32 x, i32 y, bool down);
+  static i32 OnTileChange(void* context, cVisibleBase* sender, i32 what);
+  static i32 OnTileChecked(void* context, cImageRectangle* tile);
+
+  sCallback<tOwnerHookFn> clicked_;
+  sCallback<tOwnerHookFn> before_save_;
+  sCallback<tOwnerHookFn> active_changed_;
+  sCallback<tOwnerHookFn> removed_;
+};

@@ -1,0 +1,291 @@
+// The collection's editing operations: selecting and hiding, removing, moving, cut and insert,
+// saving, and adding photos from files.
+#include "devices/DeviceFileStorageBase.h"
+#include "foundation/DebugLog.h"
+#include "foundation/FileList.h"
+#include "foundation/Modules.h"
+#include "photos/ImageOwnerBase.h"
+#include "photos/ImageRectangle.h"
+
+namespace {
+
+class cImageOwnerEditModule : public cModules {
+ public:
+  cImageOwnerEditModule() : cModules(u"ImageOwnerEdit") { Register(); }
+};
+cImageOwnerEditModule gImageOwnerEditModule;
+
+}  // namespace
+
+template <typename Pred>
+int cImageOwnerBase::RemoveWhere(Pred take) {
+  int removed = 0;
+  for (int i = Count() - 1; i >= 0; --i) {
+    cImage* photo = PhotoAt(i);
+    if (!take(photo)) continue;
+    CallRemoved(photo);
+    if (photo == cut_photo_) cut_photo_ = &PlaceholderPhoto();
+    if (photo == popup_target_) popup_target_ = &PlaceholderPhoto();
+    if (DeletePhotoAt(i) >= 0) ++removed;
+    collection_changed_ = true;
+  }
+  return removed;
+}
+
+i32 cImageOwnerBase::AfterVisibilityChange(bool scroll) {
+  for (int i = 0; i < Count(); ++i) UpdateTile(PhotoAt(i), i == active_index_);
+  Layout(true);
+  FixActive();
+  if (scroll) ScrollTo(ActivePhoto());
+  RefreshCounts();
+  return 0;
+}
+
+i32 cImageOwnerBase::HideActive() {
+  cImage* photo = ActivePhoto();
+  if (!IsPhoto(photo)) return rc::kFail;
+  photo->SetHidden(true);
+  UpdateTile(photo, false);
+  RefreshCounts();
+  Layout(true);
+  FixActive();
+  ScrollTo(ActivePhoto());
+  return 0;
+}
+
+i32 cImageOwnerBase::RemoveActive() {
+  cImage* photo = ActivePhoto();
+  if (!IsPhoto(photo)) return rc::kFail;
+  RemoveWhere([photo](cImage* p) { return p == photo; });
+  last_flags_ = 0;
+  FixActive();
+  Layout(true);
+  RefreshCounts();
+  return 0;
+}
+
+i32 cImageOwnerBase::SelectAll() {
+  for (int i = 0; i < Count(); ++i)
+    if (!PhotoAt(i)->IsHidden()) SetSelected(PhotoAt(i), true, false);
+  return RefreshCounts();
+}
+
+i32 cImageOwnerBase::SelectNone() {
+  for (int i = 0; i < Count(); ++i)
+    if (!PhotoAt(i)->IsHidden()) SetSelected(PhotoAt(i), false, false);
+  return RefreshCounts();
+}
+
+i32 cImageOwnerBase::SelectInvert() {
+  for (int i = 0; i < Count(); ++i)
+    if (!PhotoAt(i)->IsHidden()) ToggleSelected(PhotoAt(i), false);
+  return RefreshCounts();
+}
+
+i32 cImageOwnerBase::HideUnselected() {
+  for (int i = Count() - 1; i >= 0; --i)
+    if (!PhotoAt(i)->IsSelected()) PhotoAt(i)->SetHidden(true);
+  return AfterVisibilityChange(true);
+}
+
+i32 cImageOwnerBase::HideInvert() {
+  for (int i = Count() - 1; i >= 0; --i) PhotoAt(i)->SetHidden(!PhotoAt(i)->IsHidden());
+  return AfterVisibilityChange(true);
+}
+
+i32 cImageOwnerBase::ShowAll() {
+  for (int i = Count() - 1; i >= 0; --i) PhotoAt(i)->SetHidden(false);
+  last_flags_ = 0;
+  return AfterVisibilityChange(false);
+}
+
+i32 cImageOwnerBase::Cut() {
+  cut_photo_ = IsPhoto(popup_target_) && IndexOf(popup_target_) >= 0 ? popup_target_ : &PlaceholderPhoto();
+  return 0;
+}
+
+i32 cImageOwnerBase::InsertCut() {
+  cImage* cut = cut_photo_;
+  cut_photo_ = &PlaceholderPhoto();
+  const int a = IndexOf(popup_target_);
+  const int b = IndexOf(cut);
+  if (!IsPhoto(cut) || a < 0 || b < 0 || a == b) return rc::kFail;
+  cImage* active = ActivePhoto();
+  GB_RETURN_IF_FAILED(DetachPhoto(cut));
+  GB_RETURN_IF_FAILED(InsertPhotoAt(cut, b < a ? a - 1 : a));
+  active_index_ = IndexOf(active);
+  Layout(true);
+  collection_changed_ = true;
+  return 0;
+}
+
+i32 cImageOwnerBase::SavePhoto(cImage* photo) {
+  DebugLog().WriteLine(u"Saving picture");
+  return photo->Save();
+}
+
+i32 cImageOwnerBase::SaveChangedAsking() {
+  CallBeforeSave();
+  i32 answer = dlg::kNone;
+  i32 saved = 0;
+  for (int i = 0; i < Count(); ++i) {
+    cImage* photo = PhotoAt(i);
+    if (!photo->IsValid() || !photo->NeedsSaving()) continue;
+    if (answer == dlg::kNoToAll || answer == dlg::kCancel) break;
+    if (answer != dlg::kYesToAll) answer = AskYesNoCancel(photo->FileName() + u" changed.  Do you want to save?");
+    if (answer == dlg::kYes || answer == dlg::kYesToAll) {
+      if (SavePhoto(photo) >= 0) ++saved;
+    }
+  }
+  return saved;
+}
+
+i32 cImageOwnerBase::SaveChanged() {
+  CallBeforeSave();
+  i32 result = 0;
+  for (int i = 0; i < Count(); ++i) {
+    cImage* photo = PhotoAt(i);
+    if (photo->NeedsSaving()) result = Worst(result, SavePhoto(photo));
+  }
+  return result;
+}
+
+i32 cImageOwnerBase::RemoveSelected() {
+  SaveChangedAsking();
+  const int n = RemoveWhere([](cImage* p) { return p->IsSelected() && !p->IsHidden(); });
+  last_flags_ = 0;
+  FixActive();
+  Layout(true);
+  RefreshCounts();
+  return n;
+}
+
+i32 cImageOwnerBase::RemoveUnselected() {
+  SaveChangedAsking();
+  const int n = RemoveWhere([](cImage* p) { return !p->IsSelected() && !p->IsHidden(); });
+  last_flags_ = 0;
+  FixActive();
+  Layout(true);
+  RefreshCounts();
+  return n;
+}
+
+i32 cImageOwnerBase::RemoveMissing() {
+  const int n = RemoveWhere([](cImage* p) { return FileStorage().FileExists(p->FileName()) < 0; });
+  last_flags_ = 0;
+  FixActive();
+  Layout(true);
+  RefreshCounts();
+  return n;
+}
+
+i32 cImageOwnerBase::MoveSelected() {
+  std::u16string folder;
+  if (FileStorage().ChooseFolder(folder, u"Choose a directory:") < 0 || folder.empty() || Count() == 0) return 0;
+  FileStorage().SetCurrentFolder(folder);
+  int moved = 0;
+  for (int i = Count() - 1; i >= 0; --i) {
+    cImage* photo = PhotoAt(i);
+    if (!photo->IsSelected() || photo->IsHidden()) continue;
+    cFilenameString destination(photo->FileName());
+    destination.SetDirectory(folder);
+    const cFilenameString source = photo->FileName();
+    // A photo already in that folder stays where it is: deleting the "old" file would delete it.
+    if (destination.PathsEqual(source)) continue;
+    // The original goes only once its copy exists.
+    if (photo->CopyTo(destination) < 0 || FileStorage().FileExists(destination) < 0) {
+      DebugLog().WriteLine(u"Move failed: " + source);
+      continue;
+    }
+    CallRemoved(photo);
+    if (photo == cut_photo_) cut_photo_ = &PlaceholderPhoto();
+    if (photo == popup_target_) popup_target_ = &PlaceholderPhoto();
+    DeletePhotoAt(i);
+    FileStorage().DeleteFile(source);
+    collection_changed_ = true;
+    ++moved;
+  }
+  FixActive();
+  Layout(true);
+  RefreshCounts();
+  return moved;
+}
+
+i32 cImageOwnerBase::LoadPictures() {
+  std::u16string folder = last_picture_dir_;
+  if (folder.empty()) FileStorage().PicturesFolder(folder);
+  cFileList list;
+  list.SetSortKind(0);
+  const std::u16string filter = u"All Images|" + PhotoPlatform().LoadablePatterns();
+  (void)FileStorage().ChooseOpenFiles(u"Load Pictures", filter, folder, list);
+  if (list.Count() > 0) {
+    std::u16string dir;
+    list[0].Directory(dir);
+    last_picture_dir_ = cFilenameString(dir);
+  }
+  return AddPhotos(list);
+}
+
+i32 cImageOwnerBase::AddPhotos(const cFileList& paths) {
+  std::vector<std::u16string> list;
+  for (const cFilenameString& p : paths) list.push_back(p);
+  return AddPhotos(list);
+}
+
+i32 cImageOwnerBase::AddPhotos(const std::vector<std::u16string>& paths) {
+  const bool wasEmpty = Count() == 0;
+  RedrawActiveTile();
+  i32 x = kMargin;
+  i32 y = kMargin;
+  if (!paths.empty()) {
+    collection_changed_ = true;
+    PlanLayout(static_cast<int>(paths.size()), x, y);
+  }
+  int added = 0;
+  for (const std::u16string& path : paths) {
+    if (AddPhotoFromFile(nullptr, path, y, x) < 0) continue;
+    ++added;
+    x += tile_width_ + kMargin;
+    if (x > Width() - tile_width_) {
+      x = kMargin;
+      y += tile_height_ + kMargin;
+    }
+    PhotoAdded();
+  }
+  last_flags_ = 0;
+  Layout(true);
+  if (wasEmpty && Count() > 0) MakeActive(PhotoAt(0));
+  FixActive();
+  return added;
+}
+
+i32 cImageOwnerBase::AddPhotoFromFile(cImage* tile, const std::u16string& path, i32 y, i32 x) {
+  cImage probe(nullptr);
+  if (!probe.IsLoadablePath(path)) return rc::kFail;
+  cImage* existing = nullptr;
+  if (FindByName(path, existing) == 0) return rc::kFail;
+  if (tile == nullptr) tile = NewTile();
+  tile->SetHidden(true);
+  BindTile(tile);
+  tile->SetPosition({x, y});
+  if (tile->SetFile(path) < 0 || tile->LoadFitted(kThumbnailWidth, kThumbnailHeight) < 0) {
+    // Files that cannot be decoded (truncated, empty, not a picture) are left out.
+    DebugLog().WriteLine(u"Cannot load picture: " + path);
+    delete tile;
+    return rc::kFail;
+  }
+  if (auto* rect = dynamic_cast<cImageRectangle*>(tile)) rect->SetFrameSize(tile_width_, tile_height_, kMargin, kMargin);
+  tile->SetChanged(false);
+  AppendPhoto(tile);
+  tile->SetHidden(false);
+  collection_changed_ = true;
+  return 0;
+}
+
+i32 cImageOwnerBase::SetTileSize(i32 width, i32 height, i32 marginX, i32 marginY) {
+  tile_width_ = width;
+  tile_height_ = height;
+  for (int i = 0; i < Count(); ++i)
+    if (auto* rect = dynamic_cast<cImageRectangle*>(PhotoAt(i))) rect->SetFrameSize(width, height, marginX, marginY);
+  return 0;
+}

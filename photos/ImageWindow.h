@@ -1,0 +1,91 @@
+#pragma once
+// cImageWindow: a photo collection laid out as a grid of thumbnail tiles inside a rectangle control
+// (the main window's "Coverflow", the directory preview), with its scroller, keyboard navigation
+// (arrow keys move the active photo), tile sizes from a slider, and the status texts (progress
+// while loading, "N files, N selected, N hidden."). The storage stays abstract; cPhotoList is the
+// owning list both storages use. Owns its scroller. UI thread only.
+#include <memory>
+
+#include "foundation/VectorPtr.h"
+#include "photos/ImageOwnerBase.h"
+
+class cControlScrollerBase;
+
+class cImageWindow : public cImageOwnerBase {
+ public:
+  static constexpr u32 kClassId = 0xB04001;
+  static constexpr i32 kMinTileHeight = 48;
+  static constexpr i32 kMaxTileHeight = 240;
+  static constexpr i32 kTileHeightStep = 24;
+  // Progress and pending events every this many photos.
+  static constexpr int kProgressEvery = 10;
+
+  // `scroller` (may be nullptr) is the scroll box around the rectangle; owned from now on.
+  cImageWindow(cVisibleBase* parent, std::unique_ptr<cPlatformObject> platform,
+               std::unique_ptr<cControlScrollerBase> scroller);
+  ~cImageWindow() override;
+
+  u32 ClassId() const override { return kClassId; }
+  const char16_t* ClassName() const override { return u"ImageWindow"; }
+
+  // A key of a tile, handled as the window's own.
+  virtual i32 TileKeyDown(i32 key, char16_t character, u32 flags);
+  // Status "Loading ...", progress 0, expected count.
+  virtual i32 AnnounceLoad(int count);
+  // Status "<n> files, <n> selected, <n> hidden." and progress 0.
+  virtual i32 ShowCounts();
+  // The text ShowCounts shows.
+  std::u16string CountsText() const;
+
+  cImage* NewTile() override;
+  i32 PrepareTile(cImage* photo) override;
+  i32 UpdateTile(cImage* photo, bool active) override;
+  i32 ScrollTo(cImage* photo) override;
+  i32 Layout(bool force) override;
+  i32 PlanLayout(int n, i32& x, i32& y) override;
+  i32 RefreshCounts() override { return ShowCounts(); }
+  i32 AddPhotos(const std::vector<std::u16string>& paths) override;
+  using cImageOwnerBase::AddPhotos;
+
+  // Tile height min(48 + 24 × step, 240), width 4/3 of it; relayout.
+  virtual i32 SetTileSizeStep(int step);
+
+  // Keys without a character: arrows move the active photo.
+  i32 Character(i32 key, char16_t character, u32 shiftState, bool secret = false) override;
+  i32 Key(i32 key, char16_t character, u32 shiftState, bool secret = false) override;
+
+  cControlScrollerBase* Scroller() const { return scroller_.get(); }
+
+ protected:
+  void PhotoAdded() override;
+  void BindTile(cImage* tile) override;
+
+ private:
+  static i32 OnTileScroll(void* context, cVisibleBase* sender, i32 delta, u32 shift);
+  static i32 OnTileKey(void* context, cVisibleBase* sender, i32 key, char16_t character, u32 shift);
+  i32 HandleKey(i32 key, char16_t character, u32 flags);
+
+  std::unique_ptr<cControlScrollerBase> scroller_;
+  bool busy_sizing_ = false;
+};
+
+// The owning list of photos behind cImageArray and cImageWindowGrid; the placeholder photo is its
+// "none" item.
+class cPhotoList {
+ public:
+  cPhotoList() : list_(&PlaceholderPhoto()) {}
+  int Count() const { return list_.Count(); }
+  cImage* At(int index) const { return list_.At(index); }
+  int IndexOf(const cImage* photo) const;
+  i32 Append(cImage* photo);
+  i32 Insert(cImage* photo, int index);
+  i32 Delete(cImage* photo) { return list_.Delete(photo); }
+  i32 DeleteAt(int index);
+  i32 Detach(cImage* photo);
+  void DeleteAll() { list_.DeleteAll(); }
+  // Stable order by `before(a, b)`.
+  void Sort(bool (*before)(const cImage* a, const cImage* b));
+
+ private:
+  lcVectorPtr<cImage> list_;
+};

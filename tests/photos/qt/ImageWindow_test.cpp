@@ -1,0 +1,301 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "photos/qt/PhotoFixture.h"
+
+using namespace photostest;
+
+namespace {
+
+struct ImageWindowTest : ::testing::Test {
+  void SetUp() override {
+    EnsureQtApp();
+    cScriptedResponder::Instance().Activate();
+  }
+  void TearDown() override { cScriptedResponder::Instance().Deactivate(); }
+};
+
+void Click(QWidget* w, Qt::KeyboardModifiers mods = Qt::NoModifier, Qt::MouseButton button = Qt::LeftButton) {
+  QTest::mouseClick(w, button, mods, QPoint(10, 10));
+}
+
+}  // namespace
+
+TEST_F(ImageWindowTest, LoadsTenPhotosAndSkipsDuplicatesAndBadFiles) {
+  cWindowRig rig;
+  std::string dir;
+  const auto paths = CopyPhotos("load10", TenPhotoNames(), &dir);
+  std::vector<std::string> messages;
+  rig.window->SetMessageCallback(
+      [](void* ctx, cClassRoot*, const char16_t* text) {
+        static_cast<std::vector<std::string>*>(ctx)->push_back(QString::fromStdU16String(text).toStdString());
+        return 0;
+      },
+      &messages);
+  EXPECT_EQ(rig.window->AddPhotos(paths), 10);
+  ASSERT_EQ(rig.window->Count(), 10);
+  EXPECT_EQ(rig.window->ActiveIndex(), 0);
+  EXPECT_TRUE(rig.window->CollectionChanged());
+  ASSERT_FALSE(messages.empty());
+  EXPECT_EQ(messages.front(), "Loading ...");
+  EXPECT_EQ(messages.back(), "10 files, 0 selected, 0 hidden.");
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_TRUE(rig.window->PhotoAt(i)->IsValid());
+    EXPECT_FALSE(rig.window->PhotoAt(i)->IsChanged());
+    EXPECT_LE(rig.window->PhotoAt(i)->PictureWidth(), 320);
+    EXPECT_LE(rig.window->PhotoAt(i)->PictureHeight(), 240);
+  }
+
+  // The same files again, and the same file name from another folder: nothing new.
+  EXPECT_EQ(rig.window->AddPhotos(paths), 0);
+  const auto other = CopyPhotos("load10b", {"landscape_1.jpg"});
+  EXPECT_EQ(rig.window->AddPhotos(other), 0);
+
+  // Empty, truncated and non-picture files are left out without harm.
+  const std::string full = testsupport::ReadFile(dir + "/DSCN0010.jpg");
+  testsupport::WriteFile(dir + "/empty.jpg", "");
+  testsupport::WriteFile(dir + "/cut.jpg", full.substr(0, 300));
+  testsupport::WriteFile(dir + "/notes.txt", "hello");
+  testsupport::WriteFile(dir + "/fake.jpg", "this is not a jpeg at all");
+  EXPECT_EQ(rig.window->AddPhotos({Internal(dir + "/empty.jpg"), Internal(dir + "/cut.jpg"), Internal(dir + "/notes.txt"),
+                                   Internal(dir + "/fake.jpg"), Internal(dir + "/missing.jpg")}),
+            0);
+  EXPECT_EQ(rig.window->Count(), 10);
+  EXPECT_EQ(rig.window->CheckPhotos(), 0);
+}
+
+TEST_F(ImageWindowTest, ShiftClickSelectsRangeAndCtrlClickToggles) {
+  cWindowRig rig;
+  rig.window->AddPhotos(CopyPhotos("click", TenPhotoNames()));
+  ASSERT_EQ(rig.window->Count(), 10);
+  rig.window->PhotoAt(4)->SetHidden(true);
+  rig.window->PhotoAt(4)->SetSelected(false);
+
+  Click(rig.Picture(2));
+  EXPECT_EQ(rig.window->ActiveIndex(), 2);
+  EXPECT_EQ(rig.window->SelectedCount(), 0) << "a plain click selects nothing";
+
+  Click(rig.Picture(6), Qt::ShiftModifier);
+  EXPECT_EQ(rig.window->ActiveIndex(), 6);
+  EXPECT_EQ(rig.Selected(), (std::vector<bool>{false, false, true, true, false, true, true, false, false, false}))
+      << "both ends included, the hidden photo untouched";
+
+  Click(rig.Picture(8), Qt::ControlModifier);
+  EXPECT_TRUE(rig.window->PhotoAt(8)->IsSelected());
+  EXPECT_EQ(rig.window->ActiveIndex(), 8);
+  Click(rig.Picture(8), Qt::ControlModifier);
+  EXPECT_FALSE(rig.window->PhotoAt(8)->IsSelected());
+
+  // Shift without Ctrl clears what lies outside the new range.
+  Click(rig.Picture(9), Qt::ShiftModifier);
+  EXPECT_EQ(rig.Selected(), (std::vector<bool>{false, false, false, false, false, false, false, false, true, true}));
+  EXPECT_EQ(rig.Tile(9)->FrameColorNow(), cImageRectangle::kColorSelectedActive);
+  EXPECT_EQ(rig.Tile(8)->FrameColorNow(), cImageRectangle::kColorSelected);
+  EXPECT_EQ(rig.Tile(0)->FrameColorNow(), cImageRectangle::kColorPlain);
+}
+
+TEST_F(ImageWindowTest, ShiftClickWithoutActivePhotoIsAPlainClick) {
+  cWindowRig rig;
+  rig.window->AddPhotos(CopyPhotos("noactive", {"landscape_1.jpg", "landscape_2.jpg", "landscape_3.jpg"}));
+  rig.window->MakeActive(&PlaceholderPhoto());
+  ASSERT_EQ(rig.window->ActiveIndex(), -1);
+  Click(rig.Picture(2), Qt::ShiftModifier);
+  EXPECT_EQ(rig.window->ActiveIndex(), 2);
+  EXPECT_EQ(rig.window->SelectedCount(), 0);
+}
+
+TEST_F(ImageWindowTest, SelectAllAfterHideUnselectedTouchesNoHiddenPhoto) {
+  cWindowRig rig;
+  rig.window->AddPhotos(CopyPhotos("hideunsel", TenPhotoNames()));
+  rig.window->SetSelectedAt(1, true, false);
+  rig.window->SetSelectedAt(3, true, false);
+  rig.window->HideUnselected();
+  EXPECT_EQ(rig.window->HiddenCount(), 8);
+  EXPECT_EQ(rig.window->ActiveIndex(), 1) << "the active photo moved to a shown one";
+  rig.window->SelectAll();
+  EXPECT_EQ(rig.window->SelectedCount(), 2);
+  rig.window->ShowAll();
+  EXPECT_EQ(rig.window->HiddenCount(), 0);
+  rig.window->SelectInvert();
+  EXPECT_EQ(rig.window->SelectedCount(), 8);
+  EXPECT_EQ(rig.window->CountsText(), u"10 files, 8 selected, 0 hidden.");
+}
+
+TEST_F(ImageWindowTest, HidingTheActivePhotoMovesTheMark) {
+  struct Case {
+    int count;
+    int active;
+    std::vector<int> alreadyHidden;
+    int expected;
+  };
+  const Case cases[] = {
+      {4, 1, {}, 2},      // the next shown photo
+      {4, 1, {2}, 3},     // skipping a hidden one
+      {4, 3, {}, 2},      // at the end: the previous one
+      {3, 2, {0, 1}, -1}, // nothing left to show
+  };
+  const auto paths = CopyPhotos("hideactive", {"landscape_1.jpg", "landscape_2.jpg", "landscape_3.jpg", "landscape_4.jpg"});
+  for (const Case& c : cases) {
+    cWindowRig rig;
+    rig.window->AddPhotos(std::vector<std::u16string>(paths.begin(), paths.begin() + c.count));
+    for (int h : c.alreadyHidden) rig.window->PhotoAt(h)->SetHidden(true);
+    rig.window->MakeActive(rig.window->PhotoAt(c.active));
+    rig.window->HideActive();
+    EXPECT_TRUE(rig.window->PhotoAt(c.active)->IsHidden());
+    EXPECT_EQ(rig.window->ActiveIndex(), c.expected) << "active " << c.active;
+  }
+}
+
+TEST_F(ImageWindowTest, SevenPhotosInThreeColumnsTakeThreeRowsAndFourHiddenLeaveOne) {
+  // Three tiles of 160 + 5 fit into 500 pixels, four do not.
+  cWindowRig rig(500);
+  const auto paths = CopyPhotos("layout7", {"landscape_1.jpg", "landscape_2.jpg", "landscape_3.jpg", "landscape_4.jpg",
+                                            "landscape_5.jpg", "landscape_6.jpg", "landscape_7.jpg"});
+  rig.window->AddPhotos(paths);
+  ASSERT_EQ(rig.window->Count(), 7);
+  EXPECT_EQ(rig.window->Columns(), 3);
+  EXPECT_EQ(rig.window->Rows(), 3);
+  EXPECT_EQ(rig.window->Height(), 3 * 125);
+  EXPECT_EQ(rig.window->PhotoAt(3)->Position(), (sPoint{5, 130}));
+  EXPECT_EQ(rig.window->PhotoAt(6)->Position(), (sPoint{5, 255}));
+  for (int i : {0, 2, 4, 6}) rig.window->PhotoAt(i)->SetHidden(true);
+  rig.window->Relayout();
+  EXPECT_EQ(rig.window->Rows(), 1);
+  EXPECT_EQ(rig.window->PhotoAt(1)->Position(), (sPoint{5, 5}));
+  EXPECT_EQ(rig.window->PhotoAt(3)->Position(), (sPoint{170, 5}));
+  EXPECT_EQ(rig.window->PhotoAt(5)->Position(), (sPoint{335, 5}));
+}
+
+TEST_F(ImageWindowTest, NarrowWindowStillShowsOneColumn) {
+  cWindowRig rig(60);
+  rig.window->AddPhotos(CopyPhotos("narrow", {"landscape_1.jpg", "landscape_2.jpg"}));
+  EXPECT_EQ(rig.window->Columns(), 1);
+  EXPECT_EQ(rig.window->Rows(), 2);
+}
+
+TEST_F(ImageWindowTest, InsertCutMovesTheCutPhotoInFrontOfTheTarget) {
+  struct Case {
+    int cut;
+    int target;
+    std::vector<std::u16string> order;
+  };
+  const Case cases[] = {
+      {1, 2, {u"landscape_1.jpg", u"landscape_2.jpg", u"landscape_3.jpg", u"landscape_4.jpg"}},  // next: unchanged
+      {3, 1, {u"landscape_1.jpg", u"landscape_4.jpg", u"landscape_2.jpg", u"landscape_3.jpg"}},  // before it
+      {0, 3, {u"landscape_2.jpg", u"landscape_3.jpg", u"landscape_1.jpg", u"landscape_4.jpg"}},  // after it
+      {2, 2, {u"landscape_1.jpg", u"landscape_2.jpg", u"landscape_3.jpg", u"landscape_4.jpg"}},  // onto itself
+  };
+  const auto paths = CopyPhotos("cut", {"landscape_1.jpg", "landscape_2.jpg", "landscape_3.jpg", "landscape_4.jpg"});
+  for (const Case& c : cases) {
+    cWindowRig rig;
+    rig.window->AddPhotos(paths);
+    rig.window->SetCollectionChanged(false);
+    rig.window->SetPopupTarget(rig.window->PhotoAt(c.cut));
+    rig.window->Cut();
+    rig.window->PreparePopup(true);
+    EXPECT_TRUE(rig.window->Popup()->FindItem(u"Insert Cut Image")->IsEnabled());
+    rig.window->SetPopupTarget(rig.window->PhotoAt(c.target));
+    rig.window->Popup()->FindItem(u"Insert Cut Image")->Chosen();
+    EXPECT_EQ(rig.Names(), c.order) << c.cut << " onto " << c.target;
+    EXPECT_EQ(rig.window->CutPhoto(), &PlaceholderPhoto());
+    EXPECT_EQ(rig.window->CollectionChanged(), c.cut != c.target);
+    rig.window->PreparePopup(true);
+    EXPECT_FALSE(rig.window->Popup()->FindItem(u"Insert Cut Image")->IsEnabled());
+  }
+}
+
+TEST_F(ImageWindowTest, SliderStepsGiveTileSizes) {
+  struct Case {
+    int step;
+    int width;
+    int height;
+  };
+  const Case cases[] = {{0, 64, 48}, {3, 160, 120}, {8, 320, 240}, {12, 320, 240}};
+  cWindowRig rig;
+  rig.window->AddPhotos(CopyPhotos("slider", {"landscape_1.jpg", "landscape_6.jpg"}));
+  for (const Case& c : cases) {
+    rig.window->SetTileSizeStep(c.step);
+    EXPECT_EQ(rig.window->TileWidth(), c.width) << c.step;
+    EXPECT_EQ(rig.window->TileHeight(), c.height) << c.step;
+    const sRect frame = rig.Tile(1)->Bounds();
+    EXPECT_EQ(frame.width, c.width);
+    EXPECT_EQ(frame.height, c.height);
+    EXPECT_EQ(rig.Tile(1)->PictureRect(), (sRect{5, 5, c.width - 10, c.height - 10}));
+    EXPECT_EQ(rig.window->PhotoAt(1)->Position().x, 5 + c.width + 5) << "laid out again";
+  }
+}
+
+TEST_F(ImageWindowTest, ArrowKeysMoveByOneAndDownByTheColumnCount) {
+  cWindowRig rig(500);  // three columns
+  rig.window->AddPhotos(CopyPhotos("keys", TenPhotoNames()));
+  ASSERT_EQ(rig.window->Columns(), 3);
+  ASSERT_EQ(rig.window->ActiveIndex(), 0);
+  QTest::keyClick(rig.cover, Qt::Key_Down);
+  EXPECT_EQ(rig.window->ActiveIndex(), 3);
+  QTest::keyClick(rig.cover, Qt::Key_Right);
+  EXPECT_EQ(rig.window->ActiveIndex(), 4);
+  QTest::keyClick(rig.cover, Qt::Key_Up);
+  EXPECT_EQ(rig.window->ActiveIndex(), 1);
+  QTest::keyClick(rig.cover, Qt::Key_Left);
+  EXPECT_EQ(rig.window->ActiveIndex(), 0);
+  EXPECT_EQ(rig.window->SelectedCount(), 0);
+  // Shift extends the selection; on the last row the mark stops at the last shown photo.
+  rig.window->MakeActive(rig.window->PhotoAt(8));
+  QTest::keyClick(rig.cover, Qt::Key_Down, Qt::ShiftModifier);
+  EXPECT_EQ(rig.window->ActiveIndex(), 9);
+  EXPECT_EQ(rig.Selected(), (std::vector<bool>{false, false, false, false, false, false, false, false, true, true}));
+}
+
+TEST_F(ImageWindowTest, CheckBoxSelectsWithoutActivating) {
+  cWindowRig rig;
+  rig.window->AddPhotos(CopyPhotos("check", {"landscape_1.jpg", "landscape_2.jpg", "landscape_3.jpg"}));
+  int clicks = 0;
+  rig.window->SetClickedHook([](void* ctx, cImageOwnerBase*, cImage*) { return ++*static_cast<int*>(ctx); }, &clicks);
+  QTest::mouseClick(rig.Box(2), Qt::LeftButton);
+  EXPECT_TRUE(rig.window->PhotoAt(2)->IsSelected());
+  EXPECT_EQ(rig.window->ActiveIndex(), 0);
+  EXPECT_EQ(rig.Tile(2)->FrameColorNow(), cImageRectangle::kColorSelected);
+  EXPECT_EQ(clicks, 1);
+  QTest::mouseClick(rig.Box(2), Qt::LeftButton);
+  EXPECT_FALSE(rig.window->PhotoAt(2)->IsSelected());
+}
+
+TEST_F(ImageWindowTest, RemoveSelectedAndMissingCallTheRemovedHook) {
+  cWindowRig rig;
+  std::string dir;
+  rig.window->AddPhotos(CopyPhotos("remove", {"landscape_1.jpg", "landscape_2.jpg", "landscape_3.jpg", "landscape_4.jpg"}, &dir));
+  std::vector<std::u16string> removed;
+  rig.window->SetPhotoRemovedHook(
+      [](void* ctx, cImageOwnerBase*, cImage* p) {
+        static_cast<std::vector<std::u16string>*>(ctx)->push_back(p->FileName());
+        return 0;
+      },
+      &removed);
+  rig.window->SetSelectedAt(1, true, false);
+  rig.window->SetSelectedAt(2, true, false);
+  rig.window->SetCollectionChanged(false);
+  EXPECT_EQ(rig.window->RemoveSelected(), 2);
+  EXPECT_EQ(rig.Names(), (std::vector<std::u16string>{u"landscape_1.jpg", u"landscape_4.jpg"}));
+  EXPECT_EQ(removed.size(), 2u);
+  EXPECT_TRUE(rig.window->CollectionChanged());
+  std::filesystem::remove(dir + "/landscape_4.jpg");
+  EXPECT_EQ(rig.window->RemoveMissing(), 1);
+  EXPECT_EQ(rig.Names(), (std::vector<std::u16string>{u"landscape_1.jpg"}));
+  EXPECT_EQ(rig.window->ActiveIndex(), 0);
+}
+
+TEST_F(ImageWindowTest, BackListReturnsToThePhotosLeft) {
+  cWindowRig rig;
+  rig.window->AddPhotos(CopyPhotos("back", {"landscape_1.jpg", "landscape_2.jpg", "landscape_3.jpg"}));
+  rig.window->GoToPhotoByName(u"landscape_3.jpg");
+  EXPECT_EQ(rig.window->ActiveIndex(), 2);
+  rig.window->GoToPhotoByName(u"sub\\landscape_2.jpg");
+  EXPECT_EQ(rig.window->ActiveIndex(), 1);
+  EXPECT_EQ(rig.window->BackCount(), 2);
+  EXPECT_EQ(rig.window->GoBack(), 1);
+  EXPECT_EQ(rig.window->ActiveIndex(), 2);
+  EXPECT_EQ(rig.window->GoBack(), 0);
+  EXPECT_EQ(rig.window->ActiveIndex(), 0);
+  EXPECT_EQ(rig.window->GoBack(), 0);
+}
