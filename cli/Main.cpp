@@ -4,6 +4,8 @@
 #include <string>
 
 #include "Version.h"
+#include "cli/ExifCommand.h"
+#include "cli/SieveCommand.h"
 #include "foundation/Modules.h"
 
 namespace {
@@ -17,7 +19,9 @@ std::string Narrow(const std::u16string& text) {
 int Usage(std::FILE* to) {
   std::fprintf(to,
                "usage: glimmerbox-cli --version\n"
-               "       glimmerbox-cli modules        list the registered modules with their priority\n");
+               "       glimmerbox-cli modules        list the registered modules with their priority\n"
+               "       glimmerbox-cli exif ...       read and write EXIF data (exif --help)\n"
+               "       glimmerbox-cli sieve DIR ...  sieve a directory tree (sieve --help)\n");
   return to == stdout ? 0 : 2;
 }
 
@@ -37,6 +41,8 @@ int main(int argc, char** argv) {
       std::printf("%u %s\n", m->Priority(), Narrow(m->Name()).c_str());
     return 0;
   }
+  if (std::strcmp(command, "exif") == 0) return ExifCommand(argc - 2, argv + 2);
+  if (std::strcmp(command, "sieve") == 0) return SieveCommand(argc - 2, argv + 2);
   std::fprintf(stderr, "glimmerbox-cli: unknown command '%s'\n", command);
   return Usage(stderr);
 }

@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# The directory sieve on a big tree beside find, exiv2 and exiftool, warm cache.
+#   bench/sieve_tree.sh [build-dir]     (default: build/h-bench-scan, a Release build with glimmerbox-cli)
+# Builds (once) a tree of FILES JPEG copies in FOLDERS folders under $GLIMMERBOX_BENCH_DIR (default
+# /tmp/glimmerbox-sieve-bench) from the test photos under 200 KB, then reports:
+#   (a) scan and prune: `glimmerbox-cli sieve DIR` without criteria beside `find` of the same files;
+#   (b) a date-taken sieve beside exiv2 and exiftool doing the same selection (exiftool on a subset
+#       of EXIFTOOL_FILES files, scaled up, when it would take minutes on the whole tree);
+#   (c) the peak resident memory of the loader against 60 MB + 1 KB per file.
+# Times are the best wall time of 3 runs after one warm-up run.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build/h-bench-scan}
+cli=$build/cli/glimmerbox-cli
+[ -x "$cli" ] || {
+  echo "missing $cli; build it with:"
+  echo "  cmake -S $root -B $build -G Ninja -DCMAKE_BUILD_TYPE=Release && cmake --build $build --target glimmerbox-cli"
+  exit 2
+}
+for tool in exiv2 exiftool bc /usr/bin/time; do
+  command -v "$tool" >/dev/null || { echo "$tool missing"; exit 2; }
+done
+files=${FILES:-20000}
+folders=${FOLDERS:-1000}
+exiftool_files=${EXIFTOOL_FILES:-2000}
+bench_dir=${GLIMMERBOX_BENCH_DIR:-/tmp/glimmerbox-sieve-bench}
+tree=$bench_dir/tree-$files-$folders
+export GLIMMERBOX_HOME=$bench_dir/home
+mkdir -p "$GLIMMERBOX_HOME"
+from=2008-01-01
+to=2008-12-31
+
+# The tree: 20 top folders, each with folders/20 subfolders holding files/folders photos each.
+if [ ! -f "$tree/.complete" ]; then
+  rm -rf "$tree"
+  mapfile -t sources < <(find "$root/../shared/testdata/jpeg" -iname '*.jp*g' -size -200k | sort)
+  per_folder=$((files / folders))
+  tops=20
+  subs=$((folders / tops))
+  n=0
+  echo "building $tree from ${#sources[@]} photos ..."
+  for t in $(seq -w 1 $tops); do
+    for s in $(seq -w 1 $subs); do
+      dir=$tree/top$t/sub$s
+      mkdir -p "$dir"
+      for i in $(seq -w 1 "$per_folder"); do
+        cp "${sources[$((n % ${#sources[@]}))]}" "$dir/img$i.jpg"
+        n=$((n + 1))
+      done
+    done
+  done
+  touch "$tree/.complete"
+fi
+count=$(find "$tree" -iname '*.jpg' -size +0 | wc -l)
+echo "tree: $tree, $count JPEG files in $(find "$tree" -mindepth 2 -type d | wc -l) folders"
+
+# timed FORMAT CMD...: runs CMD with output discarded; prints /usr/bin/time's FORMAT figure.
+timed() {
+  local format=$1 out
+  shift
+  out=$(mktemp)
+  /usr/bin/time -o "$out" -f "$format" "$@" >/dev/null 2>/dev/null || true
+  tail -1 "$out"
+  rm -f "$out"
+}
+# best_of CMD...: prints the best wall time (seconds) of 3 runs after a warm-up; output discarded.
+best_of() {
+  "$@" >/dev/null 2>&1 || true
+  local best=""
+  for run in 1 2 3; do
+    local t
+    t=$(timed '%e' "$@")
+    if [ -z "$best" ] || [ "$(echo "$t < $best" | bc -l)" = 1 ]; then best=$t; fi
+  done
+  echo "$best"
+}
+ratio() { echo "scale=1; $1 / ($2 + 0.0005)" | bc -l; }
+
+exiv2_sieve() {
+  find "$1" -iname '*.jpg' -size +0 -print0 |
+    xargs -0 exiv2 -q -K Exif.Photo.DateTimeOriginal -Pv pr 2>/dev/null |
+    awk -v from="${from//-/:}" -v to="${to//-/:} 23:59:59" '{ d = $(NF-1) " " $NF; if (d >= from && d <= to) { NF -= 2; print } }'
+}
+exiftool_sieve() {
+  exiftool -q -q -fast -r -ext jpg \
+    -if "\$DateTimeOriginal ge \"${from//-/:}\" and \$DateTimeOriginal le \"${to//-/:} 23:59:59\"" \
+    -p '$Directory/$FileName' "$1"
+}
+export -f exiv2_sieve exiftool_sieve
+export from to
+
+echo
+echo "(a) scan and prune"
+t_find=$(best_of find "$tree" '(' -iname '*.jpg' -o -iname '*.jpeg' ')' -size +0)
+t_scan=$(best_of "$cli" sieve "$tree")
+printf '  find -iname *.jpg -size +0        %7.3f s\n' "$t_find"
+printf '  glimmerbox-cli sieve DIR          %7.3f s   = %sx find (target: within 3x)\n' "$t_scan" "$(ratio "$t_scan" "$t_find")"
+
+echo
+echo "(b) date-taken sieve $from..$to"
+t_ours=$(best_of "$cli" sieve "$tree" --taken "$from..$to")
+ours=$("$cli" sieve "$tree" --taken "$from..$to" 2>/dev/null | wc -l)
+t_exiv2=$(best_of bash -c 'exiv2_sieve "$0"' "$tree")
+n_exiv2=$(bash -c 'exiv2_sieve "$0"' "$tree" | wc -l)
+printf '  glimmerbox-cli sieve --taken      %7.3f s   %d selected\n' "$t_ours" "$ours"
+printf '  exiv2 (find | xargs exiv2 | awk)  %7.3f s   %d selected   ours is %sx faster (target: >= 8x)\n' \
+  "$t_exiv2" "$n_exiv2" "$(ratio "$t_exiv2" "$t_ours")"
+# exiftool on the first top folders holding about EXIFTOOL_FILES files, scaled to the whole tree.
+subset=$bench_dir/subset-$exiftool_files
+if [ ! -f "$subset/.complete" ]; then
+  rm -rf "$subset"
+  mkdir -p "$subset"
+  per_top=$((files / 20))
+  for t in $(seq -w 1 $(( (exiftool_files + per_top - 1) / per_top ))); do cp -r "$tree/top$t" "$subset/"; done
+  touch "$subset/.complete"
+fi
+sub_count=$(find "$subset" -iname '*.jpg' -size +0 | wc -l)
+exiftool_sieve "$subset" >/dev/null 2>&1 || true
+t_sub=$(timed '%e' bash -c 'exiftool_sieve "$0"' "$subset")
+n_sub=$(bash -c 'exiftool_sieve "$0"' "$subset" 2>/dev/null | wc -l)
+t_exiftool=$(echo "$t_sub * $count / $sub_count" | bc -l)
+printf '  exiftool -if on %d files          %7.3f s   %d selected (one run)\n' "$sub_count" "$t_sub" "$n_sub"
+printf '  exiftool scaled to %d files      %7.1f s   ours is %sx faster (target: >= 100x)\n' \
+  "$count" "$t_exiftool" "$(ratio "$t_exiftool" "$t_ours")"
+
+echo
+echo "(c) memory"
+rss_scan=$(timed '%M' "$cli" sieve "$tree")
+rss_taken=$(timed '%M' "$cli" sieve "$tree" --taken "$from..$to")
+limit=$((60 * 1024 + count))
+printf '  peak resident, scan and prune     %7d KiB\n' "$rss_scan"
+printf '  peak resident, date-taken sieve   %7d KiB   (target: under %d KiB = 60 MB + 1 KB per file)\n' \
+  "$rss_taken" "$limit"

@@ -1,0 +1,239 @@
+#include "cli/ExifCommand.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "exif/ExifApp1.h"
+#include "exif/ExifDump.h"
+#include "exif/ExifFile.h"
+#include "exif/ExifIfdDate.h"
+#include "exif/ExifSegmentApp1.h"
+#include "exif/TagNames.h"
+#include "foundation/DateTime.h"
+#include "foundation/Modules.h"
+#include "foundation/NativePath.h"
+#include "foundation/TextConvert.h"
+#include "markup/MarkupTag.h"
+
+namespace {
+
+class cExifCommandModule : public cModules {
+ public:
+  cExifCommandModule() : cModules(u"ExifCommand") { Register(); }
+};
+cExifCommandModule gExifCommandModule;
+
+constexpr const char* kUsage =
+    "usage: glimmerbox-cli exif FILE...                        the EXIF tree of each file\n"
+    "       glimmerbox-cli exif --markup FILE...               the tree as markup\n"
+    "       glimmerbox-cli exif --get NAME FILE...             path<TAB>value of the entry NAME\n"
+    "       glimmerbox-cli exif --comment FILE...              the photo document in the UserComment\n"
+    "       glimmerbox-cli exif --set-gps LAT,LON FILE...\n"
+    "       glimmerbox-cli exif --set-date \"YYYY:MM:DD HH:MM:SS\" FILE...\n"
+    "       glimmerbox-cli exif --set-windows-text NAME TEXT FILE...\n"
+    "         (NAME: \"Windows Title\", \"Windows Comment\", \"Windows Author\", \"Windows Tags\",\n"
+    "          \"Windows Subject\")\n";
+
+int Usage(const char* problem) {
+  std::fprintf(stderr, "glimmerbox-cli exif: %s\n%s", problem, kUsage);
+  return 2;
+}
+
+void Print(const std::u16string& text) {
+  const std::string utf8 = Utf16ToUtf8(text);
+  std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+}
+
+// The path as given, for output lines.
+std::u16string PathText(const char* path, bool newline) {
+  std::u16string out;
+  Utf8ToUtf16(path, out);
+  if (newline) out += u'\n';
+  return out;
+}
+
+// One failed file: a line on stderr naming it and the reason.
+bool Failed(const char* path, const std::string& why) {
+  std::fprintf(stderr, "glimmerbox-cli exif: %s: %s\n", path, why.c_str());
+  return false;
+}
+bool Failed(const char* path, const char16_t* why) { return Failed(path, Utf16ToUtf8(why)); }
+
+// The internal form of a path given on the command line.
+bool InternalPath(const char* native, std::u16string& out) { return FromNativePath(native, out); }
+
+// Loads `path`; false (with the message) when it cannot be read as wanted.
+bool LoadFile(const char* path, u32 stop, cExifFile& document) {
+  std::u16string internal;
+  if (!InternalPath(path, internal)) return Failed(path, "the path cannot be represented");
+  if (document.Load(internal, stop) < 0) {
+    return Failed(path, stop == 0 ? "not a JPEG file, or its segments are broken; file left unchanged"
+                                  : "not a JPEG file, or its segments are broken");
+  }
+  return true;
+}
+
+// A change through the safe save.
+using tChange = bool (*)(const char* path, cExifSegmentApp1& app1, const void* context);
+
+bool ChangeFile(const char* path, tChange change, const void* context) {
+  cExifFile document;
+  if (!LoadFile(path, 0, document)) return false;
+  cExifSegmentApp1* app1 = document.FindApp1();
+  if (app1 == nullptr) return Failed(path, "no EXIF segment");
+  if (!change(path, *app1, context)) return false;
+  if (document.SaveInPlace() < 0) return Failed(path, document.LastSaveMessage());
+  return true;
+}
+
+int ForEachFile(int argc, char** files, bool (*each)(const char*, const void*), const void* context) {
+  if (argc <= 0) return Usage("no file given");
+  bool all = true;
+  for (int i = 0; i < argc; ++i) all = each(files[i], context) && all;
+  std::fflush(stdout);
+  return all ? 0 : 1;
+}
+
+bool ListFile(const char* path, const void*) {
+  cExifFile document;
+  if (!LoadFile(path, exifkind::kApp1, document)) return false;
+  // The tree the photo view shows: the segment a photo keeps (with its ensured structure).
+  std::unique_ptr<cExifSegmentApp1> app1(document.TakeApp1());
+  std::u16string listing = PathText(path, true);
+  AppendExifListing(*app1, 1, listing);
+  Print(listing);
+  return true;
+}
+
+bool MarkupFile(const char* path, const void*) {
+  cExifFile document;
+  const bool loaded = LoadFile(path, 0, document);
+  cMarkupTag root(u"ExifDump");
+  cMarkupTag* tag = nullptr;
+  DumpMarkup(document, root, tag);
+  std::u16string text;
+  tag->WriteToString(text, 0, true, 2);
+  Print(text);
+  return loaded;
+}
+
+bool GetValue(const char* path, const void* context) {
+  const auto* name = static_cast<const std::u16string*>(context);
+  cExifFile document;
+  const bool loaded = LoadFile(path, exifkind::kApp1, document);
+  std::u16string value;
+  cExifBase* entry = nullptr;
+  if (loaded && document.FindByName(*name, entry) == 0) entry->GetText(value);
+  Print(PathText(path, false) + u"\t");
+  Print(value + u"\n");
+  return loaded;
+}
+
+bool CommentOf(const char* path, const void*) {
+  cExifFile document;
+  if (!LoadFile(path, exifkind::kApp1, document)) return false;
+  cMarkupTag root;
+  if (ReadUserCommentMarkup(document, root) < 0) return true;  // no photo document: nothing to show
+  std::u16string text;
+  for (cMarkupTag* child : root.Children()) child->WriteToString(text, 0, true, 2);
+  Print(text);
+  return true;
+}
+
+struct sPosition {
+  double latitude, longitude;
+};
+
+bool SetGps(const char* path, cExifSegmentApp1& app1, const void* context) {
+  const auto* p = static_cast<const sPosition*>(context);
+  if (SetGpsPosition(app1, p->latitude, p->longitude) < 0) return Failed(path, "the GPS position could not be set");
+  return true;
+}
+
+bool SetDate(const char* path, cExifSegmentApp1& app1, const void* context) {
+  if (SetDateTaken(app1, *static_cast<const cDateTime*>(context)) < 0)
+    return Failed(path, "the date taken could not be set");
+  return true;
+}
+
+struct sWindowsText {
+  u32 kind;
+  std::string text;
+};
+
+bool SetWindows(const char* path, cExifSegmentApp1& app1, const void* context) {
+  const auto* w = static_cast<const sWindowsText*>(context);
+  if (SetWindowsText(app1, w->kind, w->text.c_str()) < 0) return Failed(path, "the text could not be set");
+  return true;
+}
+
+template <tChange change>
+bool Change(const char* path, const void* context) {
+  return ChangeFile(path, change, context);
+}
+
+bool ParsePosition(const char* text, sPosition& out) {
+  char* end = nullptr;
+  out.latitude = std::strtod(text, &end);
+  if (end == text || *end != ',') return false;
+  const char* second = end + 1;
+  out.longitude = std::strtod(second, &end);
+  return end != second && *end == 0 && std::isfinite(out.latitude) && std::isfinite(out.longitude) &&
+         std::fabs(out.latitude) <= 90 && std::fabs(out.longitude) <= 180;
+}
+
+// "YYYY:MM:DD HH:MM:SS" naming a real date.
+bool ParseDate(const char* text, cDateTime& out) {
+  std::u16string wide;
+  Utf8ToUtf16(text, wide);
+  cExifIfdDate probe(0x9003);
+  if (wide.size() != 19 || probe.SetText(wide) < 0 || probe.ToDateTime(out) < 0) return false;
+  return ExifDateText(out) == wide;
+}
+
+}  // namespace
+
+int ExifCommand(int argc, char** args) {
+  if (argc < 1) return Usage("no file given");
+  const std::string option = args[0];
+  if (option == "--help" || option == "-h") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (option == "--markup") return ForEachFile(argc - 1, args + 1, MarkupFile, nullptr);
+  if (option == "--comment") return ForEachFile(argc - 1, args + 1, CommentOf, nullptr);
+  if (option == "--get") {
+    if (argc < 2) return Usage("--get needs a name");
+    std::u16string name;
+    Utf8ToUtf16(args[1], name);
+    return ForEachFile(argc - 2, args + 2, GetValue, &name);
+  }
+  if (option == "--set-gps") {
+    sPosition position{};
+    if (argc < 2 || !ParsePosition(args[1], position))
+      return Usage("--set-gps needs LAT,LON in degrees (latitude -90..90, longitude -180..180)");
+    return ForEachFile(argc - 2, args + 2, Change<SetGps>, &position);
+  }
+  if (option == "--set-date") {
+    cDateTime date;
+    if (argc < 2 || !ParseDate(args[1], date)) return Usage("--set-date needs a date \"YYYY:MM:DD HH:MM:SS\"");
+    return ForEachFile(argc - 2, args + 2, Change<SetDate>, &date);
+  }
+  if (option == "--set-windows-text") {
+    if (argc < 3) return Usage("--set-windows-text needs NAME and TEXT");
+    std::u16string name;
+    Utf8ToUtf16(args[1], name);
+    u32 tag = 0;
+    if (TagNames().TagOf(name, tag) < 0 || tag < 0x9C9B || tag > 0x9C9F)
+      return Usage("NAME must be one of the five Windows tag names");
+    const sWindowsText text{exifkind::Entry(static_cast<u16>(tag)), args[2]};
+    return ForEachFile(argc - 3, args + 3, Change<SetWindows>, &text);
+  }
+  if (option.rfind("--", 0) == 0) return Usage(("unknown option " + option).c_str());
+  return ForEachFile(argc, args, ListFile, nullptr);
+}

@@ -1,0 +1,91 @@
+#include "scan/SievePhoto.h"
+
+#include "devices/DeviceFileStorageBase.h"
+#include "exif/ExifApp1.h"
+#include "exif/ExifFile.h"
+#include "exif/ExifGps.h"
+#include "exif/ExifIfdDate.h"
+#include "exif/ExifSegmentApp1.h"
+#include "foundation/Modules.h"
+#include "markup/MarkupTag.h"
+
+namespace {
+
+class cSievePhotoModule : public cModules {
+ public:
+  cSievePhotoModule() : cModules(u"SievePhoto") { Register(); }
+};
+cSievePhotoModule gSievePhotoModule;
+
+// Where the date taken is kept, in the order it is looked for.
+constexpr u16 kDateTakenTags[] = {0x9003, 0x9004, 0x0132};
+
+}  // namespace
+
+i32 cSievePhoto::FileCreationTime(cDateTime& out) {
+  FileStorage().CreationTime(FileName(), out);
+  return Ok(out.IsValid());
+}
+
+i32 cSievePhoto::NarrativeText(std::u16string& out) {
+  out.clear();
+  return rc::kNotFound;
+}
+
+cSievePhotoFile::cSievePhotoFile(const cFilenameString& name) : name_(name) {}
+
+cSievePhotoFile::~cSievePhotoFile() = default;
+
+cExifSegmentApp1* cSievePhotoFile::App1() {
+  if (read_) return app1_;
+  read_ = true;
+  exif_ = std::make_unique<cExifFile>();
+  // A file that is not a JPEG, or whose stream breaks before the EXIF segment, answers nothing:
+  // the skeleton the document then holds must not pass for the photo's own data.
+  if (exif_->Load(name_, exifkind::kApp1) < 0) return nullptr;
+  cExifSegmentApp1* app1 = exif_->FindApp1();
+  // Looked up without EnsureStructure, which would invent a date for a photo without one.
+  if (app1 != nullptr && IsRealApp1(app1)) app1_ = app1;
+  return app1_;
+}
+
+bool cSievePhotoFile::HasExif() { return App1() != nullptr; }
+
+i32 cSievePhotoFile::DateTaken(cDateTime& out) {
+  out.Reset();
+  cExifSegmentApp1* app1 = App1();
+  if (app1 == nullptr) return rc::kFail;
+  for (u16 tag : kDateTakenTags) {
+    cExifBase* entry = nullptr;
+    if (app1->Find(exifkind::kEntry + tag, entry) < 0) continue;
+    const auto* date = dynamic_cast<const cExifIfdDate*>(entry);
+    if (date == nullptr || date->ToDateTime(out) < 0 || !out.IsValid()) {
+      out.Reset();
+      return rc::kFail;
+    }
+    return 0;
+  }
+  return rc::kFail;
+}
+
+i32 cSievePhotoFile::GpsPosition(double& latitude, double& longitude) {
+  latitude = longitude = kGpsUnset;
+  cExifSegmentApp1* app1 = App1();
+  if (app1 == nullptr) return rc::kFail;
+  if (GpsLatitude(*app1, latitude) < 0 || GpsLongitude(*app1, longitude) < 0) {
+    latitude = longitude = kGpsUnset;
+    return rc::kFail;
+  }
+  return 0;
+}
+
+cMarkupTag* cSievePhotoFile::Document() {
+  if (document_read_) return document_.get();
+  document_read_ = true;
+  cExifSegmentApp1* app1 = App1();
+  if (app1 == nullptr) return nullptr;
+  auto document = std::make_unique<cMarkupTag>();
+  if (ReadUserCommentMarkup(*app1, *document) < 0) return nullptr;
+  document_ = std::move(document);
+  return document_.get();
+}
