@@ -7,7 +7,8 @@
 #   (b) a date-taken sieve beside exiv2 and exiftool doing the same selection (exiftool on a subset
 #       of EXIFTOOL_FILES files, scaled up, when it would take minutes on the whole tree);
 #   (c) the peak resident memory of the loader against 60 MB + 1 KB per file.
-# Times are the best wall time of 3 runs after one warm-up run.
+# Times are the best of 3 runs after one warm-up run: wall time and, beside it, CPU time (user +
+# system, children included), which a machine shared with other work disturbs less.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/h-bench-scan}
@@ -63,17 +64,23 @@ timed() {
   tail -1 "$out"
   rm -f "$out"
 }
-# best_of CMD...: prints the best wall time (seconds) of 3 runs after a warm-up; output discarded.
+# best_of CMD...: runs CMD 3 times after a warm-up, output discarded; prints "WALL CPU", the best
+# wall time and the best CPU time (user + system) in seconds.
 best_of() {
   "$@" >/dev/null 2>&1 || true
-  local best=""
+  local best="" best_cpu=""
   for run in 1 2 3; do
-    local t
-    t=$(timed '%e' "$@")
-    if [ -z "$best" ] || [ "$(echo "$t < $best" | bc -l)" = 1 ]; then best=$t; fi
+    local t wall cpu
+    t=$(timed '%e %U %S' "$@")
+    wall=$(echo "$t" | awk '{ print $1 }')
+    cpu=$(echo "$t" | awk '{ print $2 + $3 }')
+    if [ -z "$best" ] || [ "$(echo "$wall < $best" | bc -l)" = 1 ]; then best=$wall; fi
+    if [ -z "$best_cpu" ] || [ "$(echo "$cpu < $best_cpu" | bc -l)" = 1 ]; then best_cpu=$cpu; fi
   done
-  echo "$best"
+  echo "$best $best_cpu"
 }
+wall() { echo "${1% *}"; }
+cpu() { echo "${1#* }"; }
 ratio() { echo "scale=1; $1 / ($2 + 0.0005)" | bc -l; }
 
 exiv2_sieve() {
@@ -90,40 +97,49 @@ export -f exiv2_sieve exiftool_sieve
 export from to
 
 echo
-echo "(a) scan and prune"
+echo "(a) scan and prune                     wall        CPU"
 t_find=$(best_of find "$tree" '(' -iname '*.jpg' -o -iname '*.jpeg' ')' -size +0)
 t_scan=$(best_of "$cli" sieve "$tree")
-printf '  find -iname *.jpg -size +0        %7.3f s\n' "$t_find"
-printf '  glimmerbox-cli sieve DIR          %7.3f s   = %sx find (target: within 3x)\n' "$t_scan" "$(ratio "$t_scan" "$t_find")"
+printf '  find -iname *.jpg -size +0        %7.3f s  %7.3f s\n' "$(wall "$t_find")" "$(cpu "$t_find")"
+printf '  glimmerbox-cli sieve DIR          %7.3f s  %7.3f s   = %sx find by wall, %sx by CPU (target: within 3x)\n' \
+  "$(wall "$t_scan")" "$(cpu "$t_scan")" "$(ratio "$(wall "$t_scan")" "$(wall "$t_find")")" \
+  "$(ratio "$(cpu "$t_scan")" "$(cpu "$t_find")")"
 
 echo
-echo "(b) date-taken sieve $from..$to"
+echo "(b) date-taken sieve $from..$to       wall        CPU"
 t_ours=$(best_of "$cli" sieve "$tree" --taken "$from..$to")
 ours=$("$cli" sieve "$tree" --taken "$from..$to" 2>/dev/null | wc -l)
 t_exiv2=$(best_of bash -c 'exiv2_sieve "$0"' "$tree")
 n_exiv2=$(bash -c 'exiv2_sieve "$0"' "$tree" | wc -l)
-printf '  glimmerbox-cli sieve --taken      %7.3f s   %d selected\n' "$t_ours" "$ours"
-printf '  exiv2 (find | xargs exiv2 | awk)  %7.3f s   %d selected   ours is %sx faster (target: >= 8x)\n' \
-  "$t_exiv2" "$n_exiv2" "$(ratio "$t_exiv2" "$t_ours")"
+printf '  glimmerbox-cli sieve --taken      %7.3f s  %7.3f s   %d selected\n' "$(wall "$t_ours")" "$(cpu "$t_ours")" "$ours"
+printf '  exiv2 (find | xargs exiv2 | awk)  %7.3f s  %7.3f s   %d selected   ours is %sx faster by wall, %sx by CPU (target: >= 8x)\n' \
+  "$(wall "$t_exiv2")" "$(cpu "$t_exiv2")" "$n_exiv2" "$(ratio "$(wall "$t_exiv2")" "$(wall "$t_ours")")" \
+  "$(ratio "$(cpu "$t_exiv2")" "$(cpu "$t_ours")")"
 # exiftool on the first top folders holding about EXIFTOOL_FILES files, scaled to the whole tree.
 subset=$bench_dir/subset-$exiftool_files
 if [ ! -f "$subset/.complete" ]; then
   rm -rf "$subset"
   mkdir -p "$subset"
   per_top=$((files / 20))
-  for t in $(seq -w 1 $(( (exiftool_files + per_top - 1) / per_top ))); do cp -r "$tree/top$t" "$subset/"; done
+  for t in $(seq 1 $(( (exiftool_files + per_top - 1) / per_top ))); do
+    cp -r "$tree/top$(printf %02d "$t")" "$subset/"
+  done
   touch "$subset/.complete"
 fi
 sub_count=$(find "$subset" -iname '*.jpg' -size +0 | wc -l)
 exiftool_sieve "$subset" >/dev/null 2>&1 || true
-t_sub=$(timed '%e' bash -c 'exiftool_sieve "$0"' "$subset")
+t_sub=$(timed '%e %U %S' bash -c 'exiftool_sieve "$0"' "$subset")
+t_sub_wall=$(echo "$t_sub" | awk '{ print $1 }')
+t_sub_cpu=$(echo "$t_sub" | awk '{ print $2 + $3 }')
 n_sub=$(bash -c 'exiftool_sieve "$0"' "$subset" 2>/dev/null | wc -l)
-t_exiftool=$(echo "$t_sub * $count / $sub_count" | bc -l)
-printf '  exiftool -if on %d files          %7.3f s   %d selected (one run)\n' "$sub_count" "$t_sub" "$n_sub"
-printf '  exiftool scaled to %d files      %7.1f s   ours is %sx faster (target: >= 100x)\n' \
-  "$count" "$t_exiftool" "$(ratio "$t_exiftool" "$t_ours")"
+t_exiftool=$(echo "$t_sub_wall * $count / $sub_count" | bc -l)
+c_exiftool=$(echo "$t_sub_cpu * $count / $sub_count" | bc -l)
+printf '  exiftool -if on %d files          %7.3f s  %7.3f s   %d selected (one run)\n' "$sub_count" "$t_sub_wall" \
+  "$t_sub_cpu" "$n_sub"
+printf '  exiftool scaled to %d files      %7.1f s  %7.1f s   ours is %sx faster by wall, %sx by CPU (target: >= 100x)\n' \
+  "$count" "$t_exiftool" "$c_exiftool" "$(ratio "$t_exiftool" "$(wall "$t_ours")")" \
+  "$(ratio "$c_exiftool" "$(cpu "$t_ours")")"
 
-echo
 echo "(c) memory"
 rss_scan=$(timed '%M' "$cli" sieve "$tree")
 rss_taken=$(timed '%M' "$cli" sieve "$tree" --taken "$from..$to")

@@ -1,5 +1,8 @@
 #include "cli/SieveCommand.h"
 
+#include <dirent.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -252,6 +255,10 @@ int SieveCommand(int argc, char** args) {
   const int parsed = ParseArguments(argc, args, options);
   if (parsed != 0) return parsed < 0 ? 0 : parsed;
 
+  // Without TZ the C library looks at the zone file again before every local-time conversion, two
+  // per photo here; naming the system's zone once keeps the same zone and reads it once.
+  if (std::getenv("TZ") == nullptr) ::setenv("TZ", ":/etc/localtime", 0);
+
   cStderrTarget popups;
   ErrorReporter().SetRootVisible(&popups);
   cCommandLineStorage storage;
@@ -267,6 +274,14 @@ int SieveCommand(int argc, char** args) {
   if (!FromNativePath(options.dir, dir)) return Problem("the directory's path cannot be represented: " + options.dir);
   dir = storage.FullPath(dir);
 
+  // A root folder that cannot be listed would load as an empty tree and look like a folder
+  // without photos; the caller must learn that nothing was sieved.
+  if (DIR* listing = ::opendir(options.dir.c_str())) {
+    ::closedir(listing);
+  } else if (errno != ENOTDIR && errno != ENOENT) {
+    std::fprintf(stderr, "glimmerbox-cli sieve: %s: %s\n", options.dir.c_str(), std::strerror(errno));
+    return 1;
+  }
   cCommandLineLoad loader;
   if (loader.LoadDirectory(dir) < 0) {
     std::fprintf(stderr, "glimmerbox-cli sieve: %s: not a directory that can be read\n", options.dir.c_str());

@@ -59,29 +59,38 @@ cBinaryFile::cBinaryFile(const std::u16string& path, u32 mode) : cBinaryFileBase
     const std::filesystem::path folder = std::filesystem::path(native).parent_path();
     if (!folder.empty()) std::filesystem::create_directories(folder, ec);
   }
-  struct stat st {};
-  const bool exists = ::stat(native.c_str(), &st) == 0;
-  if (!exists && !write) {
+  if (!write) {
     // Reading a file that is not there is an ordinary answer, not an error: nothing is created (a
-    // reader must never leave empty files behind) and the object stays closed.
-    return;
+    // reader must never leave empty files behind) and the object stays closed. Opening first and
+    // asking the open file for its size costs one system call less per photo than looking first.
+    handle_ = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+    if (handle_ < 0) {
+      const int error = errno;
+      handle_ = -1;
+      if (error != ENOENT && error != ENOTDIR) ReportBinaryFileError(kErrFileCreate);
+      return;
+    }
+  } else {
+    struct stat st {};
+    const bool exists = ::stat(native.c_str(), &st) == 0;
+    int flags = O_CLOEXEC | ((mode & kRead) ? O_RDWR : O_WRONLY);
+    if (!exists) flags |= O_CREAT;
+    if (mode == kModeCreate) flags |= O_CREAT | O_TRUNC;
+    handle_ = ::open(native.c_str(), flags, 0666);
+    if (handle_ < 0) {
+      handle_ = -1;
+      ReportBinaryFileError(kErrFileCreate);
+      return;
+    }
   }
-  int flags = O_CLOEXEC;
-  if (write && (mode & kRead))
-    flags |= O_RDWR;
-  else if (write)
-    flags |= O_WRONLY;
-  else
-    flags |= O_RDONLY;
-  if (!exists) flags |= O_CREAT;
-  if (mode == kModeCreate) flags |= O_CREAT | O_TRUNC;
-  handle_ = ::open(native.c_str(), flags, 0666);
-  if (handle_ < 0) {
-    handle_ = -1;
-    ReportBinaryFileError(kErrFileCreate);
-    return;
+  struct stat st {};
+  off_t end = -1;
+  if (::fstat(handle_, &st) == 0 && S_ISREG(st.st_mode)) {
+    end = st.st_size;
+  } else {
+    end = ::lseek(handle_, 0, SEEK_END);
+    ::lseek(handle_, 0, SEEK_SET);
   }
-  const off_t end = ::lseek(handle_, 0, SEEK_END);
   if (end > static_cast<off_t>(kMaxSize)) {
     // Positions are 32-bit; a larger file cannot be addressed safely.
     ::close(handle_);
@@ -90,7 +99,6 @@ cBinaryFile::cBinaryFile(const std::u16string& path, u32 mode) : cBinaryFileBase
     return;
   }
   size_ = end < 0 ? 0 : static_cast<u32>(end);
-  ::lseek(handle_, 0, SEEK_SET);
   flags_ |= kOpen;
 }
 

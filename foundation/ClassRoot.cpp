@@ -53,7 +53,10 @@ i32 cClassRoot::GetName(std::u16string& out) const {
 }
 
 void cClassRoot::UpdateDebugName() {
-  std::u16string name;
+  // Every constructor level of every node calls this, so one buffer is reused rather than a new
+  // string allocated each time (EXIF trees have hundreds of nodes per photo).
+  thread_local std::u16string name;
+  name.clear();
   GetName(name);
   const size_t n = std::min<size_t>(name.size(), kDebugNameSize - 1);
   name.copy(debug_name_, n);

@@ -52,6 +52,16 @@ cExifSegmentApp1* cSievePhotoFile::App1() {
 bool cSievePhotoFile::HasExif() { return App1() != nullptr; }
 
 i32 cSievePhotoFile::DateTaken(cDateTime& out) {
+  // The sieve asks twice per photo (the record's time, then the criteria): look it up once.
+  if (!date_looked_up_) {
+    date_looked_up_ = true;
+    date_result_ = LookUpDateTaken(date_);
+  }
+  out = date_;
+  return date_result_;
+}
+
+i32 cSievePhotoFile::LookUpDateTaken(cDateTime& out) {
   out.Reset();
   cExifSegmentApp1* app1 = App1();
   if (app1 == nullptr) return rc::kFail;

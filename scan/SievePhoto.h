@@ -53,6 +53,7 @@ class cSievePhotoFile : public cSievePhoto {
   // Reads the file up to its EXIF segment on the first question; nullptr for a file that could
   // not be read as a JPEG or has no EXIF segment.
   cExifSegmentApp1* App1();
+  i32 LookUpDateTaken(cDateTime& out);
 
   cFilenameString name_;
   bool read_ = false;
@@ -60,4 +61,7 @@ class cSievePhotoFile : public cSievePhoto {
   cExifSegmentApp1* app1_ = nullptr;  // inside exif_
   std::unique_ptr<cMarkupTag> document_;
   bool document_read_ = false;
+  bool date_looked_up_ = false;
+  i32 date_result_ = 0;
+  cDateTime date_;
 };

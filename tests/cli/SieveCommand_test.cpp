@@ -183,3 +183,27 @@ TEST(SieveCommand, UnreadableFolderIsReportedOnceAndTheRestIsSieved) {
 }
 
 }  // namespace
+
+namespace {
+
+// A root folder the user may not list is a failure of the whole run, not an empty tree. Root can
+// list anything, so the command runs as "nobody" when the test runs as root.
+TEST(SieveCommand, RootFolderThatCannotBeListedIsAFailure) {
+  if (::geteuid() != 0 || testsupport::RunCommand("command -v setpriv >/dev/null", nullptr) != 0)
+    GTEST_SKIP() << "needs root and setpriv to run the command as another user";
+  const std::string base = testsupport::MakeTempDir("cli-locked");
+  CopyPhoto("exif-samples/DSCN0010.jpg", base + "/Locked/a.jpg");
+  ASSERT_EQ(::chmod(base.c_str(), 0755), 0);
+  ASSERT_EQ(::chmod((base + "/Locked").c_str(), 0), 0);
+  std::string out;
+  const int status = testsupport::RunCommand("setpriv --reuid=65534 --regid=65534 --clear-groups " +
+                                                 std::string(GLIMMERBOX_CLI) + " sieve " + Quote(base + "/Locked") +
+                                                 " 2>&1",
+                                             &out);
+  ::chmod((base + "/Locked").c_str(), 0755);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_NE(out.find("Permission denied"), std::string::npos) << out;
+  EXPECT_EQ(out.find("pictures"), std::string::npos) << "no status line for a tree that was not read\n" << out;
+}
+
+}  // namespace

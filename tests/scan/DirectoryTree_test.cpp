@@ -1,7 +1,10 @@
 // The directory tree: scanning a generated tree of real photos, pruning, labels and colours, the
 // remove, selection and check commands.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 
 #include "foundation/ErrorMsg.h"
@@ -126,17 +129,56 @@ TEST(DirectoryTree, FolderWhoseFilesCannotBeListedKeepsNothing) {
   EXPECT_EQ(loader.CreateRoot(tree.rootInternal)->Scan(kPattern), rc::kMissing);
 }
 
-TEST(DirectoryTree, FolderWithoutReadPermissionIsReported) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads folders without read permission; the double covers this";
+// Root lists any folder, whatever its permissions; a test run as root scans as an ordinary user
+// (the effective user only, restored afterwards), so the folder is as unreadable as for a user.
+class cAsOrdinaryUser {
+ public:
+  static constexpr uid_t kNobody = 65534;
+  cAsOrdinaryUser() : switched_(::geteuid() == 0 && ::setegid(kNobody) == 0 && ::seteuid(kNobody) == 0) {}
+  ~cAsOrdinaryUser() {
+    if (switched_) {
+      (void)::seteuid(0);
+      (void)::setegid(0);
+    }
+  }
+  cAsOrdinaryUser(const cAsOrdinaryUser&) = delete;
+  cAsOrdinaryUser& operator=(const cAsOrdinaryUser&) = delete;
+  // Whether the folder permissions now hold for this process.
+  bool Restricted() const { return switched_ || ::geteuid() != 0; }
+
+ private:
+  bool switched_;
+};
+
+TEST(DirectoryTree, FolderWithoutReadPermissionIsReportedOnceAndTheScanGoesOn) {
   sPopups popups;
-  const sTree tree = MakeTree("chmod");
+  // A folder every user can pass through, so that only the one without permission is unreadable.
+  std::string base = (fs::temp_directory_path() / "glimmerbox-perm-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(base.data()), nullptr);
+  fs::permissions(base, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+  const sTree tree = MakeTree("chmod", base);
   fs::permissions(tree.root + "/Mixed", fs::perms::none);
   cTestLoader loader;
-  loader.CreateRoot(tree.rootInternal)->Scan(kPattern);
+  i32 found = 0;
+  bool restricted = false;
+  {
+    cAsOrdinaryUser user;
+    restricted = user.Restricted();
+    found = loader.CreateRoot(tree.rootInternal)->Scan(kPattern);
+  }
   loader.PrunePhase();
   fs::permissions(tree.root + "/Mixed", fs::perms::owner_all);
+  fs::remove_all(base);
+  // (UnreadableFolderIsReportedOnceAndTheScanGoesOn covers this through the file-storage double.)
+  if (!restricted) GTEST_SKIP() << "running as root without the right to act as another user";
   EXPECT_EQ(Find(loader, tree.rootInternal, "Mixed"), nullptr);
-  EXPECT_EQ(popups.target.shown.size(), 1u);
+  EXPECT_NE(Find(loader, tree.rootInternal, "Deep/One/Two/Three"), nullptr);
+  EXPECT_NE(Find(loader, tree.rootInternal, "Denied/Inner"), nullptr);
+  ASSERT_EQ(popups.target.shown.size(), 1u);
+  EXPECT_NE(popups.target.shown[0].second.find(u"/Mixed/"), std::u16string::npos);
+  // Everything but Mixed's three photos (c, d and Inner's e).
+  EXPECT_EQ(found, 5);
 }
 
 TEST(DirectoryTree, ManySubfoldersAreScannedOnlyWhenTheUserAgrees) {

@@ -54,9 +54,10 @@ struct sTree {
   std::u16string rootInternal;  // the program's form, with a trailing backslash
 };
 
-inline sTree MakeTree(const std::string& tag) {
+// Made under a new temporary folder named by `tag`, or under `base` when given.
+inline sTree MakeTree(const std::string& tag, std::string base = "") {
   sTree t;
-  const std::string base = testsupport::MakeTempDir(tag);
+  if (base.empty()) base = testsupport::MakeTempDir(tag);
   t.root = base + "/Pictures";
   const std::string& r = t.root;
   CopyPhoto("exif-samples/DSCN0010.jpg", r + "/b.jpg");
