@@ -3,12 +3,14 @@
 #include <QEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QWheelEvent>
 #include <cmath>
 
 #include "foundation/DebugLog.h"
 #include "foundation/Modules.h"
 #include "visual/ControlMenuBase.h"
 #include "visual/qt/ControlShape.h"
+#include "visual/qt/KeyCodes.h"
 #include "visual/qt/PaintSurface.h"
 #include "visual/qt/QtBitmap.h"
 #include "visual/qt/QtPlatform.h"
@@ -29,6 +31,24 @@ std::unique_ptr<cPlatformObject> PlatformOn(QWidget* widget) {
   return widget != nullptr ? std::make_unique<cQtPlatform>(widget) : nullptr;
 }
 
+// The wheel over the picture zooms around the pointer where the event happened, and the event
+// ends there: passed on, the scroll box would scroll as well and the point would slip away.
+class cWheelWatch : public QObject {
+ public:
+  cWheelWatch(QObject* parent, cViewActiveImageBase* picture) : QObject(parent), picture_(picture) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::Wheel) return false;
+    auto* e = static_cast<QWheelEvent*>(event);
+    const QPoint at = e->position().toPoint();
+    picture_->WheelAt(e->angleDelta().y(), ShiftStateOf(e->modifiers(), e->buttons()), at.x(), at.y());
+    e->accept();
+    return true;
+  }
+
+ private:
+  cViewActiveImageBase* picture_;
+};
+
 }  // namespace
 
 cViewActiveImageBase::cViewActiveImageBase(cVisibleBase* parent, cPaintSurface* surface, cImageScroller* scroller)
@@ -48,12 +68,18 @@ cViewActiveImageBase::cViewActiveImageBase(cVisibleBase* parent, cPaintSurface* 
     });
   }
   if (scroller_ != nullptr) scroller_->SetPicture(this);
+  // Installed after the event binding, so it sees wheel events first.
+  if (surface != nullptr) {
+    wheel_watch_ = new cWheelWatch(surface, this);
+    surface->installEventFilter(wheel_watch_);
+  }
   UpdateDebugName();
 }
 
 cViewActiveImageBase::~cViewActiveImageBase() {
   // The widget outlives the picture: it must not paint a bitmap that is gone.
   if (surface_) surface_->SetPainter(nullptr);
+  delete wheel_watch_;
   if (scroller_ != nullptr) scroller_->SetPicture(nullptr);
   delete popup_;
 }
@@ -199,8 +225,12 @@ i32 cViewActiveImageBase::MouseMove(u32 shiftState, i32 x, i32 y) {
 
 i32 cViewActiveImageBase::MouseWheel(i32 delta, u32 shiftState) {
   const sPoint at = MousePosition();
+  return WheelAt(delta, shiftState, at.x, at.y);
+}
+
+i32 cViewActiveImageBase::WheelAt(i32 delta, u32 shiftState, i32 x, i32 y) {
   cImage::MouseWheel(delta, shiftState);
-  return ZoomAt(delta, at.x, at.y);
+  return ZoomAt(delta, x, y);
 }
 
 cActiveImage::cActiveImage(cVisibleBase* parent, cPaintSurface* surface, cImageScroller* scroller)

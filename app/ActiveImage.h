@@ -58,6 +58,8 @@ class cViewActiveImageBase : public cImage {
   i32 MouseDown(i32 button, u32 shiftState, i32 x, i32 y) override;
   i32 MouseMove(u32 shiftState, i32 x, i32 y) override;
   i32 MouseWheel(i32 delta, u32 shiftState) override;
+  // A wheel turn with the pointer at (x, y) in the picture's own coordinates: zoom around it.
+  i32 WheelAt(i32 delta, u32 shiftState, i32 x, i32 y);
 
   cControlPopupMenuBase* Popup() const { return popup_; }
 
@@ -69,6 +71,7 @@ class cViewActiveImageBase : public cImage {
   cPopupItemBase* back_item_ = nullptr;
   sCallback<tPhotoHookFn> leave_;
   QPointer<cPaintSurface> surface_;
+  QPointer<QObject> wheel_watch_;
   cImageScroller* scroller_;
   double scale_ = 1.0;
   sPoint drag_from_;

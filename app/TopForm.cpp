@@ -28,6 +28,7 @@
 #include "foundation/ErrorMsg.h"
 #include "foundation/Modules.h"
 #include "photos/ImageArray.h"
+#include "scan/DirectoryLoadView.h"
 #include "visual/ControlTreeBase.h"
 #include "visual/qt/MessageBoxTarget.h"
 #include "visual/qt/PaintSurface.h"
@@ -83,6 +84,7 @@ TTopForm::TTopForm(QWidget* parent) : QMainWindow(parent) {
   root_visible_ = std::make_unique<cMessageBoxTarget>(this);
   ErrorReporter().SetRootVisible(root_visible_.get());
   BuildPhotoViews();
+  BuildDirectoryViews();
 
   // Start-up passes; their results never stop start-up.
   (void)OpenAllDevices();
@@ -106,6 +108,7 @@ TTopForm::TTopForm(QWidget* parent) : QMainWindow(parent) {
 }
 
 TTopForm::~TTopForm() {
+  DeleteDirectoryViews();
   DeletePhotoViews();
   ErrorReporter().SetRootVisible(nullptr);
   root_visible_.reset();
@@ -393,10 +396,18 @@ void TTopForm::TabControlOnChangeEvent(int index) {
     menu_tags_->setEnabled(true);
     menu_select_->setEnabled(true);
   } else if (name == QLatin1String("TabDirectories")) {
-    menu_directories_->setEnabled(true);
+    // Coming back to the tab: the tree is read again when the preview or the main collection
+    // changed something (photos saved or moved); the marks of the files still there are kept.
+    if (loader_ && !loader_busy_ && (loader_->Changed(true) || (collection_ && collection_->PhotoChanged(true))))
+      (void)loader_->ReloadKeepingMarks();
+    menu_directories_->setEnabled(!loader_busy_);
     menu_select_->setEnabled(true);
   } else if (name == QLatin1String("TabQuest")) {
     menu_quest_->setEnabled(true);
+  }
+  // The active picture shows the active photo of the collection the tab works on.
+  if (active_picture_ && name != QLatin1String("TabQuest")) {
+    if (cImageOwnerBase* target = SelectionTarget()) ShowActivePhoto(target->ActivePhoto());
   }
 }
 
@@ -433,12 +444,23 @@ void TTopForm::ShutDown() {
 }
 
 void TTopForm::closeEvent(QCloseEvent* event) {
+  // A scan or sieve that lets window events through is still on the stack: shutting down under
+  // it would take its objects away. The close follows as soon as it ends.
+  if (loader_busy_) {
+    close_pending_ = true;
+    event->ignore();
+    return;
+  }
   ShutDown();
   // Closing is never refused.
   event->accept();
 }
 
 void TTopForm::ExitClick() {
+  if (loader_busy_) {
+    close_pending_ = true;
+    return;
+  }
   ShutDown();
   QApplication::quit();
 }

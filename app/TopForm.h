@@ -20,6 +20,9 @@ class cActiveImage;
 class cImageScroller;
 class cControlTreeBase;
 class cImage;
+class cImageOwnerBase;
+class cDirectoryLoadView;
+class TSearchDialog;
 
 class TTopForm : public QMainWindow {
   Q_OBJECT
@@ -38,6 +41,12 @@ class TTopForm : public QMainWindow {
   // The main photo collection (the thumbnails of the Select tab) and the active picture.
   cImageWindowGrid* Collection() const { return collection_.get(); }
   cActiveImage* ActivePicture() const { return active_picture_.get(); }
+  // The directory loader of the Directories tab (tree, preview, sieve) and the Sieve dialog.
+  cDirectoryLoadView* DirectoryLoader() const { return loader_.get(); }
+  TSearchDialog* SearchDialog() const { return search_dialog_; }
+  // The collection the Select menu acts on: the directory preview while the Directories tab is
+  // shown, else the main collection.
+  cImageOwnerBase* SelectionTarget() const;
 
  public slots:
   void ExitClick();
@@ -68,12 +77,36 @@ class TTopForm : public QMainWindow {
   void WirePhotoCommands();
   void DeletePhotoViews();
   void ShowActivePhoto(cImage* photo);
+  // The Directories tab: the branch tree, the preview and the loader, the Directories menu, the
+  // tree's popup, "Load Directory" and the Select menu's target (TopFormDirectories.cpp).
+  void BuildDirectoryViews();
+  void WireDirectoryCommands();
+  void WireSelectTarget();
+  void DeleteDirectoryViews();
+  // Runs a loader command unless one is already running (a long scan or sieve lets window events
+  // through, and a second command must not start inside it).
+  template <typename Fn>
+  void RunLoaderCommand(Fn&& fn);
+  void ChooseDirectory();
+  void SieveDirectories();
+  // "Sieve" of the Select menu: the main collection's photos that match become selected, and
+  // the first match becomes the active photo.
+  void SieveCollection();
+  void LoadIntoCollection(bool selectedOnly);
+  // After photos joined the main collection: the thumbnail slider back to its start (tiles 120
+  // high), the grid zoom to 40, and a memory report in the log.
+  void ResetSizeBars();
 
   std::unique_ptr<cMessageBoxTarget> root_visible_;
   std::unique_ptr<cImageWindowGrid> collection_;
   std::unique_ptr<cImageScroller> picture_scroller_;
   std::unique_ptr<cActiveImage> active_picture_;
   std::unique_ptr<cControlTreeBase> exif_tree_;
+  std::unique_ptr<cControlTreeBase> directory_tree_;
+  std::unique_ptr<cDirectoryLoadView> loader_;
+  TSearchDialog* search_dialog_ = nullptr;  // owned by the window (Qt parent)
+  bool loader_busy_ = false;
+  bool close_pending_ = false;  // a close or Exit that came while the loader was busy
   QTabWidget* tab_control_ = nullptr;
   QTabWidget* picture_tabs_ = nullptr;
   QMenu* menu_select_ = nullptr;

@@ -1,6 +1,7 @@
 // The main window's photo views: the main collection on the Select tab ("Coverflow" with its
 // slider and count text), the active picture on "EditPictureView", the EXIF tree, and the commands
-// that reach them (File "Load Pictures", the Select menu, the Slideshow buttons).
+// that reach them (File "Load Pictures", "Save Picture" and "Save All Pictures", the Select menu
+// with "Copy Filename", the Slideshow buttons).
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
@@ -14,7 +15,10 @@
 
 #include "app/ActiveImage.h"
 #include "app/TopForm.h"
+#include "devices/DeviceClipboardBase.h"
+#include "foundation/CharString.h"
 #include "foundation/Modules.h"
+#include "foundation/NativePath.h"
 #include "photos/ExifTree.h"
 #include "photos/ImageArray.h"
 #include "visual/qt/ControlScroller.h"
@@ -157,7 +161,31 @@ void TTopForm::WirePhotoCommands() {
     open->setEnabled(true);
     connect(open, &QAction::triggered, this, [this] {
       tab_control_->setCurrentWidget(findChild<QWidget*>(QStringLiteral("SelectGroup")));
+      // The tab is not frozen around the load: the file dialog opens over it, and the load itself
+      // lets the window repaint only every ten photos.
       collection_->LoadPictures();
+      // The thumbnails come back to their starting size.
+      ResetSizeBars();
+    });
+  }
+  // "Save Picture": what the picture shows is stored into its photo, which is saved when changed.
+  if (auto* save = findChild<QAction*>(QStringLiteral("FileSavePicture"))) {
+    save->setEnabled(true);
+    connect(save, &QAction::triggered, this, [this] { (void)active_picture_->Leave(); });
+  }
+  // "Save All Pictures": every changed photo, without questions.
+  if (auto* saveAll = findChild<QAction*>(QStringLiteral("SaveAll"))) {
+    saveAll->setEnabled(true);
+    connect(saveAll, &QAction::triggered, this, [this] { (void)collection_->SaveChanged(); });
+  }
+  // "Copy Filename": the active photo's path, as the system writes it, onto the clipboard.
+  if (auto* copy = findChild<QAction*>(QStringLiteral("CopyFilename"))) {
+    copy->setEnabled(true);
+    connect(copy, &QAction::triggered, this, [this] {
+      const cImage* photo = collection_->ActivePhoto();
+      if (!IsPhoto(photo)) return;
+      (void)Clipboard().Append(cCharString::FromUtf8(ToNativePath(photo->FileName())));
+      (void)Clipboard().Flush();
     });
   }
   for (const sSelectCommand& command : kSelectCommands) {

@@ -179,8 +179,10 @@ i32 cImageBase::SaveAs() {
   if (!file_name_.PathsEqual(cFilenameString(path)) && HasJpegExtension(file_name_)) {
     GB_RETURN_IF_FAILED(FileStorage().CopyFile(file_name_, path, true));
   } else if (!HasJpegExtension(file_name_)) {
-    GB_RETURN_IF_FAILED(LoadBitmap(file_name_));
-    GB_RETURN_IF_FAILED(Bitmap().SaveJpeg(path, kJpegQuality));
+    // Converted from a picture of its own: the photo keeps the picture it shows.
+    std::unique_ptr<cBitmapBase> full = PhotoPlatform().NewBitmap();
+    GB_RETURN_IF_FAILED(full->LoadFull(file_name_));
+    GB_RETURN_IF_FAILED(full->SaveJpeg(path, kJpegQuality));
   }
   file_name_ = cFilenameString(path);
   changed_ = true;

@@ -186,8 +186,10 @@ i32 cImageBaseJpg::ConvertToJpeg() {
   cFilenameString jpg(file_name_);
   jpg.SetExtension(u"jpg");
   if (FileStorage().FileExists(jpg) < 0) {
-    GB_RETURN_IF_FAILED(Bitmap().LoadFull(file_name_));
-    GB_RETURN_IF_FAILED(Bitmap().SaveJpeg(jpg, kJpegQuality));
+    // A picture of its own: the photo keeps the (thumbnail) picture it shows.
+    std::unique_ptr<cBitmapBase> full = PhotoPlatform().NewBitmap();
+    GB_RETURN_IF_FAILED(full->LoadFull(file_name_));
+    GB_RETURN_IF_FAILED(full->SaveJpeg(jpg, kJpegQuality));
   }
   file_name_ = jpg;
   return 0;
@@ -210,6 +212,9 @@ i32 cImageBaseJpg::Save() {
     return SetCode(rc::kFail);
   }
   cExifSegmentApp1* app1 = file.FindApp1();
+  // A file whose EXIF data has no Exif directory gets one first: a comment stored in IFD0 instead
+  // would be written but never read back as the photo's document.
+  if (app1 != nullptr) (void)EnsureStructure(*app1);
   float share = 0;
   if (app1 == nullptr || SetUserCommentText(*app1, text.c_str(), share) < 0) {
     // Nothing is written then: the file stays exactly as it was and the photo keeps its changes.

@@ -1,5 +1,7 @@
 #include "photos/ImageOwnerBase.h"
 
+#include <algorithm>
+
 #include "foundation/Modules.h"
 #include "photos/ImageRectangle.h"
 #include "visual/ControlMenuBase.h"
@@ -106,6 +108,8 @@ i32 cImageOwnerBase::OnTileChecked(void* context, cImageRectangle* tile) {
 i32 cImageOwnerBase::TileMouse(cImage* photo, i32, u32, bool down) { return down ? ClickPhoto(photo) : 0; }
 
 i32 cImageOwnerBase::TileChecked(cImage* photo) {
+  // The tile coloured itself as not active; the active photo keeps showing that it is.
+  if (photo == ActivePhoto()) UpdateTile(photo, true);
   RefreshCounts();
   return CallClicked(photo);
 }
@@ -219,7 +223,9 @@ i32 cImageOwnerBase::FixActive() {
     active_index_ = -1;
     return MakeActive(&PlaceholderPhoto());
   }
-  if (active_index_ >= Count()) active_index_ = Count() - 1;
+  // Clamped into the collection: without an active photo the first one is tried, so that a
+  // collection of a single shown photo gets it as its active photo too.
+  active_index_ = std::clamp(active_index_, 0, Count() - 1);
   if (!Usable(PhotoAt(active_index_))) NextVisible();
   if (!Usable(PhotoAt(active_index_))) PreviousVisible();
   if (!Usable(PhotoAt(active_index_))) active_index_ = -1;

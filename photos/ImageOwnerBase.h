@@ -119,8 +119,10 @@ class cImageOwnerBase : public cControlShapeBase {
   virtual i32 SetCollectionChanged(bool value);
   bool CollectionChanged() const { return collection_changed_; }
 
+  // Both do nothing while a load is running (answer 0).
   virtual i32 LoadPictures();
   virtual i32 AddPhotos(const std::vector<std::u16string>& paths);
+  bool Loading() const { return loading_; }
   i32 AddPhotos(const cFileList& paths);
   // The position of the first of n new tiles.
   virtual i32 PlanLayout(int /*n*/, i32& x, i32& y) {
@@ -211,6 +213,8 @@ class cImageOwnerBase : public cControlShapeBase {
   cPopupItemBase* insert_item_ = nullptr;
   cStringArray back_list_;
   bool photo_changed_ = false;
+  // A load is running (it lets window events through, and a second load must not start inside it).
+  bool loading_ = false;
 
  private:
   static i32 OnPopupItem(void* context, cVisibleBase* sender);

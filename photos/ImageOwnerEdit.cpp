@@ -212,6 +212,7 @@ i32 cImageOwnerBase::MoveSelected() {
 }
 
 i32 cImageOwnerBase::LoadPictures() {
+  if (loading_) return 0;
   std::u16string folder = last_picture_dir_;
   if (folder.empty()) FileStorage().PicturesFolder(folder);
   cFileList list;
@@ -233,6 +234,11 @@ i32 cImageOwnerBase::AddPhotos(const cFileList& paths) {
 }
 
 i32 cImageOwnerBase::AddPhotos(const std::vector<std::u16string>& paths) {
+  if (loading_) {
+    DebugLog().WriteLine(u"Pictures not added: a load is running");
+    return 0;
+  }
+  loading_ = true;
   const bool wasEmpty = Count() == 0;
   RedrawActiveTile();
   i32 x = kMargin;
@@ -256,6 +262,7 @@ i32 cImageOwnerBase::AddPhotos(const std::vector<std::u16string>& paths) {
   Layout(true);
   if (wasEmpty && Count() > 0) MakeActive(PhotoAt(0));
   FixActive();
+  loading_ = false;
   return added;
 }
 

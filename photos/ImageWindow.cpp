@@ -206,12 +206,16 @@ i32 cImageWindow::AnnounceLoad(int count) {
   Message(u"Loading ...");
   Progress(0);
   expected_count_ = count;
+  loaded_count_ = 0;
   return 0;
 }
 
 void cImageWindow::PhotoAdded() {
-  const int count = Count();
+  // The photos of this load count, not those that were there before: adding 20 photos to 95
+  // would otherwise report 500 percent.
+  const int count = ++loaded_count_;
   if (count % kProgressEvery != 0) return;
+  // Rounded half up.
   if (expected_count_ != 0) Progress(static_cast<i32>((static_cast<i64>(count) * 200 + expected_count_) / (2 * expected_count_)));
   PhotoPlatform().ProcessEvents();
 }
@@ -228,6 +232,9 @@ i32 cImageWindow::ShowCounts() {
 }
 
 i32 cImageWindow::AddPhotos(const std::vector<std::u16string>& paths) {
+  // A load started from inside a running one (through the window events it lets through) would
+  // take over its progress; it is refused by the collection.
+  if (Loading()) return cImageOwnerBase::AddPhotos(paths);
   AnnounceLoad(static_cast<int>(paths.size()));
   const i32 added = cImageOwnerBase::AddPhotos(paths);
   ShowCounts();

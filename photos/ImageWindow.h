@@ -66,6 +66,8 @@ class cImageWindow : public cImageOwnerBase {
   i32 HandleKey(i32 key, char16_t character, u32 flags);
 
   std::unique_ptr<cControlScrollerBase> scroller_;
+  // Photos added since the last AnnounceLoad.
+  int loaded_count_ = 0;
   bool busy_sizing_ = false;
 };
 

@@ -198,3 +198,89 @@ TEST(ImageBase, IsPhotoNeedsAValidPhotoThatIsNotThePlaceholder) {
   EXPECT_FALSE(IsPhoto(nullptr));
   EXPECT_TRUE(PlaceholderPhoto().IsHidden());
 }
+
+TEST(ImageBase, AlbumEntryKeepsPathAndMarksInBothForms) {
+  cImage photo(nullptr);
+  photo.SetFileNameOnly(u"\\pics\\trip\\a b.jpg");
+  photo.SetValid(true);
+  photo.SetSelected(true);
+  photo.SetHidden(true);
+  photo.SetReadOnly(false);
+  cMarkupTag photos(u"photos");
+  ASSERT_EQ(photo.WriteAlbumEntry(photos), 0);
+  ASSERT_EQ(photos.ChildCount(), 1);
+  cMarkupTag* img = photos.Children().At(0);
+  EXPECT_EQ(img->Name(), u"img");
+  ASSERT_EQ(img->ChildCount(), 1);
+  cMarkupTag* name = img->Children().At(0);
+  EXPECT_EQ(name->Name(), u"filename");
+  EXPECT_EQ(name->Text(), u"\\pics\\trip\\a b.jpg");
+  for (const auto& [key, value] : {std::pair{u"selected", 1}, {u"hidden", 1}, {u"ReadOnly", 0}}) {
+    i64 v = -1;
+    EXPECT_EQ(name->GetAttributeInt(key, v), 0);
+    EXPECT_EQ(v, value);
+  }
+  // Read back from the "img" element and from a bare "filename" element.
+  for (cMarkupTag* entry : {img, name}) {
+    cImage read(nullptr);
+    ASSERT_EQ(read.ReadAlbumEntry(*entry), 0);
+    EXPECT_EQ(static_cast<const std::u16string&>(read.FileName()), u"\\pics\\trip\\a b.jpg");
+    EXPECT_TRUE(read.IsSelected());
+    EXPECT_TRUE(read.IsHidden());
+    EXPECT_FALSE(read.IsReadOnly());
+  }
+  cMarkupTag stray(u"img");
+  cImage none(nullptr);
+  EXPECT_LT(none.ReadAlbumEntry(stray), 0) << "an entry without a file name";
+}
+
+TEST(ImageBase, DebugTextShowsTheMarksOnlyOfValidPhotos) {
+  cImage photo(nullptr);
+  photo.SetFileNameOnly(u"\\p\\x.jpg");
+  std::u16string text;
+  photo.WriteDebugText(text);
+  EXPECT_EQ(text, u"Filename=\"\\p\\x.jpg\", Valid=0");
+  photo.SetValid(true);
+  photo.SetSelected(true);
+  photo.SetPosition({12, 34});
+  text.clear();
+  photo.WriteDebugText(text);
+  EXPECT_EQ(text, u"Filename=\"\\p\\x.jpg\", Valid=1, Selected=1, Changed=0, Hidden=0, Y=34, X=12");
+}
+
+TEST(ImageBaseJpg, StateMarkupHoldsNameExifDocumentAndSegment) {
+  cImage photo(nullptr);
+  ASSERT_EQ(photo.SetFile(Internal(testsupport::TestDataDir() + "/jpeg/exif-samples/Canon_40D.jpg")), 0);
+  photo.Document().FindOrCreate(u"Glimmerbox", cMarkupTag::kAddAppend)->FindOrCreate(u"grid", cMarkupTag::kAddAppend)
+      ->FindOrCreate(u"Place", cMarkupTag::kAddAppend)->SetText(u"Bern");
+  photo.SetSelected(true);
+  cMarkupTag state(u"state");
+  ASSERT_EQ(photo.WriteStateMarkup(state), 0);
+  std::vector<std::u16string> names;
+  for (cMarkupTag* child : state.Children()) names.push_back(child->Name());
+  EXPECT_EQ(names, (std::vector<std::u16string>{u"FileName", u"Exif", u"Comment", u"App1"}));
+  cMarkupTag* fileName = state.Children().At(0);
+  i64 selected = 0;
+  EXPECT_EQ(fileName->GetAttributeInt(u"selected", selected), 0);
+  EXPECT_EQ(selected, 1);
+  EXPECT_TRUE(fileName->HasAttribute(u"hidden"));
+  EXPECT_GT(state.Children().At(1)->ChildCount(), 0) << "the file's EXIF data";
+  std::u16string comment;
+  state.Children().At(2)->WriteToString(comment, 0, false, 0);
+  EXPECT_NE(comment.find(u"<Place>Bern</Place>"), std::u16string::npos);
+  EXPECT_GT(state.Children().At(3)->ChildCount(), 0) << "the photo's own segment";
+}
+
+TEST(ImageBaseJpg, PixelSizeIsTheSizeKnownBeforeLoadingAndMarksTheChange) {
+  cImage photo(nullptr);
+  ASSERT_EQ(photo.SetFile(Internal(testsupport::TestDataDir() + "/jpeg/exif-samples/landscape_3.jpg")), 0);
+  EXPECT_FALSE(photo.NeedsSaving());
+  ASSERT_EQ(photo.SetPixelSize(1234, 567), 0);
+  i32 w = 0;
+  i32 h = 0;
+  ASSERT_TRUE(photo.WidthIfKnown(w));
+  ASSERT_TRUE(photo.HeightIfKnown(h));
+  EXPECT_EQ(w, 1234);
+  EXPECT_EQ(h, 567);
+  EXPECT_TRUE(photo.NeedsSaving());
+}

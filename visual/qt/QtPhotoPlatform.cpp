@@ -36,6 +36,18 @@ const QStringList& Formats() {
   return formats;
 }
 
+// Ends wheel events on a tile's picture once the tile has handled them: the window scrolls itself
+// for its tiles, and the scroll box must not scroll a second time.
+class cWheelEnd : public QObject {
+ public:
+  explicit cWheelEnd(QObject* parent) : QObject(parent) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::Wheel) return false;
+    event->accept();
+    return true;
+  }
+};
+
 // A popup menu that owns its QMenu when no widget does.
 class cOwnedPopupMenu : public cControlPopupMenu {
  public:
@@ -97,7 +109,11 @@ std::unique_ptr<cPlatformObject> cQtPhotoPlatform::NewPicture(cVisibleBase* owne
   });
   if (surface->parentWidget() != nullptr) surface->show();
   auto platform = std::make_unique<cQtPlatform>(surface, true);
-  if (target != nullptr) platform->BindEvents(target);
+  if (target != nullptr) {
+    // Filters run last-installed first: this one sees the wheel after the binding did.
+    surface->installEventFilter(new cWheelEnd(surface));
+    platform->BindEvents(target);
+  }
   return platform;
 }
 

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
 
 #include "photos/qt/PhotoFixture.h"
+#include "visual/qt/PopupMenu.h"
 
 using namespace photostest;
 
@@ -259,6 +265,11 @@ TEST_F(ImageWindowTest, CheckBoxSelectsWithoutActivating) {
   EXPECT_EQ(clicks, 1);
   QTest::mouseClick(rig.Box(2), Qt::LeftButton);
   EXPECT_FALSE(rig.window->PhotoAt(2)->IsSelected());
+  // The active photo's box: selected, and its frame still shows it active.
+  QTest::mouseClick(rig.Box(0), Qt::LeftButton);
+  EXPECT_TRUE(rig.window->PhotoAt(0)->IsSelected());
+  EXPECT_EQ(rig.Tile(0)->FrameColorNow(), cImageRectangle::kColorSelectedActive);
+  EXPECT_EQ(rig.window->ActiveIndex(), 0);
 }
 
 TEST_F(ImageWindowTest, RemoveSelectedAndMissingCallTheRemovedHook) {
@@ -298,4 +309,228 @@ TEST_F(ImageWindowTest, BackListReturnsToThePhotosLeft) {
   EXPECT_EQ(rig.window->GoBack(), 0);
   EXPECT_EQ(rig.window->ActiveIndex(), 0);
   EXPECT_EQ(rig.window->GoBack(), 0);
+}
+
+namespace {
+
+// `count` copies of one photo under numbered names in a fresh folder.
+std::vector<std::u16string> NumberedCopies(const std::string& tag, int count, const std::string& prefix = "p") {
+  const std::string dir = testsupport::MakeTempDir(tag);
+  std::vector<std::u16string> out;
+  for (int i = 0; i < count; ++i) {
+    const std::string target = dir + "/" + prefix + std::to_string(100 + i) + ".jpg";
+    std::filesystem::copy_file(Corpus("exif-samples/landscape_1.jpg"), target);
+    out.push_back(Internal(target));
+  }
+  return out;
+}
+
+struct sProgressLog {
+  std::vector<i32> percents;
+  std::vector<bool> timer_seen;  // whether the posted timer had run, at each progress report
+  bool timer_fired = false;
+};
+
+}  // namespace
+
+TEST_F(ImageWindowTest, ProgressEveryTenPhotosLetsPendingEventsRun) {
+  cWindowRig rig;
+  sProgressLog log;
+  rig.window->SetProgressCallback(
+      [](void* ctx, cClassRoot*, i32 percent) {
+        auto* l = static_cast<sProgressLog*>(ctx);
+        l->percents.push_back(percent);
+        l->timer_seen.push_back(l->timer_fired);
+        return 0;
+      },
+      &log);
+  QTimer::singleShot(0, [&log] { log.timer_fired = true; });
+  ASSERT_EQ(rig.window->AddPhotos(NumberedCopies("progress", 25)), 25);
+  EXPECT_EQ(log.percents, (std::vector<i32>{0, 40, 80, 0}));
+  // The timer was due before the load started; it runs at the first ten.
+  EXPECT_EQ(log.timer_seen, (std::vector<bool>{false, false, true, true}));
+
+  // A second load counts its own photos: 10 of 10 is 100 percent, whatever was there before.
+  log.percents.clear();
+  ASSERT_EQ(rig.window->AddPhotos(NumberedCopies("progress2", 10, "q")), 10);
+  EXPECT_EQ(log.percents, (std::vector<i32>{0, 100, 0}));
+  EXPECT_EQ(rig.window->CountsText(), u"35 files, 0 selected, 0 hidden.");
+}
+
+TEST_F(ImageWindowTest, RightClickOpensThePopupAndItsItemsCutAndInsert) {
+  cWindowRig rig;
+  rig.window->AddPhotos(CopyPhotos("popup", {"landscape_1.jpg", "landscape_2.jpg", "landscape_3.jpg", "landscape_4.jpg"}));
+  auto* popup = dynamic_cast<cControlPopupMenu*>(rig.window->Popup());
+  ASSERT_NE(popup, nullptr);
+  QStringList texts;
+  for (QAction* a : popup->Menu()->actions()) texts << a->text();
+  EXPECT_EQ(texts, (QStringList{"Select All", "Select None", "Select Invert", "Remove Unselected", "Hide Unselected",
+                                "Show All", "Hide Invert", "Cut Image", "Insert Cut Image"}));
+  auto action = [&](const char* text) {
+    for (QAction* a : popup->Menu()->actions())
+      if (a->text() == QLatin1String(text)) return a;
+    return static_cast<QAction*>(nullptr);
+  };
+
+  Click(rig.Picture(3), Qt::NoModifier, Qt::RightButton);
+  EXPECT_EQ(rig.window->PopupTarget(), rig.window->PhotoAt(3));
+  EXPECT_TRUE(popup->Menu()->isVisible());
+  EXPECT_TRUE(action("Cut Image")->isVisible());
+  EXPECT_FALSE(action("Insert Cut Image")->isEnabled()) << "nothing cut yet";
+  EXPECT_EQ(rig.window->ActiveIndex(), 0) << "a right click does not activate";
+  action("Cut Image")->trigger();
+  popup->Menu()->hide();
+
+  Click(rig.Picture(1), Qt::NoModifier, Qt::RightButton);
+  EXPECT_TRUE(action("Insert Cut Image")->isEnabled());
+  action("Insert Cut Image")->trigger();
+  popup->Menu()->hide();
+  EXPECT_EQ(rig.Names(), (std::vector<std::u16string>{u"landscape_1.jpg", u"landscape_4.jpg", u"landscape_2.jpg",
+                                                      u"landscape_3.jpg"}));
+  action("Select All")->trigger();
+  EXPECT_EQ(rig.window->SelectedCount(), 4);
+}
+
+TEST_F(ImageWindowTest, MoveSelectedMovesTheFilesOfShownSelectedPhotos) {
+  cWindowRig rig;
+  std::string dir;
+  rig.window->AddPhotos(CopyPhotos("move", {"landscape_1.jpg", "landscape_2.jpg", "landscape_3.jpg", "landscape_4.jpg"}, &dir));
+  const std::string target = testsupport::MakeTempDir("movetarget");
+  int removed = 0;
+  rig.window->SetPhotoRemovedHook([](void* ctx, cImageOwnerBase*, cImage*) { return ++*static_cast<int*>(ctx); },
+                                  &removed);
+  for (int i : {0, 1, 2}) rig.window->SetSelectedAt(i, true, false);
+  rig.window->PhotoAt(1)->SetHidden(true);
+  // A changed photo is saved on its way.
+  rig.window->PhotoAt(2)->Document().FindOrCreate(u"Glimmerbox", cMarkupTag::kAddAppend)
+      ->FindOrCreate(u"grid", cMarkupTag::kAddAppend)->FindOrCreate(u"Moved", cMarkupTag::kAddAppend)->SetText(u"yes");
+  rig.window->PhotoAt(2)->SetChanged(true);
+  rig.window->SetCollectionChanged(false);
+
+  cScriptedResponder::Instance().PushText(QString());  // cancelled: nothing happens
+  EXPECT_EQ(rig.window->MoveSelected(), 0);
+  EXPECT_EQ(rig.window->Count(), 4);
+
+  cScriptedResponder::Instance().PushText(QString::fromStdString(target));
+  EXPECT_EQ(rig.window->MoveSelected(), 2);
+  EXPECT_EQ(cScriptedResponder::Instance().Asked().back().title, QStringLiteral("Choose a directory:"));
+  EXPECT_EQ(rig.Names(), (std::vector<std::u16string>{u"landscape_2.jpg", u"landscape_4.jpg"}));
+  EXPECT_EQ(removed, 2);
+  EXPECT_TRUE(rig.window->CollectionChanged());
+  for (const char* name : {"landscape_1.jpg", "landscape_3.jpg"}) {
+    EXPECT_TRUE(testsupport::FileExists(target + "/" + name)) << name;
+    EXPECT_FALSE(testsupport::FileExists(dir + "/" + name)) << name;
+  }
+  EXPECT_TRUE(testsupport::FileExists(dir + "/landscape_2.jpg")) << "hidden photos stay";
+  cImage moved(nullptr);
+  ASSERT_EQ(moved.SetFile(Internal(target + "/landscape_3.jpg")), 0);
+  std::u16string tags;
+  moved.DescribeTags(tags);
+  EXPECT_EQ(tags.substr(0, 15), u"Tag Moved = yes");
+
+  // Moving photos into the folder they are in must not delete them.
+  rig.window->SetSelectedAt(1, true, false);
+  cScriptedResponder::Instance().PushText(QString::fromStdString(dir));
+  EXPECT_EQ(rig.window->MoveSelected(), 0);
+  EXPECT_TRUE(testsupport::FileExists(dir + "/landscape_4.jpg"));
+  EXPECT_EQ(rig.window->Count(), 2);
+}
+
+TEST_F(ImageWindowTest, RemoveUnselectedOffersToSaveFirst) {
+  cWindowRig rig;
+  std::string dir;
+  rig.window->AddPhotos(CopyPhotos("remunsel", {"landscape_1.jpg", "landscape_2.jpg", "landscape_3.jpg"}, &dir));
+  rig.window->SetSelectedAt(1, true, false);
+  rig.window->PhotoAt(2)->Document().FindOrCreate(u"Glimmerbox", cMarkupTag::kAddAppend)
+      ->FindOrCreate(u"grid", cMarkupTag::kAddAppend)->FindOrCreate(u"Kept", cMarkupTag::kAddAppend)->SetText(u"1");
+  rig.window->PhotoAt(2)->SetChanged(true);
+  cScriptedResponder::Instance().ClearAsked();
+  cScriptedResponder::Instance().PushAnswer(dlg::kYes);
+  EXPECT_EQ(rig.window->RemoveUnselected(), 2);
+  EXPECT_EQ(rig.Names(), (std::vector<std::u16string>{u"landscape_2.jpg"}));
+  ASSERT_EQ(cScriptedResponder::Instance().Asked().size(), 1u);
+  cImage saved(nullptr);
+  ASSERT_EQ(saved.SetFile(Internal(dir + "/landscape_3.jpg")), 0);
+  std::u16string tags;
+  saved.DescribeTags(tags);
+  EXPECT_EQ(tags.substr(0, 12), u"Tag Kept = 1");
+  EXPECT_EQ(rig.window->ActiveIndex(), 0);
+}
+
+TEST_F(ImageWindowTest, WheelOverATileScrollsTheWindowOnce) {
+  cWindowRig rig(200);  // one column: ten rows, taller than the view
+  rig.window->AddPhotos(CopyPhotos("wheel", TenPhotoNames()));
+  ASSERT_EQ(rig.window->Columns(), 1);
+  auto* scroller = rig.window->Scroller();
+  scroller->SetScrollOffset({0, 0});
+  SystemWheel(rig.Picture(0), QPoint(20, 20), -120);
+  EXPECT_EQ(scroller->ScrollOffset().y, 120);
+  SystemWheel(rig.Picture(0), QPoint(20, 20), 120);
+  EXPECT_EQ(scroller->ScrollOffset().y, 0);
+}
+
+TEST_F(ImageWindowTest, ArraySortsBySortColumnAndKeepsTheActivePhoto) {
+  EnsureQtApp();
+  QScrollArea area;
+  auto* cover = new QWidget;
+  area.setWidget(cover);
+  cover->resize(700, 100);
+  cImageArray array(nullptr, std::make_unique<cQtPlatform>(cover), std::make_unique<cControlScroller>(nullptr, &area));
+  array.AddPhotos(CopyPhotos("sort", {"landscape_1.jpg", "landscape_2.jpg", "landscape_3.jpg"}));
+  const char16_t* places[] = {u"zug", u"Aarau", u"Basel"};
+  for (int i = 0; i < 3; ++i)
+    array.PhotoAt(i)->Document().FindOrCreate(u"Glimmerbox", cMarkupTag::kAddAppend)
+        ->FindOrCreate(u"grid", cMarkupTag::kAddAppend)->FindOrCreate(u"Place", cMarkupTag::kAddAppend)->SetText(places[i]);
+  cImage* active = array.PhotoAt(0);
+  array.MakeActive(active);
+  array.SetSortColumn(u"Place");
+  array.Sort();
+  auto names = [&array] {
+    std::vector<std::u16string> out;
+    for (int i = 0; i < array.Count(); ++i) {
+      std::u16string n;
+      array.PhotoAt(i)->FileName().FileName(n);
+      out.push_back(n);
+    }
+    return out;
+  };
+  EXPECT_EQ(names(), (std::vector<std::u16string>{u"landscape_2.jpg", u"landscape_3.jpg", u"landscape_1.jpg"}));
+  EXPECT_EQ(array.ActivePhoto(), active);
+  EXPECT_EQ(array.PhotoAt(0)->Position(), (sPoint{5, 5})) << "laid out in the new order";
+  array.SetSortColumn(u"");
+  array.Sort();
+  EXPECT_EQ(names(), (std::vector<std::u16string>{u"landscape_1.jpg", u"landscape_2.jpg", u"landscape_3.jpg"}));
+}
+
+TEST_F(ImageWindowTest, ASingleShownPhotoBecomesActiveAgain) {
+  cWindowRig rig;
+  rig.window->AddPhotos(CopyPhotos("single", {"landscape_1.jpg"}));
+  ASSERT_EQ(rig.window->ActiveIndex(), 0);
+  rig.window->HideActive();
+  EXPECT_EQ(rig.window->ActiveIndex(), -1);
+  EXPECT_EQ(rig.window->CountsText(), u"1 files, 0 selected, 1 hidden.");
+  rig.window->ShowAll();
+  EXPECT_EQ(rig.window->ActiveIndex(), 0);
+  EXPECT_EQ(rig.Tile(0)->FrameColorNow(), cImageRectangle::kColorActive);
+}
+
+TEST_F(ImageWindowTest, ALoadStartedDuringALoadIsRefused) {
+  cWindowRig rig;
+  const auto first = NumberedCopies("outer", 20);
+  const auto second = NumberedCopies("inner", 3, "r");
+  sProgressLog log;
+  rig.window->SetProgressCallback(
+      [](void* ctx, cClassRoot*, i32 percent) {
+        static_cast<sProgressLog*>(ctx)->percents.push_back(percent);
+        return 0;
+      },
+      &log);
+  int nested = -1;
+  QTimer::singleShot(0, [&] { nested = rig.window->AddPhotos(second); });
+  EXPECT_EQ(rig.window->AddPhotos(first), 20);
+  EXPECT_EQ(nested, 0) << "the timer ran inside the load";
+  EXPECT_EQ(log.percents, (std::vector<i32>{0, 50, 100, 0}));
+  EXPECT_FALSE(rig.window->Loading());
+  EXPECT_EQ(rig.window->AddPhotos(second), 3);
+  EXPECT_EQ(rig.window->Count(), 23);
 }

@@ -1,7 +1,9 @@
 #pragma once
 // A thumbnail window on real widgets (offscreen) and copies of real photos in a temporary folder.
+#include <QApplication>
 #include <QCheckBox>
 #include <QScrollArea>
+#include <QWheelEvent>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -46,6 +48,19 @@ inline std::vector<std::u16string> CopyPhotos(const std::string& tag, const std:
     out.push_back(Internal(target));
   }
   return out;
+}
+
+// A wheel turn at `at` of `widget` delivered as the system delivers one: a widget that does not
+// accept it passes it on to its parent (QApplication propagates only spontaneous wheel events,
+// which a test cannot make, so the walk is done here).
+inline void SystemWheel(QWidget* widget, QPoint at, int delta) {
+  const QPoint global = widget->mapToGlobal(at);
+  for (QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+    QWheelEvent wheel(QPointF(w->mapFromGlobal(global)), QPointF(global), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    const bool handled = QApplication::sendEvent(w, &wheel);
+    if (handled && wheel.isAccepted()) return;
+  }
 }
 
 // A main collection on a scroll area whose content is the tile rectangle.

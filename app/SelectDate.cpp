@@ -1,0 +1,64 @@
+#include "app/SelectDate.h"
+
+#include <QCalendarWidget>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+
+#include "foundation/Modules.h"
+#include "visual/qt/Form.h"
+
+namespace {
+
+class cSelectDateModule : public cModules {
+ public:
+  cSelectDateModule() : cModules(u"SelectDate") { Register(); }
+};
+cSelectDateModule gSelectDateModule;
+
+QDate ToQDate(const cDateTime& day) { return QDate(day.Year(), day.Month(), day.Day()); }
+
+}  // namespace
+
+TcSelectDate::TcSelectDate(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("cSelectDate"));
+  setWindowTitle(QStringLiteral("Select Date Range"));
+  auto* layout = new QGridLayout(this);
+  layout->addWidget(new QLabel(QStringLiteral("Date On or After:")), 0, 0);
+  layout->addWidget(new QLabel(QStringLiteral("Date On or Before:")), 0, 1);
+  from_ = new QCalendarWidget;
+  from_->setObjectName(QStringLiteral("CalendarFrom"));
+  to_ = new QCalendarWidget;
+  to_->setObjectName(QStringLiteral("CalendarTo"));
+  layout->addWidget(from_, 1, 0);
+  layout->addWidget(to_, 1, 1);
+  auto* ok = new QPushButton(QStringLiteral("OK"));
+  ok->setObjectName(QStringLiteral("BtnOK"));
+  ok->setDefault(true);
+  auto* cancel = new QPushButton(QStringLiteral("Cancel"));
+  cancel->setObjectName(QStringLiteral("BtnCancel"));
+  layout->addWidget(ok, 2, 0);
+  layout->addWidget(cancel, 2, 1);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  form_ = std::make_unique<cForm>(nullptr, this);
+}
+
+TcSelectDate::~TcSelectDate() = default;
+
+int TcSelectDate::Run() { return form_->ShowModal(); }
+
+void TcSelectDate::SetDays(const cDateTime& first, const cDateTime& last) {
+  from_->setSelectedDate(ToQDate(first));
+  to_->setSelectedDate(ToQDate(last));
+}
+
+cDateTime TcSelectDate::FromDate() const {
+  const QDate day = std::min(from_->selectedDate(), to_->selectedDate());
+  return cDateTime(day.year(), day.month(), day.day(), 0, 0, 0, 0);
+}
+
+cDateTime TcSelectDate::ToDate() const {
+  const QDate day = std::max(from_->selectedDate(), to_->selectedDate());
+  return cDateTime(day.year(), day.month(), day.day(), 23, 59, 59, 999);
+}
