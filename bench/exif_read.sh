@@ -7,7 +7,10 @@
 #   the floor:                 reading the first 64 KB of every file (one process)
 #   setting a GPS position on 1,000 files (fresh copies for each tool):
 #                              glimmerbox-cli exif --set-gps | exiftool -overwrite_original | exiv2 -M
-# Wall times are best of 3 for the reads, one run for the writes.
+# Wall times are best of 3 for the reads (exiftool, at minutes a run, once), one run for the writes.
+# Targets for the read: at least 8 times faster than exiv2 and 100 times faster than exiftool.
+# Our write saves safely (temporary file, flushed to the disk, read back, renamed; see SafeSave.h):
+# the flushes are part of its time, the other tools rewrite without them.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/h-bench-exif}
@@ -38,6 +41,13 @@ mapfile -t files < <(find "$tree" -name '*.jpg' | sort)
 echo "files: ${#files[@]} ($(du -sh "$tree" | cut -f1))"
 cat "${files[@]}" > /dev/null   # warm cache
 
+# The machine may be shared: besides wall times, the processor time (user + system) of each
+# command, which waiting for a processor does not inflate.
+cpu() {  # processor seconds of one run of "$@", output discarded
+  /usr/bin/time -f '%U %S' -o "$work/cpu.txt" "$@" > /dev/null 2>&1 || true
+  awk 'END { print $1 + $2 }' "$work/cpu.txt"
+}
+
 best() {  # best wall time of 3 runs of "$@", output discarded
   local best_t=""
   for run in 1 2 3; do
@@ -57,13 +67,24 @@ for p in sys.argv[1:]:
 
 t_ours=$(best "$cli" exif --get DateTimeOriginal "${files[@]}")
 t_exiv2=$(best exiv2 -g Exif.Photo.DateTimeOriginal -Pv "${files[@]}")
-t_exiftool=$(best exiftool -fast2 -s3 -DateTimeOriginal "${files[@]}")
+# exiftool once, its wall and processor time from the same run.
+/usr/bin/time -f '%e %U %S' -o "$work/exiftool-time.txt" exiftool -fast2 -s3 -DateTimeOriginal "${files[@]}" \
+  > /dev/null 2>&1 || true
+t_exiftool=$(awk 'END { print $1 }' "$work/exiftool-time.txt")
+c_exiftool=$(awk 'END { print $2 + $3 }' "$work/exiftool-time.txt")
 t_floor=$(best floor)
 printf 'read DateTimeOriginal of %d files:\n' "${#files[@]}"
 printf '  glimmerbox-cli exif --get     %8.3f s\n' "$t_ours"
 printf '  exiv2 -g -Pv                  %8.3f s   ratio %6.1fx\n' "$t_exiv2" "$(echo "$t_exiv2 / $t_ours" | bc -l)"
 printf '  exiftool -fast2 -s3           %8.3f s   ratio %6.1fx\n' "$t_exiftool" "$(echo "$t_exiftool / $t_ours" | bc -l)"
 printf '  floor (first 64 KB, python)   %8.3f s\n' "$t_floor"
+c_ours=$(cpu "$cli" exif --get DateTimeOriginal "${files[@]}")
+c_exiv2=$(cpu exiv2 -g Exif.Photo.DateTimeOriginal -Pv "${files[@]}")
+printf '  processor time (user + system): ours %.2f s, exiv2 %.2f s (%.1fx), exiftool %.2f s (%.1fx)\n' \
+  "$c_ours" "$c_exiv2" "$(echo "$c_exiv2 / $c_ours" | bc -l)" "$c_exiftool" "$(echo "$c_exiftool / $c_ours" | bc -l)"
+verdict() { [ "$(echo "$1 >= $2" | bc -l)" = 1 ] && echo "met" || echo "MISSED"; }
+printf '  target 8x exiv2: %s; target 100x exiftool: %s\n' \
+  "$(verdict "$t_exiv2 / $t_ours" 8)" "$(verdict "$t_exiftool / $t_ours" 100)"
 # The same answers: every file's value as exiv2 prints it.
 ours=$("$cli" exif --get DateTimeOriginal "${files[@]}" 2>/dev/null | cut -f2 | grep -c . || true)
 theirs=$(exiv2 -g Exif.Photo.DateTimeOriginal -Pv "${files[@]}" 2>/dev/null | grep -c . || true)

@@ -1,5 +1,9 @@
 #include "cli/ExifCommand.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +37,7 @@ constexpr const char* kUsage =
     "       glimmerbox-cli exif --markup FILE...               the tree as markup\n"
     "       glimmerbox-cli exif --get NAME FILE...             path<TAB>value of the entry NAME\n"
     "       glimmerbox-cli exif --comment FILE...              the photo document in the UserComment\n"
+    "       glimmerbox-cli exif --set-comment MARKUP FILE...   store a photo document in the UserComment\n"
     "       glimmerbox-cli exif --set-gps LAT,LON FILE...\n"
     "       glimmerbox-cli exif --set-date \"YYYY:MM:DD HH:MM:SS\" FILE...\n"
     "       glimmerbox-cli exif --set-windows-text NAME TEXT FILE...\n"
@@ -67,14 +72,23 @@ bool Failed(const char* path, const char16_t* why) { return Failed(path, Utf16To
 // The internal form of a path given on the command line.
 bool InternalPath(const char* native, std::u16string& out) { return FromNativePath(native, out); }
 
+// Why a file that did not load could not be read: a missing file, a folder or one the user may not
+// open says so; otherwise its content is the reason. Asked only after a failure, so a successful
+// read costs nothing extra.
+std::string LoadFailure(const char* path, bool changing) {
+  const char* unchanged = changing ? "; file left unchanged" : "";
+  struct stat st {};
+  if (::stat(path, &st) != 0) return std::string("cannot be read (") + std::strerror(errno) + ")";
+  if (S_ISDIR(st.st_mode)) return "is a folder, not a file";
+  if (::access(path, R_OK) != 0) return std::string("cannot be read (") + std::strerror(errno) + ")";
+  return std::string("not a JPEG file, or its segments are broken") + unchanged;
+}
+
 // Loads `path`; false (with the message) when it cannot be read as wanted.
 bool LoadFile(const char* path, u32 stop, cExifFile& document) {
   std::u16string internal;
   if (!InternalPath(path, internal)) return Failed(path, "the path cannot be represented");
-  if (document.Load(internal, stop) < 0) {
-    return Failed(path, stop == 0 ? "not a JPEG file, or its segments are broken; file left unchanged"
-                                  : "not a JPEG file, or its segments are broken");
-  }
+  if (document.Load(internal, stop) < 0) return Failed(path, LoadFailure(path, stop == 0));
   return true;
 }
 
@@ -123,12 +137,13 @@ bool MarkupFile(const char* path, const void*) {
 }
 
 bool GetValue(const char* path, const void* context) {
-  const auto* name = static_cast<const std::u16string*>(context);
+  const u32 kind = *static_cast<const u32*>(context);
   cExifFile document;
   const bool loaded = LoadFile(path, exifkind::kApp1, document);
   std::u16string value;
   cExifBase* entry = nullptr;
-  if (loaded && document.FindByName(*name, entry) == 0) entry->GetText(value);
+  // A dictionary name stands for one tag: the first entry of that tag in the tree's order.
+  if (loaded && document.Find(kind, entry) == 0) entry->GetText(value);
   Print(PathText(path, false) + u"\t");
   Print(value + u"\n");
   return loaded;
@@ -143,6 +158,28 @@ bool CommentOf(const char* path, const void*) {
   for (cMarkupTag* child : root.Children()) child->WriteToString(text, 0, true, 2);
   Print(text);
   return true;
+}
+
+bool SetComment(const char* path, cExifSegmentApp1& app1, const void* context) {
+  float share = 0;
+  if (SetUserCommentText(app1, static_cast<const std::string*>(context)->c_str(), share) < 0) {
+    char why[160];
+    std::snprintf(why, sizeof why,
+                  "the photo document does not fit in the EXIF data (it would take %.1f %% of the room left); "
+                  "file left unchanged",
+                  static_cast<double>(share));
+    return Failed(path, why);
+  }
+  return true;
+}
+
+// Text the photo layer can read back from a UserComment: markup that starts with a tag and parses.
+bool IsPhotoDocument(const std::string& text) {
+  if (text.empty() || text[0] != '<') return false;
+  std::u16string wide;
+  Utf8ToUtf16(text, wide);
+  cMarkupTag root;
+  return root.ParseString(wide) >= 0 && root.ChildCount() > 0;
 }
 
 struct sPosition {
@@ -211,7 +248,17 @@ int ExifCommand(int argc, char** args) {
     if (argc < 2) return Usage("--get needs a name");
     std::u16string name;
     Utf8ToUtf16(args[1], name);
-    return ForEachFile(argc - 2, args + 2, GetValue, &name);
+    u32 tag = 0;
+    if (TagNames().TagOf(name, tag) < 0)
+      return Usage((std::string("unknown tag name ") + args[1] + " (names as the EXIF listing shows them)").c_str());
+    const u32 kind = exifkind::Entry(static_cast<u16>(tag));
+    return ForEachFile(argc - 2, args + 2, GetValue, &kind);
+  }
+  if (option == "--set-comment") {
+    if (argc < 2 || !IsPhotoDocument(args[1]))
+      return Usage("--set-comment needs a photo document: markup text starting with a tag");
+    const std::string text = args[1];
+    return ForEachFile(argc - 2, args + 2, Change<SetComment>, &text);
   }
   if (option == "--set-gps") {
     sPosition position{};

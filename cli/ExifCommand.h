@@ -1,6 +1,7 @@
 #pragma once
 // The command-line tool's "exif" command: lists, dumps and reads EXIF data of JPEG files and
-// writes GPS position, date taken and Windows text tags through the safe save. One process handles
+// writes a photo document (into the UserComment), GPS position, date taken and Windows text tags
+// through the safe save. One process handles
 // many files; each failed file gets one message on stderr naming it and the reason.
 // UI-less, single thread.
 

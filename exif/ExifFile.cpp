@@ -1,13 +1,23 @@
 #include "exif/ExifFile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
+#include <string>
 
 #include "exif/ExifApp1.h"
+#include "exif/ExifSegment.h"
 #include "exif/ExifSegmentApp1.h"
+#include "exif/TiffHeader.h"
 #include "foundation/BinaryFile.h"
+#include "foundation/Endian.h"
 #include "foundation/ErrorMsg.h"
 #include "foundation/Modules.h"
+#include "foundation/NativePath.h"
 
 namespace {
 
@@ -29,20 +39,149 @@ int IndexOf(const cExifBase& parent, const cExifBase* child) {
   return -1;
 }
 
+// Reading up to the EXIF segment needs only the head of a file; read in one piece it saves the
+// system calls of reading field by field (what a scan over thousands of photos spends its time on).
+// A first small read shows where the EXIF segment ends (or, for a small file, is the whole file);
+// the rest of the segment is read next. When the first read does not show it (large segments
+// before it), a longer read is tried, and beyond that the file is read as usual.
+constexpr u32 kFirstHead = 4 * 1024;
+constexpr u32 kLongHead = 160 * 1024;
+
+// Reads on from `done` until `buffer` holds `limit` bytes or the file ends (`whole`).
+bool ReadMore(int fd, u8* buffer, u32 limit, u32& done, bool& whole) {
+  bool ok = true;
+  while (done < limit) {
+    const ssize_t n = ::read(fd, buffer + done, limit - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    done += static_cast<u32>(n);
+  }
+  whole = done < limit;
+  return ok;
+}
+
+// A read-only file over bytes held elsewhere (without copying them), reading and seeking by the
+// rules of cBinaryFile reading a file of that size: a seek beyond the end is allowed, a read
+// there comes short and is reported.
+class cHeadFile : public cBinaryFileBase {
+ public:
+  cHeadFile(const u8* bytes, u32 size, const std::u16string& name)
+      : cBinaryFileBase(name, kModeRead), bytes_(bytes) {
+    size_ = size;
+    flags_ |= kOpen;
+  }
+  i32 Close() override {
+    if (!IsOpen()) return rc::kFail;
+    flags_ = 0;
+    return 0;
+  }
+  i32 Read(void* buffer, u32 count) override {
+    if (!IsOpen()) return rc::kFail;
+    const u32 left = size_ > position_ ? size_ - position_ : 0;
+    if (count > left) {
+      ReportBinaryFileError(kErrFileRead);
+      if (left > 0) std::memcpy(buffer, bytes_ + position_, left);
+      return static_cast<i32>(left);
+    }
+    if (count > 0) std::memcpy(buffer, bytes_ + position_, count);
+    if (position_ == size_) flags_ |= kAtEnd;
+    position_ += count;
+    return static_cast<i32>(count);
+  }
+  i32 Seek(u32 position) override {
+    if (!IsOpen()) return rc::kFail;
+    if (position > kMaxSize) {
+      ReportBinaryFileError(kErrFilePosition);
+      return rc::kFail;
+    }
+    position_ = position;
+    if (position_ == size_)
+      flags_ |= kAtEnd;
+    else
+      flags_ &= ~kAtEnd;
+    return 0;
+  }
+
+ private:
+  const u8* bytes_;
+};
+
+bool EqualsNoCaseAscii(const u8* bytes, const char* text, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    const u8 c = bytes[i] >= 'a' && bytes[i] <= 'z' ? static_cast<u8>(bytes[i] - 32) : bytes[i];
+    if (c != static_cast<u8>(text[i])) return false;
+  }
+  return true;
+}
+
+// How much of the file the reader, stopping at the EXIF segment, looks at, as far as `head` tells:
+// walking the markers as the reader does (fill bytes, then a length for every segment), the end of
+// the first EXIF APP1 segment (as the reader recognises one) with some room to spare. 0 when the
+// head does not tell (no EXIF segment before a scan, a broken stream, or the head ends too soon).
+size_t ExifEnd(std::string_view head) {
+  const auto* b = reinterpret_cast<const u8*>(head.data());
+  const size_t n = head.size();
+  if (n < 2 || b[0] != 0xFF || b[1] != 0xD8) return 0;
+  size_t at = 2;
+  while (at + 4 <= n) {
+    if (b[at] != 0xFF) return 0;
+    size_t p = at + 1;
+    for (int fill = 0; p < n && b[p] == 0xFF && fill <= kMaxFillBytes; ++fill) ++p;
+    if (p + 3 > n || b[p] == 0xFF) return 0;
+    const u8 marker = b[p++];
+    if (marker == 0xD8 || marker == 0xD9 || marker == 0xDA) return 0;
+    const size_t length = Get16BigEndian(b + p);
+    if (length < 2) return 0;
+    const size_t end = p + length;
+    if (marker == 0xE1 && length >= 16 && p + 16 <= n && EqualsNoCaseAscii(b + p + 2, "EXIF", 4) &&
+        b[p + 6] == 0 && b[p + 7] == 0 && IsTiffHeader(b + p + 8))
+      return end + 16;
+    at = end;
+  }
+  return 0;
+}
+
 }  // namespace
 
 i32 cExifFile::Load(const std::u16string& path, u32 stop) {
   SetFileName(path);
   complete_ = false;
   loaded_from_.clear();
-  std::unique_ptr<cBinaryFile> file(OpenForReading(path));
   i32 result = rc::kFail;
-  if (file && file->IsOpen()) {
-    result = ReadFrom(*file, stop);
-  } else {
-    ChildList()->DeleteAll();
+  // One buffer for every load of the process (documents are read on one thread).
+  static std::vector<u8> head(kLongHead);
+  u32 got = 0;
+  bool in_memory = false;
+  if (stop == exifkind::kApp1) {
+    const int fd = ::open(ToNativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+      bool whole = false;
+      bool ok = ReadMore(fd, head.data(), kFirstHead, got, whole);
+      // The first read usually shows where the EXIF segment ends; the rest of it is read then.
+      size_t end = whole ? 0 : ExifEnd({reinterpret_cast<const char*>(head.data()), got});
+      if (ok && !whole && end == 0) {
+        ok = ReadMore(fd, head.data(), kLongHead, got, whole);
+        end = whole ? 0 : ExifEnd({reinterpret_cast<const char*>(head.data()), got});
+      } else if (ok && end > got && end <= kLongHead) {
+        ok = ReadMore(fd, head.data(), static_cast<u32>(end), got, whole);
+      }
+      in_memory = ok && (whole || (end > 0 && end <= got));
+      ::close(fd);
+    }
   }
-  file.reset();
+  if (in_memory) {
+    // Everything the reader will look at is in memory; it reads it exactly as it reads the file.
+    cHeadFile memory(head.data(), got, path);
+    result = ReadFrom(memory, stop);
+  } else {
+    std::unique_ptr<cBinaryFile> file(OpenForReading(path));
+    if (file && file->IsOpen()) {
+      result = ReadFrom(*file, stop);
+    } else {
+      ChildList()->DeleteAll();
+    }
+  }
   if (FindApp1() == nullptr) {
     SetByteOrder(true);
     cExifSegmentApp1* skeleton = NewSkeletonApp1();

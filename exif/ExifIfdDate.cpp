@@ -1,5 +1,7 @@
 #include "exif/ExifIfdDate.h"
 
+#include <ctime>
+
 #include "foundation/Modules.h"
 
 namespace {
@@ -12,6 +14,23 @@ cExifIfdDateModule gExifIfdDateModule;
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
+// The current local time as an EXIF date. Finding it (with the time-zone lookup, which asks the
+// file system each time) costs more than reading a whole directory, and a reader creates a date
+// entry for every date it decodes, only to replace the text with the decoded one: the text is kept
+// for the second it describes. UI thread only, as the entries.
+const std::u16string& NowText() {
+  static std::time_t second = -1;
+  static std::u16string text;
+  const std::time_t now = std::time(nullptr);
+  if (now != second) {
+    cDateTime date;
+    date.SetNow();
+    text = ExifDateText(date);
+    second = now;
+  }
+  return text;
+}
+
 }  // namespace
 
 std::u16string ExifDateText(const cDateTime& date) {
@@ -21,9 +40,8 @@ std::u16string ExifDateText(const cDateTime& date) {
 }
 
 cExifIfdDate::cExifIfdDate(u16 tag) : cExifIfdString(tag, 2, eEntryKind::kDate) {
-  cDateTime now;
-  now.SetNow();
-  SetDateTime(now);
+  const std::u16string& now = NowText();
+  if (!now.empty()) StoreText(now);
   UpdateDebugName();
 }
 

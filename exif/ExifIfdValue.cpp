@@ -25,9 +25,8 @@ std::u16string NumberText12g(double value) {
   return AsciiToU16(text);
 }
 
-cExifIfdValue::cExifIfdValue(u16 tag, u16 type, eEntryKind kind) : cExifIfd(tag, type), kind_(kind) {
-  UpdateDebugName();
-}
+// Only ever the base of a kind, whose constructor names the entry (reading creates thousands).
+cExifIfdValue::cExifIfdValue(u16 tag, u16 type, eEntryKind kind) : cExifIfd(tag, type), kind_(kind) {}
 
 const char16_t* cExifIfdValue::ClassName() const { return LookupName(*this, EntryKindInfo(kind_).default_name); }
 

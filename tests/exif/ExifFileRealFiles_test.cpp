@@ -104,6 +104,12 @@ std::set<std::string> Exiv2Complaints(const std::string& path) {
   return out;
 }
 
+// The TIFF header's byte-order mark of the first EXIF segment, empty when there is none.
+std::string ByteOrderMark(const std::string& jpeg) {
+  const size_t at = jpeg.find(std::string("Exif\0\0", 6));
+  return at == std::string::npos ? std::string() : jpeg.substr(at + 6, 2);
+}
+
 TEST(ExifFileRealFiles, SavedCopiesReadTheSameInExiftoolAndExiv2) {
   const std::string base = testsupport::MakeTempDir("saved");
   const std::string originals = CopyPhotos(base + "/originals");
@@ -140,6 +146,12 @@ TEST(ExifFileRealFiles, SavedCopiesReadTheSameInExiftoolAndExiv2) {
     EXPECT_EQ(after.substr(after.size() - 2), "\xFF\xD9");
     const std::set<std::string> old_complaints = Exiv2Complaints(original_path);
     for (const std::string& c : Exiv2Complaints(path)) EXPECT_TRUE(old_complaints.count(c)) << "exiv2: " << c;
+    // The byte order stays; a second save without changes gives the same bytes again.
+    EXPECT_EQ(ByteOrderMark(after), ByteOrderMark(before).empty() ? "II" : ByteOrderMark(before));
+    cExifFile again;
+    ASSERT_EQ(again.Load(Internal(path), 0), 0);
+    ASSERT_EQ(again.SaveInPlace(), 0);
+    EXPECT_TRUE(testsupport::ReadFile(path) == after) << "the second save differs";
   }
   EXPECT_GE(count, 40);
   const auto expected = ExiftoolTags(originals);

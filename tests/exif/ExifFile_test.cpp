@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/time.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -105,6 +106,58 @@ TEST(ExifFile, LoadUpToApp1StopsThere) {
   EXPECT_EQ(testsupport::ReadFile(path), before);
 }
 
+// Reading up to the EXIF segment reads only the head of a file, in one or two pieces, and the file
+// itself when the segment lies further in: wherever the segment is and however long, the reading
+// is the same as the complete one up to there.
+TEST(ExifFile, LoadUpToApp1ReadsTheSameWhereverTheSegmentLies) {
+  const std::string note(3000, 'n');
+  const std::string tiff =
+      Tiff(false, {{{0x0112, 3, 1, U16(6, false)}, {0x9003, 2, 20, std::string("2019:03:05 12:34:56\0", 20)},
+                    {0x9286, 7, static_cast<u32>(note.size()), note}}});
+  const std::string big_tiff = Tiff(true, {{{0x9286, 7, 60000, std::string(60000, 'c')}}});
+  struct Case {
+    const char* name;
+    std::string before;  // the segments between the start of image and the EXIF segment
+    std::string tiff;
+  };
+  const Case cases[] = {
+      {"right after the start", "", tiff},
+      {"ending just inside the first read", Segment(0xFE, std::string(4096 - 20 - 2 - 16 - tiff.size() - 10, 'x')), tiff},
+      {"starting after the first read", Segment(0xFE, std::string(5000, 'x')), tiff},
+      {"a segment of 60 KB after ICC-like data", Segment(0xE2, std::string(30000, 'i')), big_tiff},
+      {"beyond the long read", Segment(0xFE, std::string(65000, 'a')) + Segment(0xFE, std::string(65000, 'b')) +
+                                   Segment(0xE2, std::string(40000, 'c')),
+       tiff},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string bytes = Soi() + Jfif() + c.before + Exif(c.tiff) + Dqt() + Sof0() + SosAndScan() + Eoi();
+    const std::string path = Put("head", bytes);
+    cExifFile partial, complete;
+    ASSERT_EQ(partial.Load(Internal(path), exifkind::kApp1), 0);
+    ASSERT_EQ(complete.Load(Internal(path), 0), 0);
+    const cExifSegmentApp1* a = partial.FindApp1();
+    const cExifSegmentApp1* b = complete.FindApp1();
+    ASSERT_TRUE(a != nullptr && b != nullptr);
+    EXPECT_EQ(a->FilePosition(), b->FilePosition());
+    EXPECT_EQ(a->Body(), b->Body());
+    EXPECT_EQ(SegmentNames(partial), SegmentNames(complete).substr(0, SegmentNames(partial).size()));
+    EXPECT_EQ(partial.ChildCount(), 2 + static_cast<int>(std::count(c.before.begin(), c.before.end(), '\xFF')));
+    EXPECT_EQ(Text(FindOrNull(partial, exifkind::Entry(0x9003))), c.tiff == tiff ? "2019:03:05 12:34:56" : "");
+  }
+  // A file that ends inside its EXIF segment (early, or after the first read) reads as the complete
+  // reading does up to there, with the same answer.
+  for (const std::string& before : {std::string(), Segment(0xFE, std::string(6000, 'x'))}) {
+    const std::string bytes = Soi() + Jfif() + before + Exif(tiff);
+    const std::string cut = Put("head-cut", bytes.substr(0, bytes.size() - 100));
+    cExifFile partial, complete;
+    cLogWatch log;
+    const i32 partial_code = partial.Load(Internal(cut), exifkind::kApp1);
+    EXPECT_EQ(partial_code, complete.Load(Internal(cut), 0));
+    EXPECT_EQ(SegmentNames(partial), SegmentNames(complete).substr(0, SegmentNames(partial).size()));
+  }
+}
+
 TEST(ExifFile, ReadApp1OnlyOfANonJpegHasTheFileDate) {
   const std::string path = Put("nonjpeg", "plain text", "notes.txt");
   // The modification time is older than the file's birth: it is the earlier one.
@@ -200,6 +253,10 @@ TEST(ExifFile, GpsPositionIsCreatedReadAndRepaired) {
   testsupport::RunCommand("exiftool -n -s3 -GPS:GPSLatitude -GPS:GPSLatitudeRef -GPS:GPSLongitude -GPS:GPSLongitudeRef '" + path + "'",
                           &out);
   EXPECT_EQ(out, "47.5\nN\n122.25\nW\n");
+  // As degrees, minutes and seconds, each a whole number over 1.
+  testsupport::RunCommand("exiftool -v1 '" + path + "'", &out);
+  EXPECT_NE(out.find("GPSLatitude = 47 30 0 (47/1 30/1 0/1)"), std::string::npos) << out;
+  EXPECT_NE(out.find("GPSLongitude = 122 15 0 (122/1 15/1 0/1)"), std::string::npos) << out;
 }
 
 TEST(ExifFile, GpsReadingNeedsValueAndReference) {
@@ -319,6 +376,51 @@ class cLimitedFiles : public cSaveFileSystem {
   u32 limit_;
 };
 
+// The disk, except that the temporary file on the disk takes only `limit` bytes (a disk that fills
+// up while the new file is written): what fits really reaches the disk.
+class cDiskFullFile : public cBinaryFile {
+ public:
+  cDiskFullFile(const std::u16string& path, u32 limit) : cBinaryFile(path, kModeCreate), room_(limit) {}
+  i32 Write(const void* bytes, u32 count) override {
+    const u32 fits = std::min(count, room_);
+    room_ -= fits;
+    if (fits > 0) cBinaryFile::Write(bytes, fits);
+    return static_cast<i32>(count);
+  }
+
+ private:
+  u32 room_;
+};
+
+class cDiskFullFiles : public cSaveFileSystem {
+ public:
+  explicit cDiskFullFiles(u32 limit) : limit_(limit) {}
+  std::unique_ptr<cBinaryFileBase> OpenTemp(const std::u16string& temp) override {
+    return std::make_unique<cDiskFullFile>(temp, limit_);
+  }
+
+ private:
+  u32 limit_;
+};
+
+// The disk, with one later step failing: the read-back of the temporary file, or the rename.
+class cFailingStepFiles : public cSaveFileSystem {
+ public:
+  explicit cFailingStepFiles(eSaveFailure step) : step_(step) {}
+  i32 ReadAll(const std::u16string& path, std::string& out) override {
+    const i32 r = cSaveFileSystem::ReadAll(path, out);
+    if (step_ == eSaveFailure::kReadBack && ToNativePath(path).find(".tmp") != std::string::npos && !out.empty())
+      out[out.size() / 2] ^= 1;  // one bit flipped on the way back
+    return r;
+  }
+  i32 ReplaceWith(const std::u16string& temp, const std::u16string& target) override {
+    return step_ == eSaveFailure::kReplace ? rc::kFail : cSaveFileSystem::ReplaceWith(temp, target);
+  }
+
+ private:
+  eSaveFailure step_;
+};
+
 std::vector<std::string> FolderContents(const std::string& folder) {
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
@@ -344,6 +446,31 @@ TEST(ExifFile, SaveFailuresLeaveTheOriginalByteIdentical) {
     doc.SetSaveFileSystem(&files);
     EXPECT_LT(doc.SaveInPlace(), 0);
     EXPECT_EQ(doc.LastSaveFailure(), eSaveFailure::kTempWrite);
+    EXPECT_EQ(testsupport::ReadFile(path), original);
+    EXPECT_EQ(FolderContents(folder), std::vector<std::string>{"photo.jpg"}) << "no temporary file is left";
+  }
+  // The same when the disk fills up, when the new file reads back wrong and when the rename fails.
+  struct Disk {
+    const char* name;
+    std::unique_ptr<cSaveFileSystem> files;
+    eSaveFailure expected;
+  };
+  Disk disks[] = {
+      {"disk full after 100 bytes", std::make_unique<cDiskFullFiles>(100), eSaveFailure::kTempWrite},
+      {"disk full before the last byte", std::make_unique<cDiskFullFiles>(static_cast<u32>(original.size()) + 40),
+       eSaveFailure::kTempWrite},
+      {"a flipped bit on the way back", std::make_unique<cFailingStepFiles>(eSaveFailure::kReadBack),
+       eSaveFailure::kReadBack},
+      {"the rename fails", std::make_unique<cFailingStepFiles>(eSaveFailure::kReplace), eSaveFailure::kReplace},
+  };
+  for (Disk& d : disks) {
+    SCOPED_TRACE(d.name);
+    cExifFile doc;
+    ASSERT_EQ(doc.Load(Internal(path), 0), 0);
+    ASSERT_EQ(SetGpsPosition(*doc.FindApp1(), 1, 2), 0);
+    doc.SetSaveFileSystem(d.files.get());
+    EXPECT_LT(doc.SaveInPlace(), 0);
+    EXPECT_EQ(doc.LastSaveFailure(), d.expected);
     EXPECT_EQ(testsupport::ReadFile(path), original);
     EXPECT_EQ(FolderContents(folder), std::vector<std::string>{"photo.jpg"}) << "no temporary file is left";
   }
