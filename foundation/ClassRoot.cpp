@@ -52,15 +52,16 @@ i32 cClassRoot::GetName(std::u16string& out) const {
   return static_cast<i32>(out.size());
 }
 
-void cClassRoot::UpdateDebugName() {
-  // Every constructor level of every node calls this, so one buffer is reused rather than a new
-  // string allocated each time (EXIF trees have hundreds of nodes per photo).
-  thread_local std::u16string name;
-  name.clear();
-  GetName(name);
-  const size_t n = std::min<size_t>(name.size(), kDebugNameSize - 1);
-  name.copy(debug_name_, n);
-  debug_name_[n] = 0;
+const char16_t* cClassRoot::DebugName() const {
+  if (debug_name_stale_) {
+    std::u16string name;
+    GetName(name);
+    const size_t n = std::min<size_t>(name.size(), kDebugNameSize - 1);
+    name.copy(debug_name_, n);
+    debug_name_[n] = 0;
+    debug_name_stale_ = false;
+  }
+  return debug_name_;
 }
 
 i32 cClassRoot::SetMessageCallback(tMessageFn fn, void* context) {

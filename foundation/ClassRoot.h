@@ -51,23 +51,27 @@ class cClassRoot : public cRetCode {
   virtual bool IsLess(const cClassRoot& other) const;
   virtual i32 Describe(std::u16string& out) const;
 
-  const char16_t* DebugName() const { return debug_name_; }
+  // The object's name (at most 38 characters), worked out when first asked for after a change:
+  // nodes are made by the hundred per photo and hardly any of them is ever named in a log.
+  const char16_t* DebugName() const;
   i32 SortRule() const { return *sort_rule_; }
 
   // The program-wide sort rule setting (value 1; nothing changes it).
   static const i32* SharedSortRule();
 
  protected:
-  // Every constructor in the class tree calls this after setting up its own part, so the buffer
-  // names the most derived class constructed so far.
-  void UpdateDebugName();
+  // Every constructor in the class tree calls this after setting up its own part (and so does a
+  // class whose name changes), so the next DebugName() names the most derived class constructed so
+  // far: during construction the virtual name resolves to the class being built, as it did then.
+  void UpdateDebugName() { debug_name_stale_ = true; }
 
  private:
   // Answers -1, 0 or 1 by the sort rule, or 2 for an unknown rule (reported once per call).
   int CompareBySortRule(const cClassRoot& other) const;
 
   const i32* sort_rule_;
-  char16_t debug_name_[kDebugNameSize] = {};
+  mutable char16_t debug_name_[kDebugNameSize] = {};
+  mutable bool debug_name_stale_ = true;
   sCallback<tMessageFn> message_;
   sCallback<tProgressFn> progress_;
 };
