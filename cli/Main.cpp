@@ -6,6 +6,7 @@
 #include "Version.h"
 #include "cli/ExifCommand.h"
 #include "cli/SieveCommand.h"
+#include "cli/TagsCommand.h"
 #include "foundation/Modules.h"
 
 namespace {
@@ -21,7 +22,8 @@ int Usage(std::FILE* to) {
                "usage: glimmerbox-cli --version\n"
                "       glimmerbox-cli modules        list the registered modules with their priority\n"
                "       glimmerbox-cli exif ...       read and write EXIF data (exif --help)\n"
-               "       glimmerbox-cli sieve DIR ...  sieve a directory tree (sieve --help)\n");
+               "       glimmerbox-cli sieve DIR ...  sieve a directory tree (sieve --help)\n"
+               "       glimmerbox-cli tags FILE...   list and change photos' custom tags (tags --help)\n");
   return to == stdout ? 0 : 2;
 }
 
@@ -43,6 +45,7 @@ int main(int argc, char** argv) {
   }
   if (std::strcmp(command, "exif") == 0) return ExifCommand(argc - 2, argv + 2);
   if (std::strcmp(command, "sieve") == 0) return SieveCommand(argc - 2, argv + 2);
+  if (std::strcmp(command, "tags") == 0) return TagsCommand(argc - 2, argv + 2);
   std::fprintf(stderr, "glimmerbox-cli: unknown command '%s'\n", command);
   return Usage(stderr);
 }

@@ -1,0 +1,181 @@
+#include "cli/TagsCommand.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "devices/DeviceFileStorageBase.h"
+#include "exif/ExifFile.h"
+#include "foundation/Modules.h"
+#include "foundation/NativePath.h"
+#include "foundation/TextConvert.h"
+#include "grid/PhotoTags.h"
+#include "photos/Image.h"
+#include "visual/VisibleObject.h"
+
+namespace {
+
+class cTagsCommandModule : public cModules {
+ public:
+  cTagsCommandModule() : cModules(u"TagsCommand") { Register(); }
+};
+cTagsCommandModule gTagsCommandModule;
+
+constexpr const char* kUsage =
+    "usage: glimmerbox-cli tags FILE...\n"
+    "       glimmerbox-cli tags --set NAME=VALUE [--set NAME=VALUE ...] [--delete NAME ...] FILE...\n"
+    "  Without options, prints each custom tag of each photo as PATH<TAB>NAME<TAB>VALUE.\n"
+    "  --set gives the photo the tag NAME with VALUE (added when missing); --delete removes the tag\n"
+    "  NAME. Changes are applied in the order given and saved into the JPEG file; a photo whose\n"
+    "  tags would no longer fit into its EXIF data is left unchanged.\n";
+
+// One change of the command line, in the order given.
+struct sChange {
+  bool remove = false;
+  std::u16string name;
+  std::u16string value;
+};
+
+// The photo's boxes have no window to appear in: the dialog platform keeps the last message so
+// that it can be reported with the file's name.
+class cMessageCatcher : public cPlatformObject {
+ public:
+  std::u16string Name() const override { return u"TagsCommand"; }
+  void* Native() const override { return nullptr; }
+  bool IsVisible() const override { return false; }
+  void SetVisible(bool /*visible*/) override {}
+  bool IsEnabled() const override { return true; }
+  void SetEnabled(bool /*enabled*/) override {}
+  sRect Bounds() const override { return {}; }
+  void SetBounds(const sRect& /*bounds*/) override {}
+  sPoint LocalToAbsolute(sPoint p) const override { return p; }
+  sPoint AbsoluteToLocal(sPoint p) const override { return p; }
+  sPoint ClientToScreen(sPoint p) const override { return p; }
+  sPoint ScreenToClient(sPoint p) const override { return p; }
+  sPoint MousePosition() const override { return {}; }
+  bool HitTest(sPoint /*local*/) const override { return false; }
+  void Invalidate() override {}
+  void SetHint(const std::u16string& /*hint*/) override {}
+  void SetFocus() override {}
+  i32 TextWidth(std::u16string_view /*text*/, const sFont& /*font*/) const override { return 0; }
+  i32 TextHeight(std::u16string_view /*text*/, const sFont& /*font*/) const override { return 0; }
+  i32 DrawText(sPoint /*at*/, std::u16string_view /*text*/, const sAttributes& /*attributes*/,
+               u32 /*background*/) override {
+    return rc::kFail;
+  }
+  i32 ShowDialog(eDialogKind kind, const std::u16string& title, const std::u16string& text) override {
+    // The box's text begins with its title and two line breaks; one line says both once.
+    const std::u16string shown = cVisibleObject::MessageText(title, u"");
+    const std::u16string body = text.compare(0, shown.size(), shown) == 0 ? text.substr(shown.size()) : text;
+    last_message = title.empty() ? body : title + u" " + body;
+    // Nobody is there to answer a question: the safe answer.
+    return kind == eDialogKind::kMessage ? dlg::kOk : dlg::kNo;
+  }
+
+  std::u16string last_message;
+};
+
+class cTagsRun {
+ public:
+  cTagsRun(std::FILE* out, std::FILE* err) : out_(out), err_(err) {
+    auto catcher = std::make_unique<cMessageCatcher>();
+    catcher_ = catcher.get();
+    root_ = std::make_unique<cVisibleObject>(nullptr, std::move(catcher));
+  }
+
+  int Usage(const std::string& problem) const {
+    std::fprintf(err_, "glimmerbox-cli tags: %s\n%s", problem.c_str(), kUsage);
+    return 2;
+  }
+
+  // 0 when the file was listed or changed as asked, 1 (with its message written) otherwise.
+  int Process(const char* path, const std::vector<sChange>& changes) {
+    std::u16string internal;
+    if (!FromNativePath(path, internal)) return Fail(path, "the path cannot be represented");
+    if (FileStorage().FileExists(internal) < 0) return Fail(path, "no such file");
+    if (!cImageBase::HasJpegExtension(internal)) return Fail(path, "not a JPEG file (.jpg or .jpeg)");
+    {
+      cExifFile probe;
+      if (probe.Load(internal, 0x5400E1) < 0) return Fail(path, "cannot be read as a JPEG file");
+    }
+    cImage photo(root_.get());
+    if (photo.SetFile(internal) < 0 || !photo.IsValid()) return Fail(path, "cannot be loaded");
+    cPhotoTags tags(photo.Document());
+    if (changes.empty()) {
+      for (const cPhotoTags::sTag& tag : tags.List())
+        std::fprintf(out_, "%s\t%s\t%s\n", path, Utf16ToUtf8(tag.name).c_str(), Utf16ToUtf8(tag.value).c_str());
+      return 0;
+    }
+    bool changed = false;
+    for (const sChange& change : changes) {
+      const i32 result = change.remove ? tags.Delete(change.name) : tags.Set(change.name, change.value);
+      if (result < 0) return Fail(path, "the tag name cannot be stored");
+      changed = changed || result == cPhotoTags::kChanged;
+    }
+    // As in the grid: a cell set to the text it already holds changes nothing, and nothing is saved.
+    if (!changed) return 0;
+    photo.SetChanged(true);
+    catcher_->last_message.clear();
+    if (photo.Save() < 0) {
+      const std::u16string& reason = catcher_->last_message;
+      return Fail(path, reason.empty() ? std::string("the photo could not be saved") : Utf16ToUtf8(reason));
+    }
+    return 0;
+  }
+
+ private:
+  int Fail(const char* path, const std::string& reason) const {
+    std::fprintf(err_, "glimmerbox-cli tags: %s: %s\n", path, reason.c_str());
+    return 1;
+  }
+
+  std::FILE* out_;
+  std::FILE* err_;
+  cMessageCatcher* catcher_ = nullptr;
+  std::unique_ptr<cVisibleObject> root_;
+};
+
+}  // namespace
+
+int RunTagsCommand(int argc, char** args, std::FILE* out, std::FILE* err) {
+  cTagsRun run(out, err);
+  std::vector<sChange> changes;
+  int i = 0;
+  for (; i < argc; ++i) {
+    const std::string_view a = args[i];
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, out);
+      return 0;
+    }
+    if (a == "--") {
+      ++i;
+      break;
+    }
+    if (a != "--set" && a != "--delete") {
+      if (a.size() > 1 && a[0] == '-') return run.Usage("unknown option " + std::string(a));
+      break;
+    }
+    if (i + 1 >= argc) return run.Usage(std::string(a) + " needs an argument");
+    const std::string_view value = args[++i];
+    sChange change;
+    change.remove = a == "--delete";
+    const size_t equals = change.remove ? std::string_view::npos : value.find('=');
+    if (!change.remove && equals == std::string_view::npos) return run.Usage("--set needs NAME=VALUE");
+    if (Utf8ToUtf16(value.substr(0, equals), change.name) < 0 ||
+        (!change.remove && Utf8ToUtf16(value.substr(equals + 1), change.value) < 0))
+      return run.Usage("the text is not UTF-8: " + std::string(value));
+    if (!cPhotoTags::IsStorableName(change.name))
+      return run.Usage("a tag name must not be empty, contain \"/\" or \"=\", or begin with \"!\" or \"?\": " +
+                       std::string(value.substr(0, equals)));
+    if (cPhotoTags::IsFixedColumnName(change.name))
+      return run.Usage("\"" + std::string(value.substr(0, equals)) + "\" is a fixed column of the tag grid");
+    changes.push_back(std::move(change));
+  }
+  if (i >= argc) return run.Usage("no file given");
+  int status = 0;
+  for (; i < argc; ++i) status |= run.Process(args[i], changes);
+  return status;
+}
+
+int TagsCommand(int argc, char** args) { return RunTagsCommand(argc, args, stdout, stderr); }

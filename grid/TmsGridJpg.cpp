@@ -1,0 +1,581 @@
+#include "grid/TmsGridJpg.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "devices/DeviceClipboardBase.h"
+#include "devices/DeviceFileStorageBase.h"
+#include "exif/ExifApp1.h"
+#include "exif/ExifBase.h"
+#include "exif/ExifGps.h"
+#include "exif/ExifSegmentApp1.h"
+#include "foundation/CharString.h"
+#include "foundation/DateTime.h"
+#include "foundation/Modules.h"
+#include "grid/PhotoTags.h"
+#include "maps/Coordinate.h"
+#include "markup/MarkupTag.h"
+#include "photos/ImageBaseJpg.h"
+#include "visual/DialogResult.h"
+
+namespace {
+
+class cTmsGridJpgModule : public cModules {
+ public:
+  cTmsGridJpgModule() : cModules(u"TmsGridJpg") { Register(); }
+};
+cTmsGridJpgModule gTmsGridJpgModule;
+
+constexpr u32 kEntryBase = 0x580000;
+constexpr u16 kWindowsFirstTag = 0x9C9B;
+
+bool IsWindowsType(i32 type) { return type >= cTmsGrid::kTypeWindowsFirst && type <= cTmsGrid::kTypeWindowsLast; }
+u32 WindowsKind(i32 type) {
+  return kEntryBase + kWindowsFirstTag + static_cast<u32>(type - cTmsGrid::kTypeWindowsFirst);
+}
+
+// The text of the first EXIF entry found by `kindId` or by `name`; empty when there is none.
+std::u16string EntryText(const cExifSegmentApp1& segment, u32 kindId) {
+  cExifBase* entry = nullptr;
+  std::u16string text;
+  if (segment.Find(kindId, entry) >= 0) (void)entry->GetText(text);
+  return text;
+}
+
+}  // namespace
+
+cTmsGridJpg::cTmsGridJpg(cControlGridBase& grid) : cTmsGrid(grid) {
+  UpdateDebugName();
+  grid_.SetCellEditCallback(&cTmsGridJpg::OnCellEdited, this);
+  grid_.SetCellClickCallback(&cTmsGridJpg::OnCellClicked, this);
+  SyncRows();
+}
+
+cTmsGridJpg::~cTmsGridJpg() {
+  grid_.SetCellEditCallback(nullptr, nullptr);
+  grid_.SetCellClickCallback(nullptr, nullptr);
+}
+
+i32 cTmsGridJpg::OnCellClicked(void* context, cControlGridBase* /*grid*/, i32 column, i32 row, u32 /*shift*/) {
+  return static_cast<cTmsGridJpg*>(context)->CellClicked(column, row);
+}
+
+i32 cTmsGridJpg::CellClicked(i32 /*column*/, i32 row) {
+  const cImageBaseJpg* photo = PhotoOfRow(row);
+  if (photo == nullptr) return rc::kFail;
+  current_ = photo;
+  return 0;
+}
+
+cImageBaseJpg* cTmsGridJpg::CurrentPhoto() const {
+  // Only a photo still owned by a row: a released or removed photo is gone.
+  const i32 row = RowOfPhoto(current_);
+  return row >= 0 ? PhotoOfRow(row) : nullptr;
+}
+
+int cTmsGridJpg::CompareGps(const std::u16string& a, const std::u16string& b) const {
+  const cImageBaseJpg* current = CurrentPhoto();
+  cCoordinate here;
+  if (current == nullptr || !current->GetLocation(here)) return 0;
+  const auto distance = [&here](const std::u16string& text) {
+    cCoordinate there;
+    there.Clear();
+    if (text.empty() || there.SetFromLatLonText(text) < 0 || !there.IsSet()) return HUGE_VAL;
+    return here.DistanceMiles(there);
+  };
+  const double da = distance(a);
+  const double db = distance(b);
+  return da < db ? -1 : (da > db ? 1 : 0);
+}
+
+i32 cTmsGridJpg::SortByColumn(i32 column, bool ascending) {
+  if (column < 0 || column >= grid_.ColumnCount()) return rc::kInvalid;
+  SyncRows();
+  const i32 count = grid_.RowCount();
+  if (count < 3) return 0;
+  const bool gps = SortKind(column) == kSortCompare;
+  std::vector<i32> order;
+  for (i32 r = 1; r < count; ++r) order.push_back(r);
+  std::stable_sort(order.begin(), order.end(), [&](i32 a, i32 b) {
+    const std::u16string& ta = grid_.Cell(column, ascending ? a : b);
+    const std::u16string& tb = grid_.Cell(column, ascending ? b : a);
+    return (gps ? CompareGps(ta, tb) : cCharString::CompareNoCase(ta, tb)) < 0;
+  });
+  // The grid moves its rows by the order found here, and the row objects move alike.
+  std::vector<i32> rank(static_cast<size_t>(count), 0);
+  for (size_t i = 0; i < order.size(); ++i) rank[order[i]] = static_cast<i32>(i);
+  const i32 result = grid_.SortRows(
+      [](void* context, const cControlGridBase& /*grid*/, i32 a, i32 b) {
+        const auto& ranks = *static_cast<const std::vector<i32>*>(context);
+        return ranks[a] - ranks[b];
+      },
+      &rank);
+  if (result < 0) return result;
+  std::vector<sRowObject> sorted(static_cast<size_t>(count));
+  sorted[0] = std::move(rows_[0]);
+  for (size_t i = 0; i < order.size(); ++i) sorted[i + 1] = std::move(rows_[order[i]]);
+  rows_ = std::move(sorted);
+  return 0;
+}
+
+i32 cTmsGridJpg::OnCellEdited(void* context, cControlGridBase* /*grid*/, i32 column, i32 row, u32 /*shift*/) {
+  return static_cast<cTmsGridJpg*>(context)->CommitCells({column, row, column, row});
+}
+
+void cTmsGridJpg::SyncRows() { rows_.resize(static_cast<size_t>(std::max(grid_.RowCount(), 0))); }
+
+i32 cTmsGridJpg::ResetColumns() {
+  ReleasePhotos();
+  cTmsGrid::ResetColumns();
+  SyncRows();
+  return 0;
+}
+
+// ---- rows and photos ----------------------------------------------------------------------------
+
+cImageBaseJpg* cTmsGridJpg::PhotoOfRow(i32 row) const {
+  if (row < 1 || row >= grid_.RowCount() || row >= static_cast<i32>(rows_.size())) return nullptr;
+  return rows_[row].photo;
+}
+
+i32 cTmsGridJpg::RowOfPhoto(const cImageBaseJpg* photo) const {
+  if (photo == nullptr) return rc::kFail;
+  for (i32 r = 1; r < static_cast<i32>(rows_.size()) && r < grid_.RowCount(); ++r)
+    if (rows_[r].photo == photo) return r;
+  return rc::kFail;
+}
+
+void cTmsGridJpg::ReleasePhotos() {
+  current_ = nullptr;
+  for (sRowObject& row : rows_) {
+    row.owned.reset();
+    row.photo = nullptr;
+  }
+}
+
+i32 cTmsGridJpg::AppendPhotoRow(std::unique_ptr<cImageBaseJpg> photo) {
+  if (!photo) return rc::kInvalid;
+  cImageBaseJpg* shown = photo.get();
+  return AppendRow(std::move(photo), *shown);
+}
+
+i32 cTmsGridJpg::AppendPhotoRowOf(cImageBaseJpg& photo) { return AppendRow(nullptr, photo); }
+
+i32 cTmsGridJpg::AppendRow(std::unique_ptr<cImageBaseJpg> owned, cImageBaseJpg& shown) {
+  if (grid_.RowCount() == 0) ResetColumns();
+  const i32 row = grid_.RowCount();
+  grid_.SetRowCount(row + 1);
+  grid_.SetRowHeight(row, kDefaultRowHeight);
+  SyncRows();
+  rows_[row].owned = std::move(owned);
+  rows_[row].photo = &shown;
+  rows_[row].height = kDefaultRowHeight;
+  cImageBaseJpg& p = shown;
+  FillRow(row, p);
+  FillTags(row, p, true);
+  RecolourRow(p, row);
+  return row;
+}
+
+i32 cTmsGridJpg::AddPhotoRow(std::unique_ptr<cImageBaseJpg> photo, i32 index) {
+  if (!photo || index < 0 || index + 1 > std::max(grid_.RowCount(), 1)) return rc::kInvalid;
+  const i32 row = AppendPhotoRow(std::move(photo));
+  if (row < 0) return row;
+  return MoveRow(row, index + 1) < 0 ? rc::kFail : index + 1;
+}
+
+i32 cTmsGridJpg::RemovePhotoRow(const cImageBaseJpg* photo) {
+  const i32 row = RowOfPhoto(photo);
+  if (row < 0) return rc::kFail;
+  if (current_ == photo) current_ = nullptr;
+  const i32 last = grid_.RowCount() - 1;
+  if (MoveRow(row, last) < 0) return rc::kFail;
+  grid_.SetRowCount(last);
+  SyncRows();  // the row object goes, and with it the photo
+  return 0;
+}
+
+i32 cTmsGridJpg::MoveRow(i32 from, i32 to) {
+  SyncRows();
+  const i32 count = grid_.RowCount();
+  if (from < 1 || to < 1 || from >= count || to >= count) return rc::kInvalid;
+  if (from == to) return 0;
+  std::vector<i32> order;
+  for (i32 r = 1; r < count; ++r)
+    if (r != from) order.push_back(r);
+  order.insert(order.begin() + (to - 1), from);
+  std::vector<i32> rank(static_cast<size_t>(count), 0);
+  for (size_t i = 0; i < order.size(); ++i) rank[order[i]] = static_cast<i32>(i);
+  const i32 result = grid_.SortRows(
+      [](void* context, const cControlGridBase& /*grid*/, i32 a, i32 b) {
+        const auto& ranks = *static_cast<const std::vector<i32>*>(context);
+        return ranks[a] - ranks[b];
+      },
+      &rank);
+  if (result < 0) return result;
+  std::vector<sRowObject> moved(static_cast<size_t>(count));
+  moved[0] = std::move(rows_[0]);
+  for (size_t i = 0; i < order.size(); ++i) moved[i + 1] = std::move(rows_[order[i]]);
+  rows_ = std::move(moved);
+  return 0;
+}
+
+i32 cTmsGridJpg::SavedRowHeight(i32 row) const {
+  if (row < 1 || row >= static_cast<i32>(rows_.size())) return rc::kInvalid;
+  return rows_[row].height;
+}
+
+// ---- committing cells ---------------------------------------------------------------------------
+
+i32 cTmsGridJpg::CommitCells(const sCellRange& range) {
+  SyncRows();
+  for (i32 r = std::max(range.start_row, 1); r <= range.end_row; ++r) {
+    cImageBaseJpg* photo = PhotoOfRow(r);
+    if (photo == nullptr) continue;
+    bool changed = false;
+    for (i32 c = std::max(range.start_column, 0); c <= range.end_column && c < grid_.ColumnCount(); ++c) {
+      if (grid_.IsReadOnly(c)) continue;
+      const std::u16string& text = grid_.Cell(c, r);
+      const i32 type = grid_.ColumnType(c);
+      if (IsWindowsType(type)) {
+        cExifSegmentApp1& segment = photo->ExifSegment();
+        if (!IsRealApp1(&segment) || EntryText(segment, WindowsKind(type)) == text) continue;
+        if (SetWindowsText(segment, WindowsKind(type), text) >= 0) changed = true;
+        continue;
+      }
+      // A name that cannot be a tag (it would not read back) is skipped.
+      if (cPhotoTags(photo->Document()).Set(Header(c), text) == cPhotoTags::kChanged) changed = true;
+    }
+    // Only a real change marks the photo: filling the grid from the document changes nothing.
+    if (changed) photo->SetChanged(true);
+  }
+  return 0;
+}
+
+// ---- columns ------------------------------------------------------------------------------------
+
+i32 cTmsGridJpg::AddCustomColumn(const std::u16string& name) {
+  // A fixed column's header would turn that column into a tag column.
+  if (!cPhotoTags::IsStorableName(name) || cPhotoTags::IsFixedColumnName(name)) return rc::kInvalid;
+  const i32 column = FindOrAddColumn(name);
+  if (column < 0) return column;
+  grid_.SetCell(column, 0, name);
+  grid_.SetCellFontSize(column, 0, kHeaderFontSize);
+  grid_.SetCellColor(column, 0, kEditableColor);
+  grid_.SetReadOnly(column, false);
+  grid_.SetColumnType(column, kTypeCustom);
+  for (i32 r = 1; r < grid_.RowCount(); ++r)
+    if (const cImageBaseJpg* photo = PhotoOfRow(r)) grid_.SetCellColor(column, r, ColorFor(*photo, column));
+  return column;
+}
+
+i32 cTmsGridJpg::DeleteSelectedColumn() {
+  if (grid_.SelectedCount() != 1) return SetCode(rc::kFail);
+  const i32 column = grid_.SelectedCell(0).column;
+  const std::u16string name = Header(column);
+  const i32 result = RemoveColumn(column);
+  if (result < 0) return SetCode(result);
+  // Only the column's own element goes; tags without a column (a layout loaded without creating
+  // columns) are kept.
+  for (i32 r = 1; r < grid_.RowCount(); ++r) {
+    cImageBaseJpg* photo = PhotoOfRow(r);
+    if (photo != nullptr && cPhotoTags(photo->Document()).Delete(name) == cPhotoTags::kChanged) photo->SetChanged(true);
+  }
+  return SetCode(0);
+}
+
+i32 cTmsGridJpg::PasteRows(const std::u16string& text) {
+  std::vector<cControlGridBase::sCellRef> selected;
+  for (i32 i = 0; i < grid_.SelectedCount(); ++i) selected.push_back(grid_.SelectedCell(i));
+  i32 written = grid_.PasteText(text);
+  if (written < 0 || selected.size() < 2) return written;
+  std::u16string line = text;
+  while (!line.empty() && (line.back() == u'\n' || line.back() == u'\r')) line.pop_back();
+  // Several rows were pasted as they are; one value already filled every selected cell.
+  if (line.find(u'\n') != std::u16string::npos || line.find(u'\t') == std::u16string::npos) return written;
+  std::vector<std::u16string> cells(1);
+  for (char16_t ch : line) {
+    if (ch == u'\t') {
+      cells.emplace_back();
+    } else {
+      cells.back() += ch;
+    }
+  }
+  i32 left = grid_.ColumnCount(), top = grid_.RowCount(), bottom = 0;
+  for (const cControlGridBase::sCellRef& c : selected) {
+    left = std::min(left, c.column);
+    top = std::min(top, c.row);
+    bottom = std::max(bottom, c.row);
+  }
+  const i32 right = std::min(left + static_cast<i32>(cells.size()), grid_.ColumnCount()) - 1;
+  // The row the grid pasted into is the first visible one; the same cells go into the others.
+  i32 first = std::max(top, 1);
+  while (first <= bottom && grid_.IsRowHidden(first)) ++first;
+  for (i32 r = first + 1; r <= bottom; ++r) {
+    if (grid_.IsRowHidden(r)) continue;
+    for (i32 c = left; c <= right; ++c) {
+      if (grid_.IsReadOnly(c)) continue;
+      grid_.CellEditFinished(c, r, cells[c - left]);
+      ++written;
+    }
+  }
+  grid_.ClearSelection();
+  for (i32 r = first; r <= bottom; ++r)
+    if (!grid_.IsRowHidden(r))
+      for (i32 c = left; c <= right; ++c) grid_.AddToSelection(c, r);
+  return written;
+}
+
+i32 cTmsGridJpg::PasteCoordinate() {
+  const cControlGridBase::sCellRef cell = grid_.SelectedCell(0);
+  cImageBaseJpg* photo =
+      grid_.SelectedCount() == 1 && grid_.ColumnType(cell.column) == kTypeGps ? PhotoOfRow(cell.row) : nullptr;
+  std::u16string text;
+  const bool has_text = Clipboard().GetText(text) >= 0 && !text.empty();
+  cCoordinate position;
+  position.Clear();
+  const bool has_position = has_text && position.SetFromLatLonText(text) >= 0 && position.IsSet();
+  if (photo != nullptr && has_position) {
+    std::u16string shown;
+    position.AppendLatLon(shown, 6);
+    if (grid_.AskOkCancel(u"Do you want to set the coordinates to " + shown + u"?") != dlg::kOk) return rc::kFail;
+    photo->SetGpsLocation(position);
+    grid_.SetCell(cell.column, cell.row, shown);
+    return 0;
+  }
+  std::u16string message = photo == nullptr ? u"Select only one GPS cell. " : u"";
+  message += u"The clipboard contains: ";
+  message += has_text ? text : u"nothing.";
+  grid_.ShowMessage(u"Paste Error", message);
+  return rc::kFail;
+}
+
+void cTmsGridJpg::TagColumnNames(std::vector<std::u16string>& out) const {
+  for (i32 c = 0; c < grid_.ColumnCount(); ++c)
+    if ((grid_.ColumnType(c) & kTagBit) != 0) out.push_back(Header(c));
+}
+
+// ---- filling ------------------------------------------------------------------------------------
+
+i32 cTmsGridJpg::FillRow(i32 row, cImageBaseJpg& photo) {
+  if (row < 1 || row >= grid_.RowCount()) return rc::kInvalid;
+  cExifSegmentApp1& segment = photo.ExifSegment();
+  for (i32 c = 0; c < grid_.ColumnCount(); ++c) {
+    const i32 type = grid_.ColumnType(c);
+    if ((type & kTagBit) != 0) continue;
+    std::u16string text;
+    switch (type) {
+      case kTypeFileName:
+        photo.FileName().FileName(text);
+        break;
+      case kTypeFilePath:
+        photo.FileName().Directory(text);
+        break;
+      case kTypeFileDate: {
+        cDateTime time;
+        if (FileStorage().LastWriteTime(photo.FileName(), time).IsValid()) (void)Format(time, u"%c", text);
+        break;
+      }
+      case kTypePhotoDate:
+        if (IsRealApp1(&segment)) (void)DateTakenText(segment, text);
+        break;
+      case kTypeGps: {
+        cCoordinate position;
+        position.Clear();
+        if (IsRealApp1(&segment) && GpsToCoordinate(segment, position) >= 0 && position.IsSet()) {
+          cCharString gps;
+          gps.AppendFormatted("%.12g", position.LatitudeDegrees());
+          gps += u", ";
+          gps.AppendFormatted("%.12g", position.LongitudeDegrees());
+          text = gps;
+        }
+        break;
+      }
+      case kTypeExif: {
+        cExifBase* entry = nullptr;
+        if (segment.FindName(Header(c), entry) >= 0) (void)entry->GetText(text);
+        break;
+      }
+      default:
+        text = grid_.Cell(c, row);
+        break;
+    }
+    grid_.SetCell(c, row, text);
+    grid_.SetCellColor(c, row, kReadOnlyColor);
+    grid_.SetReadOnly(c, true);
+  }
+  return 0;
+}
+
+i32 cTmsGridJpg::SetTagCell(i32 row, const std::u16string& name, bool create, const std::u16string& value) {
+  if (row < 1 || row >= grid_.RowCount()) return rc::kFail;
+  // A document's tag named like a fixed column must not take that column over.
+  if (cPhotoTags::IsFixedColumnName(name)) return rc::kFail;
+  i32 column = FindColumn(name);
+  // A column that a photo's own tag brings along starts empty in the other rows: showing a photo
+  // must not write into the other photos' documents (nor mark them changed).
+  if (column < 0 && create) column = AppendColumn(name, kTypeCustom, false);
+  if (column < 0) return rc::kFail;
+  SetCell(column, row, value);
+  grid_.SetColumnType(column, kTypeCustom);
+  grid_.SetReadOnly(column, false);
+  grid_.SetCellColor(column, row, kEditableColor);
+  return column;
+}
+
+i32 cTmsGridJpg::SetExifTagCell(i32 row, cImageBaseJpg& photo, bool create, i32 type, u32 kindId) {
+  if (row < 1 || row >= grid_.RowCount()) return rc::kFail;
+  cExifSegmentApp1& segment = photo.ExifSegment();
+  cExifBase* entry = nullptr;
+  if (!IsRealApp1(&segment) || segment.Find(kindId, entry) < 0) return rc::kFail;
+  const std::u16string name = entry->KindName();
+  std::u16string value;
+  (void)entry->GetText(value);
+  i32 column = FindColumn(name);
+  if (column < 0) {
+    if (!create) return rc::kFail;
+    // Read-only from the start: an EXIF value is no tag of the document.
+    column = AppendColumn(name, type, true);
+    grid_.SetCellColor(column, 0, kReadOnlyColor);
+  }
+  grid_.SetColumnType(column, type);
+  grid_.SetReadOnly(column, true);
+  grid_.SetCell(column, row, value);
+  grid_.SetCellColor(column, row, kReadOnlyColor);
+  return column;
+}
+
+i32 cTmsGridJpg::FillTags(i32 row, cImageBaseJpg& photo, bool create) {
+  if (row < 1 || row >= grid_.RowCount()) return rc::kInvalid;
+  // A tag the document no longer holds must not linger in the row (it would be written back).
+  for (i32 c = 0; c < grid_.ColumnCount(); ++c)
+    if ((grid_.ColumnType(c) & kTagBit) != 0) grid_.SetCell(c, row, std::u16string());
+  i32 count = 0;
+  for (const cPhotoTags::sTag& tag : cPhotoTags(photo.Document()).List())
+    if (SetTagCell(row, tag.name, create, tag.value) >= 0) ++count;
+  for (i32 type = kTypeWindowsFirst; type <= kTypeWindowsLast; ++type)
+    if (SetExifTagCell(row, photo, create, type, WindowsKind(type)) >= 0) ++count;
+  return count;
+}
+
+i32 cTmsGridJpg::Rebuild(bool create) {
+  SyncRows();
+  for (i32 r = 1; r < grid_.RowCount(); ++r) {
+    cImageBaseJpg* photo = PhotoOfRow(r);
+    if (photo == nullptr) continue;
+    FillRow(r, *photo);
+    FillTags(r, *photo, create);
+    if (photo->IsHidden() && !grid_.IsRowHidden(r)) {
+      rows_[r].height = grid_.RowHeight(r);
+      grid_.HideRow(r);
+    }
+    RecolourRow(*photo, r);
+  }
+  ReapplyZoom();
+  return 0;
+}
+
+u32 cTmsGridJpg::ColorFor(const cImageBaseJpg& photo, i32 column) const {
+  const bool custom = grid_.ColumnType(column) == kTypeCustom;
+  if (photo.IsSelected()) return custom ? kSelectedEditableColor : kSelectedReadOnlyColor;
+  return custom ? kEditableColor : kReadOnlyColor;
+}
+
+i32 cTmsGridJpg::RecolourRow(const cImageBaseJpg& photo, i32 row) {
+  if (row < 1 || row >= grid_.RowCount()) return rc::kInvalid;
+  for (i32 c = 0; c < grid_.ColumnCount(); ++c) grid_.SetCellColor(c, row, ColorFor(photo, c));
+  return 0;
+}
+
+i32 cTmsGridJpg::UpdateHidden() {
+  SyncRows();
+  for (i32 r = grid_.RowCount() - 1; r >= 1; --r) {
+    const cImageBaseJpg* photo = PhotoOfRow(r);
+    if (photo == nullptr) continue;
+    if (photo->IsHidden()) {
+      if (!grid_.IsRowHidden(r)) {
+        rows_[r].height = grid_.RowHeight(r);
+        grid_.HideRow(r);
+      }
+      continue;
+    }
+    if (grid_.IsRowHidden(r)) {
+      grid_.UnhideRow(r);
+      grid_.SetRowHeight(r, rows_[r].height);
+    }
+    RecolourRow(*photo, r);
+  }
+  return 0;
+}
+
+i32 cTmsGridJpg::Refresh() {
+  cTmsGrid::Refresh();
+  SyncRows();
+  for (i32 r = 1; r < grid_.RowCount(); ++r)
+    if (!grid_.IsRowHidden(r)) rows_[r].height = grid_.RowHeight(r);
+  return UpdateHidden();
+}
+
+void cTmsGridJpg::ScaleRowHeight(i32 row, double q) {
+  SyncRows();
+  if (row < 1 || row >= static_cast<i32>(rows_.size())) return;
+  rows_[row].height = static_cast<i32>(std::lround(rows_[row].height * q));
+  if (!grid_.IsRowHidden(row)) grid_.SetRowHeight(row, rows_[row].height);
+}
+
+// ---- layout -------------------------------------------------------------------------------------
+
+i32 cTmsGridJpg::SaveColumns(cMarkupTag& markup) const {
+  cMarkupTag* grid = markup.FindOrCreate(u"grid", cMarkupTag::kAddAppend);
+  cMarkupTag* columns = grid->FindOrCreate(u"columns", cMarkupTag::kAddAppend);
+  // Saving again replaces the layout instead of adding a second copy of every column.
+  columns->DeleteChildren();
+  for (i32 c = 0; c < grid_.ColumnCount(); ++c) {
+    cMarkupTag* column = columns->Append(columns->NewChild(u"ColumnId"));
+    column->SetAttribute(u"type", grid_.ColumnType(c));
+    column->SetAttribute(u"hide", static_cast<i64>(0));
+    column->SetAttribute(u"width", grid_.ColumnWidth(c));
+    column->SetText(cPhotoTags::Escape(Header(c)));
+  }
+  return 0;
+}
+
+i32 cTmsGridJpg::LoadColumns(cMarkupTag& markup) {
+  cMarkupTag* columns = nullptr;
+  const i32 k = markup.FindPath(u"grid<columns", columns) >= 0 ? columns->ChildCount() : 0;
+  const bool photos = grid_.RowCount() > 1;
+  if (k == 0) return photos ? 0 : ResetColumns();
+  if (!photos) {
+    ReleasePhotos();
+    grid_.ClearSelection();
+    grid_.SetRowCount(0);
+    grid_.SetColumnCount(0);
+    grid_.SetColumnCount(k);
+    grid_.SetRowCount(1);
+    SyncRows();
+  }
+  // The missing columns are added first: adding one sizes every column to its content, which
+  // would undo the widths of the layout.
+  std::vector<i32> at(static_cast<size_t>(k));
+  for (i32 i = 0; i < k; ++i)
+    at[i] = photos ? FindOrAddColumn(cPhotoTags::Unescape(columns->Children()[i]->Text())) : i;
+  for (i32 i = 0; i < k; ++i) {
+    const cMarkupTag* entry = columns->Children()[i];
+    const i32 column = at[i];
+    if (column < 0) continue;
+    i64 type = 0;
+    i64 width = cControlGridBase::kDefaultColumnWidth;
+    (void)entry->GetAttributeInt(u"type", type);
+    if (entry->GetAttributeInt(u"width", width) < 0 || width <= 0) width = cControlGridBase::kDefaultColumnWidth;
+    // Into an empty grid a tag column comes editable (the rows' filling settles the Windows
+    // columns); next to photos only a custom column is.
+    const bool editable = photos ? type == kTypeCustom : (type & kTagBit) != 0;
+    grid_.SetCell(column, 0, cPhotoTags::Unescape(entry->Text()));
+    grid_.SetColumnType(column, static_cast<i32>(type));
+    grid_.SetReadOnly(column, !editable);
+    grid_.SetCellColor(column, 0, editable ? kEditableColor : kReadOnlyColor);
+    grid_.SetCellFontSize(column, 0, kHeaderFontSize);
+    grid_.SetColumnWidth(column, static_cast<i32>(width));
+  }
+  return 0;
+}
