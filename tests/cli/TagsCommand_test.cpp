@@ -9,6 +9,7 @@
 
 #include "cli/TagsCommand.h"
 #include "foundation/NativePath.h"
+#include "foundation/TextConvert.h"
 #include "grid/PhotoTags.h"
 #include "photos/Image.h"
 #include "support/TestSupport.h"

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "exif/ExifIfdFactory.h"
 #include "exif/ExifIfdNested.h"
 #include "exif/ExifIfdRaw.h"
+#include "exif/ExifIfdValue.h"
 #include "exif/ExifSegmentApp1.h"
 #include "exif/JpegBuilder.h"
 #include "exif/LogWatch.h"
@@ -80,7 +83,7 @@ TEST(ExifIfd, MotorolaOrderIsDecodedAndRewrittenInEitherOrder) {
   ReadResult r = Read(Jpeg(mm));
   ASSERT_GE(r.code, 0);
   EXPECT_FALSE(r.doc->ByteOrder());
-  auto* make = static_cast<cExifIfdRaw*>(FindOrNull(*r.doc, exifkind::Entry(0x010F)));
+  auto* make = dynamic_cast<cExifIfd*>(FindOrNull(*r.doc, exifkind::Entry(0x010F)));
   ASSERT_NE(make, nullptr);
   EXPECT_EQ(make->Type(), 2);
   EXPECT_EQ(make->Count(), 6u);
@@ -300,8 +303,8 @@ TEST(ExifIfd, GpsDirectoryUsesItsOwnFactory) {
   t += U32(48, le) + U32(1, le) + U32(30, le) + U32(1, le) + U32(0, le) + U32(1, le);
   ReadResult r = Read(Jpeg(t));
   ASSERT_GE(r.code, 0);
-  auto* version = static_cast<cExifIfdRaw*>(FindOrNull(*r.doc, exifkind::Entry(0)));
-  auto* latitude = static_cast<cExifIfdRaw*>(FindOrNull(*r.doc, exifkind::Entry(2)));
+  auto* version = dynamic_cast<cExifIfdValue*>(FindOrNull(*r.doc, exifkind::Entry(0)));
+  auto* latitude = dynamic_cast<cExifIfdValue*>(FindOrNull(*r.doc, exifkind::Entry(2)));
   ASSERT_NE(version, nullptr);
   ASSERT_NE(latitude, nullptr);
   EXPECT_EQ(version->Kind(), eEntryKind::kGpsVersion);
@@ -400,7 +403,9 @@ TEST(ExifBase, NullNodeAndNavigation) {
   EXPECT_EQ(dir->ChildCount(), 0);
   EXPECT_EQ(dir->Detach(e), &null);
   delete e;
-  EXPECT_EQ(null.Append(NewEntry(eEntryKind::kUnknown, 1)), rc::kFail) << "a leaf takes no children";
+  // A refused child stays the caller's.
+  std::unique_ptr<cExifBase> orphan(NewEntry(eEntryKind::kUnknown, 1));
+  EXPECT_EQ(null.Append(orphan.get()), rc::kFail) << "a leaf takes no children";
 }
 
 }  // namespace

@@ -31,6 +31,14 @@ enum class eFault { kNullWrite, kRaiseAbort, kRaiseBus, kDivideByZero, kIllegal 
 
 int g_divisor = 0;
 
+// Under AddressSanitizer the sanitizers own the fault signals (and report a deliberate fault as
+// their own error), so the faulting children are only run in the plain build.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 void Fault(eFault fault) {
   switch (fault) {
     case eFault::kNullWrite: {
@@ -80,6 +88,7 @@ constexpr CrashCase kCases[] = {
 };
 
 TEST(CrashHandler, ChildThatFaultsIsReportedAndRestartedOnce) {
+  if (kSanitized) GTEST_SKIP() << "the sanitizers handle fault signals in this build";
   const std::string dir = testsupport::MakeTempDir("crash");
   char executable[4096] = {};
   ASSERT_GT(::readlink("/proc/self/exe", executable, sizeof executable - 1), 0);
@@ -121,6 +130,7 @@ TEST(CrashHandler, ChildThatFaultsIsReportedAndRestartedOnce) {
 // The real restart path: fork and execv from inside the signal handler. The program started is
 // touch, so the restart argument becomes a file in the child's working folder.
 TEST(CrashHandler, RestartStartsTheExecutableWithErrorRestartWithoutAShell) {
+  if (kSanitized) GTEST_SKIP() << "the sanitizers handle fault signals in this build";
   const std::string dir = testsupport::MakeTempDir("restart");
   const pid_t pid = ::fork();
   ASSERT_GE(pid, 0);
@@ -148,6 +158,8 @@ TEST(CrashHandler, RestartStartsTheExecutableWithErrorRestartWithoutAShell) {
 }
 
 TEST(CrashHandler, InstallsForOnePlatformAndUninstalls) {
+  struct sigaction before {};
+  ::sigaction(SIGSEGV, nullptr, &before);
   cDevicePlatformApi first;
   cDevicePlatformApi second;
   ASSERT_EQ(first.InstallCrashHandler(), 0);
@@ -158,7 +170,8 @@ TEST(CrashHandler, InstallsForOnePlatformAndUninstalls) {
   EXPECT_FALSE(first.CrashHandlerInstalled());
   struct sigaction now {};
   ::sigaction(SIGSEGV, nullptr, &now);
-  EXPECT_EQ(now.sa_flags & SA_SIGINFO, 0) << "the previous (default) action is back";
+  EXPECT_EQ(now.sa_flags & SA_SIGINFO, before.sa_flags & SA_SIGINFO) << "the previous action is back";
+  EXPECT_EQ(reinterpret_cast<void*>(now.sa_handler), reinterpret_cast<void*>(before.sa_handler));
 }
 
 TEST(CrashHandler, SignalsMapToTheExceptionIndexOfTheirKind) {

@@ -197,7 +197,9 @@ TEST(DevicePlatform, MemoryReportWritesItsFourLines) {
   EXPECT_GT(f.total_physical, 0u);
   EXPECT_LE(f.available_physical, f.total_physical);
   EXPECT_GT(f.committed_block, 0u) << "the process has resident memory";
+#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's allocator keeps no malloc statistics
   EXPECT_GT(f.allocated_medium + f.allocated_large, 0u) << "and a heap in use";
+#endif
   EXPECT_LE(f.heap_committed, f.heap_total);
 
   const size_t before = LogText().size();
