@@ -19,6 +19,7 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "app/ActiveImage.h"
 #include "app/CodeCheckParam.h"
@@ -27,9 +28,11 @@
 #include "foundation/DebugLog.h"
 #include "foundation/ErrorMsg.h"
 #include "foundation/Modules.h"
+#include "grid/TmsGridJpg.h"
 #include "photos/ImageArray.h"
 #include "scan/DirectoryLoadView.h"
 #include "visual/ControlTreeBase.h"
+#include "visual/qt/ControlGrid.h"
 #include "visual/qt/MessageBoxTarget.h"
 #include "visual/qt/PaintSurface.h"
 
@@ -84,6 +87,7 @@ TTopForm::TTopForm(QWidget* parent) : QMainWindow(parent) {
   root_visible_ = std::make_unique<cMessageBoxTarget>(this);
   ErrorReporter().SetRootVisible(root_visible_.get());
   BuildPhotoViews();
+  BuildTagViews();
   BuildDirectoryViews();
 
   // Start-up passes; their results never stop start-up.
@@ -109,6 +113,7 @@ TTopForm::TTopForm(QWidget* parent) : QMainWindow(parent) {
 
 TTopForm::~TTopForm() {
   DeleteDirectoryViews();
+  DeleteTagViews();
   DeletePhotoViews();
   ErrorReporter().SetRootVisible(nullptr);
   root_visible_.reset();
@@ -269,6 +274,7 @@ void TTopForm::BuildLayout() {
   splitter2->setStretchFactor(0, 4);
   splitter2->setStretchFactor(1, 6);
   setCentralWidget(layout_top_);
+  layout_top_->installEventFilter(this);
   BuildPopupAddCategory();
 
   connect(tab_control_, &QTabWidget::currentChanged, this, &TTopForm::TabControlOnChangeEvent);
@@ -395,6 +401,10 @@ void TTopForm::TabControlOnChangeEvent(int index) {
   } else if (name == QLatin1String("EditGroup")) {
     menu_tags_->setEnabled(true);
     menu_select_->setEnabled(true);
+    // The rows show the collection as it is now (selection colours, hidden photos), and the
+    // keyboard goes to the grid at its current cell.
+    SyncTagRows();
+    if (auto* grid = findChild<QWidget*>(QStringLiteral("EditGroupGrid"))) grid->setFocus();
   } else if (name == QLatin1String("TabDirectories")) {
     // Coming back to the tab: the tree is read again when the preview or the main collection
     // changed something (photos saved or moved); the marks of the files still there are kept.
@@ -414,6 +424,39 @@ void TTopForm::TabControlOnChangeEvent(int index) {
 void TTopForm::EditPictureTabsChange(int index) {
   QWidget* page = picture_tabs_->widget(index);
   menu_maps_->setEnabled(page != nullptr && page->objectName() == QLatin1String("EditPictureTabMap"));
+}
+
+bool TTopForm::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == layout_top_ && e->type() == QEvent::Resize) LayoutTopResized();
+  if (e->type() == QEvent::MouseButtonPress && watched->parent() != nullptr &&
+      watched->parent()->objectName() == QLatin1String("ExifDataTree")) {
+    auto* tree = static_cast<QWidget*>(watched->parent());
+    tree->setFocusPolicy(Qt::StrongFocus);
+    tree->setFocus(Qt::MouseFocusReason);
+  }
+  if (e->type() == QEvent::KeyPress && watched->objectName() == QLatin1String("EditGroupGrid") &&
+      TagGridKey(static_cast<QKeyEvent*>(e)->key(), static_cast<QKeyEvent*>(e)->modifiers()))
+    return true;
+  return QMainWindow::eventFilter(watched, e);
+}
+
+void TTopForm::LayoutTopResized() {
+  // The EXIF panel keeps half the width and the picture row 40 % of the height, but small changes
+  // (the user dragging a splitter, a few pixels of window frame) are not undone.
+  const double width = layout_top_->width();
+  const double height = layout_top_->height();
+  auto* photoData = findChild<QSplitter*>(QStringLiteral("PhotoDataLayout"));
+  auto* splitter2 = findChild<QSplitter*>(QStringLiteral("Splitter2"));
+  if (std::abs(width - last_width_) > 25 && photoData != nullptr && photoData->count() == 2) {
+    const int half = static_cast<int>(width / 2);
+    photoData->setSizes({static_cast<int>(width) - half, half});
+    last_width_ = width;
+  }
+  if (std::abs(height - last_height_) > 25 && splitter2 != nullptr && splitter2->count() == 2) {
+    const int upper = static_cast<int>(height * 0.4);
+    splitter2->setSizes({upper, static_cast<int>(height) - upper});
+    last_height_ = height;
+  }
 }
 
 bool TTopForm::event(QEvent* e) {
@@ -468,13 +511,15 @@ void TTopForm::ExitClick() {
 void TTopForm::keyPressEvent(QKeyEvent* event) {
   const bool ctrlAlt = (event->modifiers() & Qt::ControlModifier) && (event->modifiers() & Qt::AltModifier);
   // The held key makes a combination act once per press, however long key repeat runs.
-  if (ctrlAlt && (event->key() == Qt::Key_S || event->key() == Qt::Key_Q)) {
+  if (ctrlAlt && (event->key() == Qt::Key_S || event->key() == Qt::Key_Q || event->key() == Qt::Key_D)) {
     if (held_key_ != event->key()) {
       held_key_ = event->key();
       if (event->key() == Qt::Key_S)
         resize(654, 488);
-      else
+      else if (event->key() == Qt::Key_Q)
         resize(833, 622);
+      else
+        (void)DebugLog().DumpToErrorReport();
     }
     return;
   }

@@ -23,6 +23,8 @@ class cImage;
 class cImageOwnerBase;
 class cDirectoryLoadView;
 class TSearchDialog;
+class cControlGrid;
+class cTmsGridJpg;
 
 class TTopForm : public QMainWindow {
   Q_OBJECT
@@ -44,6 +46,8 @@ class TTopForm : public QMainWindow {
   // The directory loader of the Directories tab (tree, preview, sieve) and the Sieve dialog.
   cDirectoryLoadView* DirectoryLoader() const { return loader_.get(); }
   TSearchDialog* SearchDialog() const { return search_dialog_; }
+  // The tag grid of the Tags tab: one row per photo of the main collection.
+  cTmsGridJpg* TagGrid() const { return tags_.get(); }
   // The collection the Select menu acts on: the directory preview while the Directories tab is
   // shown, else the main collection.
   cImageOwnerBase* SelectionTarget() const;
@@ -58,9 +62,13 @@ class TTopForm : public QMainWindow {
   bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildMenus();
+  // A resize of "LayoutTop" of more than 25 pixels gives "ExifLayout" half its width and
+  // "PhotoDataLayout" 40 % of its height.
+  void LayoutTopResized();
   void BuildLayout();
   void FormActivate();
   QMenu* AddMenu(const char* objectName, const QString& title);
@@ -93,6 +101,23 @@ class TTopForm : public QMainWindow {
   // the first match becomes the active photo.
   void SieveCollection();
   void LoadIntoCollection(bool selectedOnly);
+  // The Tags tab: the tag grid over "EditGroupGrid", the Tags menu, the scale slider and the
+  // "Name of New Category" popup (TopFormTags.cpp). The grid shows the main collection's photos
+  // without owning them: SyncTagRows gives every photo of the collection its row and drops the
+  // rows of photos that left; the collection's removed hook drops a row before its photo goes.
+  void BuildTagViews();
+  void WireTagCommands();
+  void DeleteTagViews();
+  void SyncTagRows();
+  // The grid's current row follows the active photo.
+  void FollowActiveInGrid(const cImage* photo);
+  // A click on a grid cell: a photo row makes its photo active; a header sorts by its column.
+  void TagCellClicked(int column, int row);
+  // Up and Down in the grid (not while a cell is edited) move to the previous or next shown row and
+  // make its photo active; true when the key was used.
+  bool TagGridKey(int key, Qt::KeyboardModifiers modifiers);
+  // "Add Custom Tag" with the name typed into the popup.
+  void AddCustomTag(const QString& name);
   // After photos joined the main collection: the thumbnail slider back to its start (tiles 120
   // high), the grid zoom to 40, and a memory report in the log.
   void ResetSizeBars();
@@ -102,6 +127,10 @@ class TTopForm : public QMainWindow {
   std::unique_ptr<cImageScroller> picture_scroller_;
   std::unique_ptr<cActiveImage> active_picture_;
   std::unique_ptr<cControlTreeBase> exif_tree_;
+  std::unique_ptr<cControlGrid> tag_control_;
+  std::unique_ptr<cTmsGridJpg> tags_;
+  int sort_column_ = -1;
+  bool sort_ascending_ = true;
   std::unique_ptr<cControlTreeBase> directory_tree_;
   std::unique_ptr<cDirectoryLoadView> loader_;
   TSearchDialog* search_dialog_ = nullptr;  // owned by the window (Qt parent)

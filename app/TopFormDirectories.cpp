@@ -338,6 +338,8 @@ void TTopForm::WireSelectTarget() {
         // The status line belongs to the tree while its tab is shown.
         loader_->SetStatusText();
       }
+      // Photos removed, hidden, shown or selected in the main collection show so in the grid.
+      SyncTagRows();
     });
   }
 }
@@ -391,6 +393,7 @@ void TTopForm::SieveCollection() {
 void TTopForm::LoadIntoCollection(bool selectedOnly) {
   const i32 added = selectedOnly ? loader_->LoadSelected() : loader_->LoadAll();
   DebugLog().WriteLine(u"Pictures loaded: " + std::u16string(QString::number(added).toStdU16String()));
+  SyncTagRows();
   ResetSizeBars();
 }
 

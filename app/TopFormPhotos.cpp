@@ -6,10 +6,12 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSlider>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -19,6 +21,7 @@
 #include "foundation/CharString.h"
 #include "foundation/Modules.h"
 #include "foundation/NativePath.h"
+#include "grid/TmsGridJpg.h"
 #include "photos/ExifTree.h"
 #include "photos/ImageArray.h"
 #include "visual/qt/ControlScroller.h"
@@ -118,16 +121,37 @@ void TTopForm::BuildPhotoViews() {
   tree->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   exif_tree_ = std::make_unique<cControlTree>(root, tree);
+  // The tree takes the keyboard only after the user clicked it: refilling it for each new photo
+  // must not pull the focus away from where the user works. Focus elsewhere withdraws the
+  // permission, except on the "Exif" tab's page, which gives it back.
+  tree->setFocusPolicy(Qt::NoFocus);
+  tree->viewport()->installEventFilter(this);
+  connect(qApp, &QApplication::focusChanged, this, [guarded = QPointer<QTreeWidget>(tree)](QWidget*, QWidget* now) {
+    if (guarded.isNull() || now == nullptr || now == guarded.data()) return;
+    // The "Exif" tab: its page, or the picture tabs' bar while it shows "Exif".
+    auto* bar = qobject_cast<QTabBar*>(now);
+    const bool exifTab = now->objectName() == QLatin1String("EditPictureTabExif") ||
+                         (bar != nullptr && bar->parent() != nullptr &&
+                          bar->parent()->objectName() == QLatin1String("EditPictureTabs") &&
+                          bar->tabText(bar->currentIndex()) == QLatin1String("Exif"));
+    guarded->setFocusPolicy(exifTab ? Qt::StrongFocus : Qt::NoFocus);
+  });
 
   collection_->SetActiveChangedHook(
       [](void* context, cImageOwnerBase*, cImage* photo) {
-        static_cast<TTopForm*>(context)->ShowActivePhoto(photo);
+        auto* form = static_cast<TTopForm*>(context);
+        form->ShowActivePhoto(photo);
+        form->FollowActiveInGrid(photo);
         return 0;
       },
       this);
   collection_->SetPhotoRemovedHook(
       [](void* context, cImageOwnerBase*, cImage* photo) {
-        return static_cast<TTopForm*>(context)->active_picture_->PhotoRemoved(photo);
+        auto* form = static_cast<TTopForm*>(context);
+        // The grid row only shows the photo: it lets go of it before the photo goes. The empty
+        // rows are taken out together when the grid is brought in step (SyncTagRows).
+        if (form->tags_) (void)form->tags_->ForgetPhoto(photo);
+        return form->active_picture_->PhotoRemoved(photo);
       },
       this);
   collection_->SetBeforeSaveAllHook(
@@ -164,6 +188,7 @@ void TTopForm::WirePhotoCommands() {
       // The tab is not frozen around the load: the file dialog opens over it, and the load itself
       // lets the window repaint only every ten photos.
       collection_->LoadPictures();
+      SyncTagRows();
       // The thumbnails come back to their starting size.
       ResetSizeBars();
     });

@@ -195,6 +195,44 @@ i32 cTmsGridJpg::RemovePhotoRow(const cImageBaseJpg* photo) {
   return 0;
 }
 
+i32 cTmsGridJpg::ForgetPhoto(const cImageBaseJpg* photo) {
+  const i32 row = RowOfPhoto(photo);
+  if (row < 0) return rc::kFail;
+  if (current_ == photo) current_ = nullptr;
+  rows_[row].owned.reset();
+  rows_[row].photo = nullptr;
+  return 0;
+}
+
+i32 cTmsGridJpg::RemoveEmptyRows() {
+  SyncRows();
+  const i32 count = grid_.RowCount();
+  std::vector<i32> order;
+  for (i32 r = 1; r < count; ++r)
+    if (rows_[r].photo != nullptr) order.push_back(r);
+  const i32 removed = count - 1 - static_cast<i32>(order.size());
+  if (removed <= 0) return 0;
+  for (i32 r = 1; r < count; ++r)
+    if (rows_[r].photo == nullptr) order.push_back(r);
+  // One move takes the empty rows to the end, where they are cut off.
+  std::vector<i32> rank(static_cast<size_t>(count), 0);
+  for (size_t i = 0; i < order.size(); ++i) rank[order[i]] = static_cast<i32>(i);
+  const i32 result = grid_.SortRows(
+      [](void* context, const cControlGridBase& /*grid*/, i32 a, i32 b) {
+        const auto& ranks = *static_cast<const std::vector<i32>*>(context);
+        return ranks[a] - ranks[b];
+      },
+      &rank);
+  if (result < 0) return result;
+  std::vector<sRowObject> kept(static_cast<size_t>(count));
+  kept[0] = std::move(rows_[0]);
+  for (size_t i = 0; i < order.size(); ++i) kept[i + 1] = std::move(rows_[order[i]]);
+  rows_ = std::move(kept);
+  grid_.SetRowCount(count - removed);
+  SyncRows();
+  return removed;
+}
+
 i32 cTmsGridJpg::MoveRow(i32 from, i32 to) {
   SyncRows();
   const i32 count = grid_.RowCount();
@@ -266,6 +304,33 @@ i32 cTmsGridJpg::AddCustomColumn(const std::u16string& name) {
   grid_.SetColumnType(column, kTypeCustom);
   for (i32 r = 1; r < grid_.RowCount(); ++r)
     if (const cImageBaseJpg* photo = PhotoOfRow(r)) grid_.SetCellColor(column, r, ColorFor(*photo, column));
+  return column;
+}
+
+i32 cTmsGridJpg::AddExifColumn(const std::u16string& text) {
+  cCharString name(text.substr(0, text.find(u'=')));
+  name.Trim();
+  const std::u16string header = name;
+  if (header.empty() || cPhotoTags::IsFixedColumnName(header)) return rc::kInvalid;
+  i32 column = FindColumn(header);
+  // An EXIF value is no tag of the document: the new column is read-only from the start, so no
+  // photo's document gets an empty element of its name and no photo is marked changed.
+  if (column < 0) column = AppendColumn(header, kTypeExif, true);
+  grid_.SetCellFontSize(column, 0, kHeaderFontSize);
+  grid_.SetCellColor(column, 0, kReadOnlyColor);
+  grid_.SetReadOnly(column, true);
+  grid_.SetColumnType(column, kTypeExif);
+  for (i32 r = 1; r < grid_.RowCount(); ++r) {
+    cImageBaseJpg* photo = PhotoOfRow(r);
+    if (photo == nullptr) continue;
+    std::u16string value;
+    cExifSegmentApp1& segment = photo->ExifSegment();
+    cExifBase* entry = nullptr;
+    if (IsRealApp1(&segment) && segment.FindName(header, entry) >= 0) (void)entry->GetText(value);
+    grid_.SetCell(column, r, value);
+    grid_.SetCellColor(column, r, ColorFor(*photo, column));
+  }
+  Refresh();
   return column;
 }
 

@@ -44,6 +44,13 @@ class cTmsGridJpg : public cTmsGrid {
   // Deletes the row of `photo`, and with it the photo when the row owns it. 0, or 0x80000000 when
   // no row holds it.
   i32 RemovePhotoRow(const cImageBaseJpg* photo);
+  // The row showing `photo` lets go of it (an owned photo is deleted) and stays, without a photo,
+  // until RemoveEmptyRows. For a collection removing many photos: one RemoveEmptyRows afterwards
+  // instead of moving the rows once per photo. 0, or 0x80000000 when no row holds it.
+  i32 ForgetPhoto(const cImageBaseJpg* photo);
+  // Deletes every photo row without a photo, the others keeping their order. Answers the number
+  // deleted.
+  i32 RemoveEmptyRows();
   // The photo of a row, or nullptr for the header row, a row outside the grid or without a photo.
   cImageBaseJpg* PhotoOfRow(i32 row) const;
   // The row of `photo`, or 0x80000000.
@@ -71,6 +78,11 @@ class cTmsGridJpg : public cTmsGrid {
   // The custom column `name` (found or added): editable, type 1024. Answers the column, or
   // 0x900000e3 for a name that cannot be a tag (empty, not storable, a fixed column's header).
   i32 AddCustomColumn(const std::u16string& name);
+  // The EXIF column named by the part of `text` before the first "=" (the EXIF tree shows
+  // "name = value"), trimmed: found or added, read-only, type 256, each photo row showing that
+  // entry of its photo's EXIF data. Adding it writes nothing into the photos' documents. Answers
+  // the column, or 0x900000e3 for an empty name or a fixed column's header.
+  i32 AddExifColumn(const std::u16string& text);
   // Deletes the column of the only selected cell and removes its element from every photo's
   // document; the other tags stay. 0x80000000 unless exactly one cell is selected.
   i32 DeleteSelectedColumn();

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
 #include <filesystem>
@@ -345,5 +347,28 @@ TEST_F(TopFormPhotosTest, BadFilesAreLeftOutAndNeverShown) {
     EXPECT_EQ(form.ActivePicture()->ShownPhoto(), collection->PhotoAt(i));
     EXPECT_GT(form.ActivePicture()->PictureWidth(), 1);
   }
+  form.ShutDown();
+}
+TEST_F(TopFormPhotosTest, TheExifTreeTakesTheKeyboardOnlyAfterAClick) {
+  TTopForm form;
+  form.show();
+  QApplication::setActiveWindow(&form);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  LoadThroughMenu(form, {"landscape_1.jpg", "DSCN0010.jpg"});
+  auto* tree = form.findChild<QTreeWidget*>("ExifDataTree");
+  auto* cover = form.findChild<QWidget*>("Coverflow");
+  cover->setFocus();
+  EXPECT_EQ(tree->focusPolicy(), Qt::NoFocus);
+  form.Collection()->Navigate(1, 0);
+  EXPECT_EQ(QApplication::focusWidget(), cover) << "a refilled tree leaves the focus where it was";
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(10, 5));
+  EXPECT_EQ(QApplication::focusWidget(), tree);
+  cover->setFocus();
+  EXPECT_EQ(tree->focusPolicy(), Qt::NoFocus);
+  // Focus on the picture tabs' bar while it shows "Exif" allows it again.
+  auto* pictureTabs = form.findChild<QTabWidget*>("EditPictureTabs");
+  pictureTabs->setCurrentWidget(form.findChild<QWidget*>("EditPictureTabExif"));
+  pictureTabs->tabBar()->setFocus();
+  EXPECT_NE(tree->focusPolicy(), Qt::NoFocus);
   form.ShutDown();
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QSplitter>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -11,9 +13,13 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QTest>
+#include <cstdlib>
+#include <filesystem>
 #include <vector>
 
+#include "foundation/DebugLog.h"
 #include "foundation/Modules.h"
+#include "foundation/NativePath.h"
 #include "support/QtApp.h"
 #include "visual/qt/ScriptedResponder.h"
 
@@ -161,6 +167,55 @@ TEST_F(TopFormFixture, CtrlAltSResizesOncePerPress) {
   QTest::keyRelease(&form, Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
   QTest::keyPress(&form, Qt::Key_Q, Qt::ControlModifier | Qt::AltModifier);
   EXPECT_EQ(form.size(), QSize(833, 622));
+  form.ShutDown();
+}
+
+TEST_F(TopFormFixture, CtrlAltDCopiesTheLogToTheErrorReportOncePerPress) {
+  TTopForm form;
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  std::u16string report;
+  ASSERT_EQ(DebugLog().DumpToErrorReport(report), 0);
+  const std::string native = ToNativePath(report);
+  const auto press = [&form] { QTest::keyPress(&form, Qt::Key_D, Qt::ControlModifier | Qt::AltModifier); };
+  std::filesystem::remove(native);
+  press();
+  EXPECT_TRUE(std::filesystem::exists(native));
+  std::filesystem::remove(native);
+  press();  // key repeat: held
+  EXPECT_FALSE(std::filesystem::exists(native));
+  QTest::keyRelease(&form, Qt::Key_D, Qt::ControlModifier | Qt::AltModifier);
+  press();
+  EXPECT_TRUE(std::filesystem::exists(native));
+  form.ShutDown();
+}
+
+TEST_F(TopFormFixture, LargeResizesGiveTheExifPanelHalfTheWidthAndSmallOnesKeepTheSplitter) {
+  TTopForm form;
+  form.resize(1041, 800);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  QApplication::processEvents();
+  auto* top = form.findChild<QWidget*>("LayoutTop");
+  auto* exif = form.findChild<QWidget*>("ExifLayout");
+  auto* photoData = form.findChild<QSplitter*>("PhotoDataLayout");
+  auto* group = form.findChild<QWidget*>("GroupLayout");
+  auto* upper = form.findChild<QWidget*>("PhotoDataLayout");
+  const int handle = photoData->handleWidth() + 1;
+  EXPECT_NEAR(exif->width(), top->width() / 2, handle);
+  EXPECT_NEAR(upper->height(), top->height() * 0.4, handle + 1);
+  EXPECT_GT(group->height(), upper->height());
+  // The user drags the splitter; growing the window by 20 pixels keeps the dragged split.
+  photoData->setSizes({top->width() - 300, 300});
+  QApplication::processEvents();
+  const int dragged = exif->width();
+  form.resize(1061, 800);
+  QApplication::processEvents();
+  EXPECT_LT(std::abs(exif->width() - dragged), 25) << "a small change is not undone";
+  // Growing it to 1100 gives the panel half the width again.
+  form.resize(1100, 800);
+  QApplication::processEvents();
+  EXPECT_NEAR(exif->width(), top->width() / 2, handle);
   form.ShutDown();
 }
 

@@ -1,0 +1,247 @@
+// The main window's Tags tab: the tag grid "EditGroupGrid" with one row per photo of the main
+// collection, its scale slider "EditGroupTrackbarScale", the Tags menu ("Add Custom Tag" through
+// the popup "PopupAddCategory", "Add Exif Tag", "Delete Column", "Resize Cells") and the grid's own popup (Copy,
+// Paste, Paste Coordinate).
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSlider>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <unordered_set>
+#include <vector>
+
+#include "app/TopForm.h"
+#include "foundation/DebugLog.h"
+#include "foundation/Modules.h"
+#include "grid/PhotoTags.h"
+#include "grid/TmsGridJpg.h"
+#include "photos/ImageArray.h"
+#include "visual/qt/ControlGrid.h"
+#include "visual/qt/MessageBoxTarget.h"
+
+namespace {
+
+class cTopFormTagsModule : public cModules {
+ public:
+  cTopFormTagsModule() : cModules(u"TopFormTags") { Register(); }
+};
+cTopFormTagsModule gTopFormTagsModule;
+
+}  // namespace
+
+void TTopForm::BuildTagViews() {
+  auto* table = findChild<QTableWidget*>(QStringLiteral("EditGroupGrid"));
+  tag_control_ = std::make_unique<cControlGrid>(root_visible_.get(), table);
+  tags_ = std::make_unique<cTmsGridJpg>(*tag_control_);
+  tags_->ResetColumns();
+  table->installEventFilter(this);
+  // The window handles the clicks itself: the grid core's own handling, then the collection.
+  tag_control_->SetCellClickCallback(
+      [](void* context, cControlGridBase*, i32 column, i32 row, u32) {
+        static_cast<TTopForm*>(context)->TagCellClicked(column, row);
+        return 0;
+      },
+      this);
+  WireTagCommands();
+}
+
+void TTopForm::DeleteTagViews() {
+  // The rows only show the collection's photos; they go before the collection does.
+  tags_.reset();
+  tag_control_.reset();
+}
+
+void TTopForm::SyncTagRows() {
+  if (!tags_ || !collection_) return;
+  std::unordered_set<const cImageBaseJpg*> members;
+  for (int i = 0; i < collection_->Count(); ++i) members.insert(collection_->PhotoAt(i));
+  // Only pointers are compared here: a row whose photo left lets go of it without touching it,
+  // and all such rows go in one step.
+  for (i32 r = tags_->Grid().RowCount() - 1; r >= 1; --r) {
+    const cImageBaseJpg* photo = tags_->PhotoOfRow(r);
+    if (photo != nullptr && members.count(photo) == 0) (void)tags_->ForgetPhoto(photo);
+  }
+  (void)tags_->RemoveEmptyRows();
+  std::unordered_set<const cImageBaseJpg*> shown;
+  for (i32 r = 1; r < tags_->Grid().RowCount(); ++r) shown.insert(tags_->PhotoOfRow(r));
+  bool added = false;
+  for (int i = 0; i < collection_->Count(); ++i) {
+    cImage* photo = collection_->PhotoAt(i);
+    if (!IsPhoto(photo) || shown.count(photo) != 0) continue;
+    (void)tags_->AppendPhotoRowOf(*photo);
+    added = true;
+  }
+  // New rows get the zoom's font and sizes; every row shows its photo's hidden and selected state.
+  if (added) (void)tags_->ReapplyZoom();
+  (void)tags_->UpdateHidden();
+  FollowActiveInGrid(collection_->ActivePhoto());
+}
+
+void TTopForm::FollowActiveInGrid(const cImage* photo) {
+  if (!tags_ || !IsPhoto(photo)) return;
+  const i32 row = tags_->RowOfPhoto(photo);
+  if (row < 0) return;
+  cControlGridBase& grid = tags_->Grid();
+  // A selection that already touches the row stays as the user made it.
+  for (i32 i = 0; i < grid.SelectedCount(); ++i)
+    if (grid.SelectedCell(i).row == row) return;
+  const i32 column = grid.SelectedCount() > 0 ? grid.SelectedCell(0).column : 0;
+  (void)grid.SelectCell(column, row);
+  (void)grid.ScrollIntoView(column, row);
+}
+
+void TTopForm::TagCellClicked(int column, int row) {
+  if (!tags_ || !collection_) return;
+  if (row == 0) {
+    // A header sorts by its column; a second click on it reverses the order.
+    sort_ascending_ = column == sort_column_ ? !sort_ascending_ : true;
+    sort_column_ = column;
+    (void)tags_->SortByColumn(column, sort_ascending_);
+    FollowActiveInGrid(collection_->ActivePhoto());
+    return;
+  }
+  (void)tags_->CellClicked(column, row);
+  const cImageBaseJpg* photo = tags_->PhotoOfRow(row);
+  if (photo == nullptr) return;
+  for (int i = 0; i < collection_->Count(); ++i) {
+    cImage* member = collection_->PhotoAt(i);
+    if (member != photo) continue;
+    if (member != collection_->ActivePhoto()) (void)collection_->MakeActive(member);
+    return;
+  }
+}
+
+bool TTopForm::TagGridKey(int key, Qt::KeyboardModifiers modifiers) {
+  if (!tags_ || !collection_ || (key != Qt::Key_Up && key != Qt::Key_Down)) return false;
+  if ((modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) != 0) return false;
+  auto* table = findChild<QTableWidget*>(QStringLiteral("EditGroupGrid"));
+  if (table == nullptr) return false;
+  // While a cell is edited the keys belong to its editor.
+  for (const QWidget* editor : table->viewport()->findChildren<QWidget*>())
+    if (editor->isVisible()) return false;
+  const cControlGridBase& grid = tags_->Grid();
+  const i32 step = key == Qt::Key_Up ? -1 : 1;
+  i32 row = tags_->RowOfPhoto(collection_->ActivePhoto());
+  if (row < 0) row = table->currentRow() + 1;
+  // Hidden rows are skipped; at either end the key does nothing more.
+  for (row += step; row >= 1 && row < grid.RowCount(); row += step) {
+    if (grid.IsRowHidden(row)) continue;
+    const i32 column = table->currentColumn() >= 0 ? table->currentColumn() : 0;
+    TagCellClicked(column, row);
+    (void)tags_->Grid().SelectCell(column, row);
+    (void)tags_->Grid().ScrollIntoView(column, row);
+    break;
+  }
+  return true;
+}
+
+void TTopForm::AddCustomTag(const QString& text) {
+  if (!tags_) return;
+  const std::u16string name = text.trimmed().toStdU16String();
+  if (name.empty()) return;
+  // A new column writes an empty tag of its name into every photo's document. For a photo that
+  // had no such tag that empty tag means nothing the grid shows, so it is taken out again and the
+  // photo keeps its changed mark as it was: adding a column alone rewrites no file.
+  struct sBefore {
+    cImageBaseJpg* photo;
+    bool changed;
+    bool had_tag;
+  };
+  std::vector<sBefore> before;
+  for (i32 r = 1; r < tags_->Grid().RowCount(); ++r) {
+    cImageBaseJpg* photo = tags_->PhotoOfRow(r);
+    if (photo == nullptr) continue;
+    std::u16string value;
+    before.push_back({photo, photo->IsChanged(), cPhotoTags(photo->Document()).Get(name, value)});
+  }
+  const i32 column = tags_->AddCustomColumn(name);
+  if (column < 0) {
+    DebugLog().WriteLine(u"Not a tag name: " + name);
+    return;
+  }
+  for (const sBefore& b : before) {
+    if (b.had_tag) continue;
+    (void)cPhotoTags(b.photo->Document()).Delete(name);
+    (void)b.photo->SetChanged(b.changed);
+  }
+  (void)tags_->Refresh();
+}
+
+void TTopForm::WireTagCommands() {
+  auto* popup = findChild<QWidget*>(QStringLiteral("PopupAddCategory"));
+  auto* nameEdit = findChild<QLineEdit*>(QStringLiteral("AddCategoryText"));
+  auto* table = findChild<QTableWidget*>(QStringLiteral("EditGroupGrid"));
+  if (auto* add = findChild<QAction*>(QStringLiteral("AddCustomColumn"))) {
+    add->setEnabled(true);
+    connect(add, &QAction::triggered, this, [popup, nameEdit, table] {
+      if (popup == nullptr || nameEdit == nullptr) return;
+      nameEdit->clear();
+      popup->adjustSize();
+      popup->move(table->mapToGlobal(table->rect().center()) - popup->rect().center());
+      popup->show();
+      nameEdit->setFocus();
+    });
+  }
+  if (auto* ok = findChild<QPushButton*>(QStringLiteral("AddCategoryOk"))) {
+    connect(ok, &QPushButton::clicked, this, [this, popup, nameEdit] {
+      const QString name = nameEdit != nullptr ? nameEdit->text() : QString();
+      if (popup != nullptr) popup->hide();
+      AddCustomTag(name);
+    });
+    if (nameEdit != nullptr) connect(nameEdit, &QLineEdit::returnPressed, ok, &QPushButton::click);
+  }
+  // "Add Exif Tag": the EXIF entry highlighted in the EXIF tree becomes a column. The tree's first
+  // line names the file and is no entry; only "name = value" lines are.
+  if (auto* exif = findChild<QAction*>(QStringLiteral("AddExifColumn"))) {
+    exif->setEnabled(true);
+    connect(exif, &QAction::triggered, this, [this] {
+      auto* tree = findChild<QTreeWidget*>(QStringLiteral("ExifDataTree"));
+      QTreeWidgetItem* item = tree != nullptr ? tree->currentItem() : nullptr;
+      if (!tags_ || item == nullptr || !item->text(0).contains(QStringLiteral(" = "))) return;
+      (void)tags_->AddExifColumn(item->text(0).toStdU16String());
+    });
+  }
+  if (auto* remove = findChild<QAction*>(QStringLiteral("DeleteColumn"))) {
+    remove->setEnabled(true);
+    connect(remove, &QAction::triggered, this, [this] {
+      if (tags_) (void)tags_->DeleteSelectedColumn();
+    });
+  }
+  if (auto* resize = findChild<QAction*>(QStringLiteral("ResizeColumns"))) {
+    resize->setEnabled(true);
+    connect(resize, &QAction::triggered, this, [this] {
+      if (tags_) (void)tags_->Refresh();
+    });
+  }
+  if (auto* scale = findChild<QSlider*>(QStringLiteral("EditGroupTrackbarScale"))) {
+    connect(scale, &QSlider::valueChanged, this, [this](int value) {
+      if (tags_) (void)tags_->ApplyZoom(static_cast<float>(value) / 100.0f);
+    });
+  }
+
+  // The grid's popup: copy the selection, paste text over it (one row repeats down the selected
+  // rows), and set a photo's GPS position from the clipboard.
+  if (table != nullptr) {
+    auto* menu = new QMenu(table);
+    menu->setObjectName(QStringLiteral("EditGroupGridMenu"));
+    QAction* copy = AddItem(menu, "EditGroupGridCopy", QStringLiteral("Copy"), true);
+    connect(copy, &QAction::triggered, this, [this] {
+      if (tag_control_) (void)tag_control_->CopyToClipboard();
+    });
+    QAction* paste = AddItem(menu, "EditGroupGridPaste", QStringLiteral("Paste"), true);
+    connect(paste, &QAction::triggered, this, [this] {
+      if (tags_) (void)tags_->PasteRows(QApplication::clipboard()->text().toStdU16String());
+    });
+    QAction* coordinate = AddItem(menu, "EditGroupGridPasteCoordinate", QStringLiteral("Paste Coordinate"), true);
+    connect(coordinate, &QAction::triggered, this, [this] {
+      if (tags_) (void)tags_->PasteCoordinate();
+    });
+    table->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(table, &QWidget::customContextMenuRequested, this,
+            [table, menu](const QPoint& at) { menu->popup(table->viewport()->mapToGlobal(at)); });
+  }
+}

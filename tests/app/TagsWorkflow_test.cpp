@@ -1,0 +1,434 @@
+// The Tags tab of the main window, driven as a user does: photos chosen and sieved on the
+// Directories tab, loaded, tagged in the grid, saved, and seen again by a new window; and the
+// grid kept in step with the main collection.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <vector>
+
+#include "app/ActiveImage.h"
+#include "app/SearchDialog.h"
+#include "app/SelectDate.h"
+#include "app/TopForm.h"
+#include "foundation/NativePath.h"
+#include "foundation/TextConvert.h"
+#include "grid/PhotoTags.h"
+#include "grid/TmsGridJpg.h"
+#include "photos/ImageArray.h"
+#include "support/QtApp.h"
+#include "support/TestSupport.h"
+#include "visual/qt/ScriptedResponder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Trip/a.jpg (2008-05-30)
+// Trip/Day1/b.jpg (2008-10-22 16:28), Trip/Day1/c.jpg (2008-03-15)
+// Trip/Day2/d.jpg (no date), Trip/Day2/Late/e.jpg (2008-10-22 16:46)
+std::string MakeTrip(const std::string& tag) {
+  const std::string root = testsupport::MakeTempDir(tag) + "/Trip";
+  const std::pair<const char*, const char*> kFiles[] = {
+      {"Canon_40D.jpg", "a.jpg"},        {"DSCN0010.jpg", "Day1/b.jpg"},      {"Nikon_D70.jpg", "Day1/c.jpg"},
+      {"landscape_1.jpg", "Day2/d.jpg"}, {"DSCN0029.jpg", "Day2/Late/e.jpg"},
+  };
+  for (const auto& [source, target] : kFiles) {
+    fs::create_directories(fs::path(root + "/" + target).parent_path());
+    fs::copy_file(testsupport::TestDataDir() + "/jpeg/exif-samples/" + source, root + "/" + target);
+  }
+  return root;
+}
+
+// Every file below `root` with its bytes.
+std::map<std::string, std::string> Snapshot(const std::string& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(root))
+    if (entry.is_regular_file()) files[entry.path().string()] = testsupport::ReadFile(entry.path().string());
+  return files;
+}
+
+std::string UserComment(const std::string& path) {
+  std::string out;
+  testsupport::RunCommand("exiftool -s3 -UserComment '" + path + "' 2>/dev/null", &out);
+  return out;
+}
+
+struct TagsWorkflowTest : ::testing::Test {
+  void SetUp() override {
+    EnsureQtApp();
+    cScriptedResponder::Instance().Activate();
+  }
+  void TearDown() override {
+    if (form) form->ShutDown();
+    form.reset();
+    cScriptedResponder::Instance().Deactivate();
+  }
+  void NewWindow() {
+    form = std::make_unique<TTopForm>();
+    form->resize(1200, 850);
+    form->show();
+    // The first activation (which picks the starting tab) happens now, not inside a test's work.
+    QApplication::setActiveWindow(form.get());
+    QApplication::processEvents();
+    tabs = form->findChild<QTabWidget*>("TabControl1");
+    table = form->findChild<QTableWidget*>("EditGroupGrid");
+  }
+  void Trigger(const char* name) {
+    QAction* action = form->findChild<QAction*>(name);
+    ASSERT_NE(action, nullptr) << name;
+    ASSERT_TRUE(action->isEnabled()) << name;
+    action->trigger();
+  }
+  void ShowTab(const char* name) { tabs->setCurrentWidget(form->findChild<QWidget*>(name)); }
+  // "Add Custom Tag": the popup asks for the name, typed and confirmed with OK.
+  void AddCustomTag(const QString& name) {
+    Trigger("AddCustomColumn");
+    auto* popup = form->findChild<QWidget*>("PopupAddCategory");
+    ASSERT_TRUE(popup->isVisible());
+    auto* edit = form->findChild<QLineEdit*>("AddCategoryText");
+    EXPECT_TRUE(edit->text().isEmpty());
+    QTest::keyClicks(edit, name);
+    QTest::mouseClick(form->findChild<QPushButton*>("AddCategoryOk"), Qt::LeftButton);
+    EXPECT_FALSE(popup->isVisible());
+  }
+  int Column(const QString& header) const {
+    for (int c = 0; c < table->columnCount(); ++c)
+      if (table->horizontalHeaderItem(c) != nullptr && table->horizontalHeaderItem(c)->text() == header) return c;
+    return -1;
+  }
+  // The table row of the photo whose file name ends with `name`.
+  int RowOf(const QString& name) const {
+    const int c = Column("File Name");
+    for (int r = 0; r < table->rowCount(); ++r)
+      if (table->item(r, c) != nullptr && table->item(r, c)->text() == name) return r;
+    return -1;
+  }
+  void ClickCell(int row, int column) {
+    QTableWidgetItem* item = table->item(row, column);
+    ASSERT_NE(item, nullptr);
+    table->scrollToItem(item);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(item).center());
+  }
+  // Clicks the cell, then types `text` into it as a user does and presses Return.
+  void Type(int row, int column, const QString& text) {
+    QApplication::setActiveWindow(form.get());
+    ClickCell(row, column);
+    QTableWidgetItem* item = table->item(row, column);
+    table->editItem(item);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(qobject_cast<QLineEdit*>(editor), nullptr) << "no cell editor opened";
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+  }
+  QStringList Names() const {
+    QStringList names;
+    const int c = Column("File Name");
+    for (int r = 0; r < table->rowCount(); ++r)
+      if (!table->isRowHidden(r)) names << table->item(r, c)->text();
+    return names;
+  }
+  cImage* Photo(const QString& name) const {
+    for (int i = 0; i < form->Collection()->Count(); ++i)
+      if (QString::fromStdU16String(form->Collection()->PhotoAt(i)->FileName()).endsWith(name))
+        return form->Collection()->PhotoAt(i);
+    return nullptr;
+  }
+
+  std::unique_ptr<TTopForm> form;
+  QTabWidget* tabs = nullptr;
+  QTableWidget* table = nullptr;
+};
+
+TEST_F(TagsWorkflowTest, SieveLoadTagSaveAndSeeTheTagInANewWindow) {
+  const std::string trip = MakeTrip("tagsflow");
+  const std::string tagged = trip + "/Day2/Late/e.jpg";
+  const std::map<std::string, std::string> before = Snapshot(trip);
+  NewWindow();
+
+  // Directories tab: choose the tree, sieve it by the date taken, load the selection.
+  cScriptedResponder::Instance().PushText(QString::fromStdString(trip));
+  Trigger("LoadDirectory");
+  TSearchDialog* dialog = form->SearchDialog();
+  dialog->show();
+  dialog->DateDialog()->findChild<QCalendarWidget*>("CalendarFrom")->setSelectedDate(QDate(2008, 10, 22));
+  dialog->DateDialog()->findChild<QCalendarWidget*>("CalendarTo")->setSelectedDate(QDate(2008, 10, 22));
+  cScriptedResponder::Instance().PushAnswer(7);
+  QTest::mouseClick(dialog->findChild<QAbstractButton*>("ButtonDate"), Qt::LeftButton);
+  QTest::mouseClick(dialog->findChild<QCheckBox*>("DateExifCheckBox"), Qt::LeftButton);
+  dialog->hide();
+  cScriptedResponder::Instance().PushAnswer(7);
+  Trigger("MenuDirectorySieve");
+  Trigger("MenuDirectoryAddSelected");
+  ASSERT_EQ(form->Collection()->Count(), 2);
+
+  // The Tags tab shows one row per loaded photo with the five fixed columns.
+  ShowTab("EditGroup");
+  EXPECT_TRUE(form->findChild<QMenu*>("MenuMainTags")->isEnabled());
+  ASSERT_EQ(table->columnCount(), 5);
+  EXPECT_EQ(Names(), (QStringList{"b.jpg", "e.jpg"}));
+  EXPECT_EQ(form->findChild<QSlider*>("EditGroupTrackbarScale")->value(), 40);
+  EXPECT_EQ(table->item(0, 0)->font().pointSize(), 14) << "zoom 0.4 gives font 14";
+
+  AddCustomTag("Place");
+  const int place = Column("Place");
+  ASSERT_EQ(place, 5);
+  EXPECT_TRUE(table->item(0, place)->flags() & Qt::ItemIsEditable);
+  EXPECT_FALSE(Photo("b.jpg")->IsChanged()) << "adding a column alone changes no photo";
+  EXPECT_FALSE(Photo("e.jpg")->IsChanged());
+
+  // A click on e.jpg's row makes it the active photo; typing into its Place cell changes it.
+  const int row = RowOf("e.jpg");
+  ASSERT_GE(row, 0);
+  Type(row, place, "Rome");
+  EXPECT_EQ(form->Collection()->ActivePhoto(), Photo("e.jpg"));
+  EXPECT_EQ(form->ActivePicture()->ShownPhoto(), Photo("e.jpg"));
+  EXPECT_EQ(table->item(row, place)->text(), "Rome");
+  EXPECT_TRUE(Photo("e.jpg")->IsChanged());
+  EXPECT_FALSE(Photo("b.jpg")->IsChanged());
+
+  cScriptedResponder::Instance().ClearAsked();
+  Trigger("SaveAll");
+  EXPECT_FALSE(Photo("e.jpg")->NeedsSaving());
+
+  // exiftool finds the tag in the photo document of the UserComment; every other file is as it was.
+  const std::string comment = UserComment(tagged);
+  const std::string element = "<" + Utf16ToUtf8(cPhotoTags::Escape(u"Place")) + ">" +
+                              Utf16ToUtf8(cPhotoTags::Escape(u"Rome")) + "</" + Utf16ToUtf8(cPhotoTags::Escape(u"Place")) + ">";
+  EXPECT_NE(comment.find("<Glimmerbox>"), std::string::npos) << comment;
+  EXPECT_NE(comment.find("<grid>" + element + "</grid>"), std::string::npos) << comment;
+  const std::map<std::string, std::string> after = Snapshot(trip);
+  ASSERT_EQ(after.size(), before.size());
+  for (const auto& [path, bytes] : before) {
+    SCOPED_TRACE(path);
+    if (path == tagged)
+      EXPECT_TRUE(after.at(path) != bytes) << "not saved";
+    else
+      EXPECT_TRUE(after.at(path) == bytes) << "changed";
+  }
+
+  // A picture of the tab for the documentation, when one is asked for.
+  if (const char* shot = std::getenv("GLIMMERBOX_TAGS_SCREENSHOT")) {
+    ShowTab("EditGroup");
+    Trigger("ResizeColumns");
+    table->scrollToItem(table->item(row, place));
+    QApplication::processEvents();
+    form->grab().save(QString::fromLocal8Bit(shot));
+  }
+
+  // Closing asks nothing: every change is saved.
+  form->ShutDown();
+  EXPECT_TRUE(cScriptedResponder::Instance().Asked().empty());
+  form.reset();
+
+  // A new window (the program started again) loading that photo shows Rome in the Place column.
+  NewWindow();
+  cScriptedResponder::Instance().PushText(QString::fromStdString(tagged));
+  Trigger("Open");
+  ASSERT_EQ(form->Collection()->Count(), 1);
+  ShowTab("EditGroup");
+  ASSERT_EQ(table->rowCount(), 1);
+  const int shown = Column("Place");
+  ASSERT_GE(shown, 0);
+  EXPECT_EQ(table->item(0, shown)->text(), "Rome");
+  EXPECT_EQ(table->item(0, Column("File Name"))->text(), "e.jpg");
+}
+
+// Loads copies of exif-samples photos through "Load Pictures".
+QString CopyPhotos(const std::vector<std::string>& names) {
+  const std::string dir = testsupport::MakeTempDir("tagsgrid");
+  QStringList paths;
+  for (const std::string& n : names) {
+    fs::copy_file(testsupport::TestDataDir() + "/jpeg/exif-samples/" + n, dir + "/" + n);
+    paths << QString::fromStdString(dir + "/" + n);
+  }
+  return paths.join(u'\n');
+}
+
+TEST_F(TagsWorkflowTest, TheGridFollowsTheCollectionAndTheTagsMenuWorks) {
+  NewWindow();
+  cScriptedResponder::Instance().PushText(
+      CopyPhotos({"landscape_1.jpg", "landscape_2.jpg", "DSCN0010.jpg", "Canon_40D.jpg"}));
+  Trigger("Open");
+  cImageWindowGrid* collection = form->Collection();
+  ASSERT_EQ(collection->Count(), 4);
+  ShowTab("EditGroup");
+  EXPECT_EQ(Names(), (QStringList{"landscape_1.jpg", "landscape_2.jpg", "DSCN0010.jpg", "Canon_40D.jpg"}));
+  EXPECT_EQ(table->currentRow(), RowOf("landscape_1.jpg")) << "the current row is the active photo's";
+
+  // The active photo moves the current row; a click on a row makes its photo active.
+  QTest::mouseClick(form->findChild<QPushButton*>("Next"), Qt::LeftButton);
+  EXPECT_EQ(collection->ActivePhoto(), Photo("landscape_2.jpg"));
+  EXPECT_EQ(table->currentRow(), RowOf("landscape_2.jpg"));
+  ClickCell(RowOf("Canon_40D.jpg"), 1);
+  EXPECT_EQ(collection->ActivePhoto(), Photo("Canon_40D.jpg"));
+  EXPECT_EQ(form->ActivePicture()->ShownPhoto(), Photo("Canon_40D.jpg"));
+  // Up and Down walk the shown rows; a hidden photo is skipped.
+  QTest::keyClick(table, Qt::Key_Up);
+  EXPECT_EQ(collection->ActivePhoto(), Photo("DSCN0010.jpg"));
+  EXPECT_EQ(table->currentRow(), RowOf("DSCN0010.jpg"));
+  Photo("landscape_2.jpg")->SetHidden(true);
+  ShowTab("SelectGroup");
+  ShowTab("EditGroup");
+  EXPECT_TRUE(table->isRowHidden(RowOf("landscape_2.jpg")));
+  QTest::keyClick(table, Qt::Key_Up);
+  EXPECT_EQ(collection->ActivePhoto(), Photo("landscape_1.jpg"));
+  QTest::keyClick(table, Qt::Key_Down);
+  EXPECT_EQ(collection->ActivePhoto(), Photo("DSCN0010.jpg"));
+  Photo("landscape_2.jpg")->SetHidden(false);
+
+  // Select, hide, show and remove through the Select menu show in the rows.
+  const QColor selected(0x32, 0xCD, 0x32);
+  Trigger("SelectAll");
+  for (int r = 0; r < table->rowCount(); ++r) EXPECT_EQ(table->item(r, 0)->background().color(), selected) << r;
+  Trigger("SelectNone");
+  EXPECT_NE(table->item(0, 0)->background().color(), selected);
+  collection->SetSelected(Photo("DSCN0010.jpg"), true, true);
+  Trigger("HideUnselected");
+  EXPECT_EQ(Names(), QStringList{"DSCN0010.jpg"});
+  Trigger("ShowAll");
+  EXPECT_EQ(Names().size(), 4);
+  Trigger("RemoveSelected");
+  ASSERT_EQ(collection->Count(), 3);
+  EXPECT_EQ(table->rowCount(), 3);
+  EXPECT_EQ(RowOf("DSCN0010.jpg"), -1);
+  for (int r = 0; r < table->rowCount(); ++r)
+    EXPECT_EQ(form->TagGrid()->PhotoOfRow(r + 1), collection->PhotoAt(r)) << "each row shows its collection photo";
+
+  std::u16string value;
+  // The scale slider zooms the grid's font between 6 and 36 points.
+  auto* scale = form->findChild<QSlider*>("EditGroupTrackbarScale");
+  const struct {
+    int value;
+    int points;
+  } kZooms[] = {{100, 36}, {20, 7}, {40, 14}};
+  for (const auto& z : kZooms) {
+    scale->setValue(z.value);
+    EXPECT_EQ(table->item(0, 0)->font().pointSize(), z.points) << z.value;
+  }
+
+  // "Add Exif Tag" makes a read-only column of the entry highlighted in the EXIF tree, with each
+  // photo's own value, and changes no photo.
+  auto* exifTree = form->findChild<QTreeWidget*>("ExifDataTree");
+  Trigger("AddExifColumn");
+  EXPECT_EQ(table->columnCount(), 5) << "the tree's file line is no entry";
+  QTreeWidgetItem* makeItem = nullptr;
+  for (QTreeWidgetItemIterator it(exifTree); *it; ++it)
+    if ((*it)->text(0).startsWith("Make = ")) makeItem = *it;
+  ASSERT_NE(makeItem, nullptr);
+  exifTree->setCurrentItem(makeItem);
+  Trigger("AddExifColumn");
+  const int make = Column("Make");
+  ASSERT_EQ(make, 5);
+  EXPECT_FALSE(table->item(0, make)->flags() & Qt::ItemIsEditable);
+  EXPECT_EQ(table->item(RowOf("Canon_40D.jpg"), make)->text(), "Canon");
+  EXPECT_EQ(table->item(RowOf("landscape_1.jpg"), make)->text(), "");
+  for (int i = 0; i < collection->Count(); ++i) {
+    EXPECT_FALSE(collection->PhotoAt(i)->IsChanged()) << i;
+    EXPECT_FALSE(cPhotoTags(collection->PhotoAt(i)->Document()).Get(u"Make", value));
+  }
+
+  // A custom tag typed into, resized to its text, then deleted again.
+  AddCustomTag("My Tag");
+  const int mine = Column("My Tag");
+  ASSERT_GE(mine, 0);
+  const int row = RowOf("landscape_2.jpg");
+  Type(row, mine, "A rather long value for one cell");
+  cImage* photo = Photo("landscape_2.jpg");
+  EXPECT_TRUE(cPhotoTags(photo->Document()).Get(u"My Tag", value));
+  EXPECT_EQ(value, u"A rather long value for one cell");
+  EXPECT_TRUE(photo->IsChanged());
+  const int narrow = table->columnWidth(mine);
+  Trigger("ResizeColumns");
+  EXPECT_GT(table->columnWidth(mine), narrow);
+  // Moving to another photo saves the one left, without a question.
+  const int other = RowOf("landscape_1.jpg");
+  Type(other, mine, "short");
+  EXPECT_FALSE(photo->IsChanged());
+  EXPECT_NE(UserComment(ToNativePath(photo->FileName())).find("A%20rather%20long"),
+            std::string::npos);
+  // Deleting the column takes the tag out of both documents.
+  ClickCell(other, mine);
+  Trigger("DeleteColumn");
+  EXPECT_EQ(Column("My Tag"), -1);
+  EXPECT_FALSE(cPhotoTags(photo->Document()).Get(u"My Tag", value));
+  EXPECT_TRUE(photo->IsChanged());
+  EXPECT_EQ(collection->ActivePhoto(), Photo("landscape_1.jpg"));
+
+  // Closing saves the shown photo and asks about the other changed one.
+  cScriptedResponder::Instance().ClearAsked();
+  cScriptedResponder::Instance().PushAnswer(4);
+  form->ShutDown();
+  ASSERT_EQ(cScriptedResponder::Instance().Asked().size(), 1u);
+  EXPECT_EQ(cScriptedResponder::Instance().Asked()[0].text,
+            QString::fromStdU16String(photo->FileName()) + " changed.  Do you want to save?");
+  EXPECT_FALSE(Photo("landscape_1.jpg")->IsChanged());
+}
+
+TEST_F(TagsWorkflowTest, HeaderClicksSortTheRowsAndThePopupPastesIntoTheSelection) {
+  NewWindow();
+  cScriptedResponder::Instance().PushText(CopyPhotos({"landscape_2.jpg", "Canon_40D.jpg", "DSCN0010.jpg"}));
+  Trigger("Open");
+  cImageWindowGrid* collection = form->Collection();
+  ASSERT_EQ(collection->Count(), 3);
+  ShowTab("EditGroup");
+  const auto clickHeader = [this](const QString& name) {
+    QHeaderView* header = table->horizontalHeader();
+    const int c = Column(name);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(c) + header->sectionSize(c) / 2, header->height() / 2));
+  };
+  clickHeader("File Name");
+  EXPECT_EQ(Names(), (QStringList{"Canon_40D.jpg", "DSCN0010.jpg", "landscape_2.jpg"}));
+  clickHeader("File Name");
+  EXPECT_EQ(Names(), (QStringList{"landscape_2.jpg", "DSCN0010.jpg", "Canon_40D.jpg"}));
+  // Each row still shows its own photo: a click makes that photo active, and the collection's
+  // changes keep the sorted order.
+  for (int r = 0; r < table->rowCount(); ++r)
+    EXPECT_TRUE(QString::fromStdU16String(form->TagGrid()->PhotoOfRow(r + 1)->FileName()).endsWith(Names()[r]));
+  ClickCell(RowOf("DSCN0010.jpg"), 0);
+  EXPECT_EQ(collection->ActivePhoto(), Photo("DSCN0010.jpg"));
+  Trigger("SelectNone");
+  EXPECT_EQ(Names(), (QStringList{"landscape_2.jpg", "DSCN0010.jpg", "Canon_40D.jpg"}));
+
+  // The popup's "Paste" repeats one pasted row into every selected row.
+  AddCustomTag("Place");
+  AddCustomTag("Who");
+  const int place = Column("Place");
+  ASSERT_EQ(Column("Who"), place + 1);
+  form->TagGrid()->Grid().SelectCell(place, 1);
+  for (int row : {2, 3}) form->TagGrid()->Grid().AddToSelection(place, row);
+  QApplication::clipboard()->setText("Rome\tAnna");
+  QAction* paste = form->findChild<QAction*>("EditGroupGridPaste");
+  ASSERT_NE(paste, nullptr);
+  paste->trigger();
+  for (int r = 0; r < table->rowCount(); ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(table->item(r, place)->text(), "Rome");
+    EXPECT_EQ(table->item(r, place + 1)->text(), "Anna");
+    std::u16string value;
+    EXPECT_TRUE(cPhotoTags(form->TagGrid()->PhotoOfRow(r + 1)->Document()).Get(u"Who", value));
+    EXPECT_EQ(value, u"Anna");
+    EXPECT_TRUE(form->TagGrid()->PhotoOfRow(r + 1)->IsChanged());
+  }
+  cScriptedResponder::Instance().PushAnswer(6);  // No to all
+  form->ShutDown();
+}
+
+}  // namespace
