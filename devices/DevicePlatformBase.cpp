@@ -106,7 +106,9 @@ i32 cDevicePlatformBase::Argument(std::u16string& out) const {
 }
 
 i32 cDevicePlatformBase::FileArgument(std::u16string& out) const {
-  if (argument_ == kRestartArgument) {
+  // An option (a test runner's, say) is not a file to open; a file whose name starts with "--"
+  // can still be given as "./--name".
+  if (argument_ == kRestartArgument || argument_.starts_with(u"--")) {
     out.clear();
     return 0;
   }

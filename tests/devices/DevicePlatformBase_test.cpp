@@ -116,6 +116,11 @@ TEST(DevicePlatformBase, OpenSplitsAndAnswersCopiesWithTheirLength) {
   EXPECT_EQ(platform.Argument(text), 12);
   EXPECT_EQ(platform.FileArgument(text), 0);
   EXPECT_TRUE(text.empty());
+
+  // Nor is an option.
+  platform.SetCommandLine(u"gb.exe --gtest_filter=Top*");
+  EXPECT_EQ(platform.FileArgument(text), 0);
+  EXPECT_TRUE(text.empty());
 }
 
 TEST(DevicePlatformBase, TheNewestPlatformIsTheGlobalOneWhileItLives) {
