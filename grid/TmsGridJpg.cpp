@@ -12,6 +12,8 @@
 #include "foundation/CharString.h"
 #include "foundation/DateTime.h"
 #include "foundation/Modules.h"
+#include "foundation/NativePath.h"
+#include "foundation/TextConvert.h"
 #include "grid/PhotoTags.h"
 #include "maps/Coordinate.h"
 #include "markup/MarkupTag.h"
@@ -433,9 +435,13 @@ i32 cTmsGridJpg::FillRow(i32 row, cImageBaseJpg& photo) {
       case kTypeFileName:
         photo.FileName().FileName(text);
         break;
-      case kTypeFilePath:
-        photo.FileName().Directory(text);
+      case kTypeFilePath: {
+        // The user reads the folder in the system's own form, not the program's internal one.
+        std::u16string folder;
+        photo.FileName().Directory(folder);
+        (void)Utf8ToUtf16(ToNativePath(folder), text);
         break;
+      }
       case kTypeFileDate: {
         cDateTime time;
         if (FileStorage().LastWriteTime(photo.FileName(), time).IsValid()) (void)Format(time, u"%c", text);

@@ -12,6 +12,7 @@
 #include "exif/ExifFile.h"
 #include "exif/ExifSegmentApp1.h"
 #include "foundation/NativePath.h"
+#include "foundation/TextConvert.h"
 #include "grid/PhotoTags.h"
 #include "markup/MarkupTag.h"
 #include "photos/Image.h"
@@ -89,9 +90,9 @@ TEST_F(TmsGridJpg, LoadingPhotosFillsTheFixedColumnsAndChangesNoPhoto) {
   ASSERT_EQ(grid_.RowCount(), 3);
   EXPECT_EQ(grid_.Cell(0, 1), u"DSCN0010.jpg");
   EXPECT_EQ(grid_.Cell(0, 2), u"landscape_1.jpg");
-  std::u16string folder;
-  tags_.PhotoOfRow(1)->FileName().Directory(folder);
-  EXPECT_EQ(grid_.Cell(1, 1), folder);
+  // The folder in the system's form, as the user knows it.
+  EXPECT_EQ(Utf16ToUtf8(grid_.Cell(1, 1)) + "DSCN0010.jpg", ToNativePath(tags_.PhotoOfRow(1)->FileName()));
+  EXPECT_EQ(grid_.Cell(1, 1).find(u'\\'), std::u16string::npos);
   EXPECT_FALSE(grid_.Cell(2, 1).empty()) << "file date";
   std::u16string taken;
   ASSERT_EQ(DateTakenText(tags_.PhotoOfRow(1)->ExifSegment(), taken), 0);
