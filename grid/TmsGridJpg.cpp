@@ -103,7 +103,12 @@ i32 cTmsGridJpg::SortByColumn(i32 column, bool ascending) {
     const std::u16string& tb = grid_.Cell(column, ascending ? b : a);
     return (gps ? CompareGps(ta, tb) : cCharString::CompareNoCase(ta, tb)) < 0;
   });
-  // The grid moves its rows by the order found here, and the row objects move alike.
+  return ApplyRowOrder(order);
+}
+
+i32 cTmsGridJpg::ApplyRowOrder(const std::vector<i32>& order) {
+  // The grid moves its rows by the order given, and the row objects move alike.
+  const i32 count = grid_.RowCount();
   std::vector<i32> rank(static_cast<size_t>(count), 0);
   for (size_t i = 0; i < order.size(); ++i) rank[order[i]] = static_cast<i32>(i);
   const i32 result = grid_.SortRows(
@@ -113,10 +118,10 @@ i32 cTmsGridJpg::SortByColumn(i32 column, bool ascending) {
       },
       &rank);
   if (result < 0) return result;
-  std::vector<sRowObject> sorted(static_cast<size_t>(count));
-  sorted[0] = std::move(rows_[0]);
-  for (size_t i = 0; i < order.size(); ++i) sorted[i + 1] = std::move(rows_[order[i]]);
-  rows_ = std::move(sorted);
+  std::vector<sRowObject> moved(static_cast<size_t>(count));
+  moved[0] = std::move(rows_[0]);
+  for (size_t i = 0; i < order.size(); ++i) moved[i + 1] = std::move(rows_[order[i]]);
+  rows_ = std::move(moved);
   return 0;
 }
 
@@ -244,20 +249,7 @@ i32 cTmsGridJpg::MoveRow(i32 from, i32 to) {
   for (i32 r = 1; r < count; ++r)
     if (r != from) order.push_back(r);
   order.insert(order.begin() + (to - 1), from);
-  std::vector<i32> rank(static_cast<size_t>(count), 0);
-  for (size_t i = 0; i < order.size(); ++i) rank[order[i]] = static_cast<i32>(i);
-  const i32 result = grid_.SortRows(
-      [](void* context, const cControlGridBase& /*grid*/, i32 a, i32 b) {
-        const auto& ranks = *static_cast<const std::vector<i32>*>(context);
-        return ranks[a] - ranks[b];
-      },
-      &rank);
-  if (result < 0) return result;
-  std::vector<sRowObject> moved(static_cast<size_t>(count));
-  moved[0] = std::move(rows_[0]);
-  for (size_t i = 0; i < order.size(); ++i) moved[i + 1] = std::move(rows_[order[i]]);
-  rows_ = std::move(moved);
-  return 0;
+  return ApplyRowOrder(order);
 }
 
 i32 cTmsGridJpg::SavedRowHeight(i32 row) const {

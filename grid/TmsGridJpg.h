@@ -150,6 +150,8 @@ class cTmsGridJpg : public cTmsGrid {
   // Moves photo row `from` to position `to`, the rows between shifting by one (cells, colours,
   // heights, hidden state and row objects alike).
   i32 MoveRow(i32 from, i32 to);
+  // Puts the photo rows in `order` (old row numbers, first to last), row objects alike.
+  i32 ApplyRowOrder(const std::vector<i32>& order);
   u32 ColorFor(const cImageBaseJpg& photo, i32 column) const;
 
   std::vector<sRowObject> rows_;

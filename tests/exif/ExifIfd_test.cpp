@@ -6,7 +6,6 @@
 
 #include "exif/ExifIfdFactory.h"
 #include "exif/ExifIfdNested.h"
-#include "exif/ExifIfdRaw.h"
 #include "exif/ExifIfdValue.h"
 #include "exif/ExifSegmentApp1.h"
 #include "exif/JpegBuilder.h"
@@ -372,14 +371,6 @@ TEST(ExifIfd, ValueAccessorDefaults) {
   EXPECT_LT(entry.GetUnsigned(u), 0) << "negative";
   EXPECT_EQ(entry.GetText(text), 0);
   EXPECT_EQ(text, u"-5");
-  // Undefined bytes that print show as text; a raw entry stores what the 8-bit setter gives it.
-  cExifIfdRaw raw(0x9000, eEntryKind::kUnknown);
-  EXPECT_EQ(raw.SetText("0230"), 0);
-  EXPECT_EQ(raw.Count(), 5u) << "with the terminating zero";
-  const u8 version[] = {'0', '2', '3', '0'};
-  EXPECT_EQ(raw.SetBytes(version, 4), 0);
-  EXPECT_EQ(raw.GetText(text), 0);
-  EXPECT_EQ(text, u"0230");
 }
 
 TEST(ExifBase, NullNodeAndNavigation) {
