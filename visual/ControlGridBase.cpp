@@ -69,7 +69,7 @@ i32 cControlGridBase::SetRowCount(i32 count) {
   rows_.resize(count);
   for (size_t r = old; r < rows_.size(); ++r) rows_[r].cells.resize(columns_.size());
   DropOutside();
-  PresentAll();
+  PresentRowCount(static_cast<i32>(old));
   return 0;
 }
 
@@ -118,6 +118,9 @@ i32 cControlGridBase::ColumnType(i32 column) const {
 
 i32 cControlGridBase::SetColumnType(i32 column, i32 type) {
   if (column < 0 || column >= ColumnCount()) return rc::kInvalid;
+  // Presenting a column touches every row: only a real change is worth it (callers set the type
+  // again and again while filling rows).
+  if (columns_[column].type == type) return 0;
   columns_[column].type = type;
   PresentColumn(column);
   return 0;
@@ -129,6 +132,7 @@ bool cControlGridBase::IsReadOnly(i32 column) const {
 
 i32 cControlGridBase::SetReadOnly(i32 column, bool on) {
   if (column < 0 || column >= ColumnCount()) return rc::kInvalid;
+  if (columns_[column].read_only == on) return 0;
   columns_[column].read_only = on;
   PresentColumn(column);
   return 0;
@@ -140,6 +144,7 @@ i32 cControlGridBase::ColumnWidth(i32 column) const {
 
 i32 cControlGridBase::SetColumnWidth(i32 column, i32 width) {
   if (column < 0 || column >= ColumnCount() || width < 0) return rc::kInvalid;
+  if (columns_[column].width == width) return 0;
   columns_[column].width = width;
   PresentColumn(column);
   return 0;

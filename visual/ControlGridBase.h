@@ -132,6 +132,8 @@ class cControlGridBase : public cControlObject {
  protected:
   // Mirror hooks for the binding; nothing here.
   virtual void PresentAll() {}
+  // The row count changed from `previous`; a binding may present just the rows that came or went.
+  virtual void PresentRowCount(i32 /*previous*/) { PresentAll(); }
   virtual void PresentCell(i32 /*column*/, i32 /*row*/) {}
   virtual void PresentColumn(i32 /*column*/) {}
   virtual void PresentRow(i32 /*row*/) {}

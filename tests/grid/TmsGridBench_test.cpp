@@ -1,61 +1,14 @@
-// The tag grid's benchmark: 5,000 photo rows (copies of one real photo's data, each with its own
-// "Place" tag) on the toolkit-neutral grid; prints the time of Rebuild and of sorting the custom
-// column. Without GLIMMERBOX_BENCH_GRID in the environment the test is skipped (it is a
-// measurement, not a check).
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <cstdio>
+// The tag grid's benchmark on the toolkit-neutral grid (see GridBench.h).
 #include <cstdlib>
-#include <filesystem>
 
-#include "foundation/NativePath.h"
-#include "grid/PhotoTags.h"
-#include "grid/TmsGridJpg.h"
-#include "photos/Image.h"
-#include "support/TestSupport.h"
+#include "grid/GridBench.h"
 
 namespace {
 
-double SecondsOf(const std::chrono::steady_clock::time_point& from) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
-
 TEST(TmsGridBench, RebuildAndSortFiveThousandRows) {
   if (std::getenv("GLIMMERBOX_BENCH_GRID") == nullptr) GTEST_SKIP() << "set GLIMMERBOX_BENCH_GRID to measure";
-  constexpr int kRows = 5000;
-  const std::string path = testsupport::MakeTempDir("grid-bench") + "/DSCN0010.jpg";
-  std::filesystem::copy_file(testsupport::TestDataDir() + "/jpeg/exif-samples/DSCN0010.jpg", path);
-  std::u16string internal;
-  ASSERT_TRUE(FromNativePath(path, internal));
   cControlGridBase grid(nullptr);
-  cTmsGridJpg tags(grid);
-  tags.ResetColumns();
-  auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < kRows; ++i) {
-    auto photo = std::make_unique<cImage>(nullptr);
-    ASSERT_EQ(photo->SetFile(internal), 0);
-    // Values in a scrambled order, so that the sort has work to do.
-    const int key = static_cast<int>((static_cast<unsigned>(i) * 2654435761u) % 100000u);
-    cPhotoTags(photo->Document())
-        .Set(u"Place",
-             u"Place " + std::u16string(1, u'A' + key % 26) + cCharString::FromAscii(std::to_string(key).c_str()));
-    tags.AppendPhotoRow(std::move(photo));
-  }
-  const double append = SecondsOf(start);
-  ASSERT_EQ(grid.RowCount(), kRows + 1);
-  start = std::chrono::steady_clock::now();
-  ASSERT_EQ(tags.Rebuild(), 0);
-  const double rebuild = SecondsOf(start);
-  const i32 place = tags.FindColumn(u"Place");
-  ASSERT_GE(place, 0);
-  start = std::chrono::steady_clock::now();
-  ASSERT_EQ(tags.SortByColumn(place), 0);
-  const double sort = SecondsOf(start);
-  for (i32 r = 2; r <= kRows; ++r)
-    ASSERT_LE(cCharString::CompareNoCase(grid.Cell(place, r - 1), grid.Cell(place, r)), 0);
-  std::printf("[ grid bench ] %d rows: append %.3f s, Rebuild %.3f s, sort custom column %.3f s\n", kRows, append,
-              rebuild, sort);
+  gridbench::RebuildAndSortFiveThousandRows(grid, "neutral grid");
 }
 
 }  // namespace

@@ -169,6 +169,23 @@ void cControlGrid::PresentAll() {
   table_->viewport()->update();
 }
 
+// Appending a row one at a time (a photo at a time) must not present the whole grid again each time.
+void cControlGrid::PresentRowCount(i32 previous) {
+  if (!table_) return;
+  if (table_->columnCount() != ColumnCount() || previous <= 0) {
+    PresentAll();
+    return;
+  }
+  cQuiet quiet(programmatic_);
+  table_->setRowCount(std::max(0, RowCount() - 1));
+  for (i32 r = previous; r < RowCount(); ++r) {
+    PresentRow(r);
+    for (i32 c = 0; c < ColumnCount(); ++c) PresentCell(c, r);
+  }
+  if (RowCount() < previous) PresentSelection();
+  table_->viewport()->update();
+}
+
 void cControlGrid::PresentSelection() {
   if (!table_) return;
   cQuiet quiet(programmatic_);

@@ -189,3 +189,46 @@ TEST_F(ControlGridFixture, HighlightedRangeIsPaintedAndCanBeRemoved) {
 }
 
 }  // namespace
+
+namespace {
+
+// A grid that counts the cells it hands to the table.
+class cCountingGrid : public cControlGrid {
+ public:
+  using cControlGrid::cControlGrid;
+  void PresentCell(i32 column, i32 row) override {
+    ++presented;
+    cControlGrid::PresentCell(column, row);
+  }
+  int presented = 0;
+};
+
+// Rows are appended one photo at a time: each append may touch its own row, not the whole table
+// again (that made 5,000 photos take minutes). Setting a column to what it already is touches nothing.
+TEST(ControlGridPresenting, AppendingARowPresentsOnlyThatRow) {
+  EnsureQtApp();
+  QTableWidget table;
+  cCountingGrid grid(nullptr, &table);
+  grid.SetColumnCount(3);
+  grid.SetRowCount(1);
+  for (i32 r = 1; r <= 200; ++r) ASSERT_EQ(grid.SetRowCount(r + 1), 0);
+  grid.presented = 0;
+  ASSERT_EQ(grid.SetRowCount(202), 0);
+  EXPECT_EQ(grid.presented, 3) << "the new row's three cells";
+  ASSERT_EQ(grid.SetCell(1, 201, u"new"), 0);
+  EXPECT_EQ(table.rowCount(), 201);
+  EXPECT_EQ(table.item(200, 1)->text(), QString("new"));
+  grid.presented = 0;
+  ASSERT_EQ(grid.SetReadOnly(2, grid.IsReadOnly(2)), 0);
+  ASSERT_EQ(grid.SetColumnType(2, grid.ColumnType(2)), 0);
+  ASSERT_EQ(grid.SetColumnWidth(2, grid.ColumnWidth(2)), 0);
+  EXPECT_EQ(grid.presented, 0);
+  // A real change still reaches every row of the column.
+  ASSERT_EQ(grid.SetReadOnly(2, !grid.IsReadOnly(2)), 0);
+  EXPECT_EQ(grid.presented, 202);
+  // Fewer rows: the table follows.
+  ASSERT_EQ(grid.SetRowCount(10), 0);
+  EXPECT_EQ(table.rowCount(), 9);
+}
+
+}  // namespace
