@@ -11,6 +11,7 @@
 #include "Version.h"
 #include "app/TopForm.h"
 #include "devices/DevicePlatformBase.h"
+#include "foundation/DateTime.h"
 #include "foundation/Modules.h"
 
 namespace {
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // Qt adopts the user's locale for everything; numbers written into files must not follow it.
     std::setlocale(LC_NUMERIC, "C");
+    SettleLocalTimeZone();
     // Only the real program restarts itself after a crash; test programs never install this.
     (void)DevicePlatform().InstallCrashHandler();
     TTopForm form;

@@ -530,3 +530,16 @@ void TTopForm::keyReleaseEvent(QKeyEvent* event) {
   if (event->key() == held_key_) held_key_ = 0;
   QMainWindow::keyReleaseEvent(event);
 }
+
+i32 TTopForm::ShowProgress(void* context, cClassRoot*, i32 percent) {
+  auto* bar = static_cast<TTopForm*>(context)->findChild<QProgressBar*>(QStringLiteral("StatusFileProgress"));
+  if (bar == nullptr) return 0;
+  if (percent < 0) {
+    bar->hide();
+  } else {
+    bar->setRange(0, 100);
+    bar->setValue(percent);
+    bar->show();
+  }
+  return 0;
+}

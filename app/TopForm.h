@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <memory>
 
+#include "foundation/BaseDefs.h"
+
 class QAction;
 class QMenu;
 class QTabWidget;
@@ -14,6 +16,7 @@ class QLabel;
 class QProgressBar;
 class QSlider;
 class QWidget;
+class cClassRoot;
 class cMessageBoxTarget;
 class cImageWindowGrid;
 class cActiveImage;
@@ -121,6 +124,9 @@ class TTopForm : public QMainWindow {
   // After photos joined the main collection: the thumbnail slider back to its start (tiles 120
   // high), the grid zoom to 40, and a memory report in the log.
   void ResetSizeBars();
+  // The progress callback of the long commands (`context` is the window): "StatusFileProgress"
+  // shows the percentage, and a negative one hides it.
+  static i32 ShowProgress(void* context, cClassRoot* sender, i32 percent);
 
   std::unique_ptr<cMessageBoxTarget> root_visible_;
   std::unique_ptr<cImageWindowGrid> collection_;

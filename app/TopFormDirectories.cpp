@@ -181,19 +181,7 @@ void TTopForm::BuildDirectoryViews() {
       },
       this);
   loader_->SetProgressCallback(
-      [](void* context, cClassRoot*, i32 percent) {
-        auto* bar = static_cast<TTopForm*>(context)->findChild<QProgressBar*>(QStringLiteral("StatusFileProgress"));
-        if (bar == nullptr) return 0;
-        if (percent < 0) {
-          bar->hide();
-        } else {
-          bar->setRange(0, 100);
-          bar->setValue(percent);
-          bar->show();
-        }
-        return 0;
-      },
-      this);
+      &TTopForm::ShowProgress, this);
   // The active picture follows the preview as it follows the main collection.
   loader_->SetPreviewActiveChangedHook(
       [](void* context, cImageOwnerBase*, cImage* photo) {

@@ -98,19 +98,7 @@ void TTopForm::BuildPhotoViews() {
       },
       this);
   collection_->SetProgressCallback(
-      [](void* context, cClassRoot*, i32 percent) {
-        auto* bar = static_cast<TTopForm*>(context)->findChild<QProgressBar*>(QStringLiteral("StatusFileProgress"));
-        if (bar == nullptr) return 0;
-        if (percent < 0) {
-          bar->hide();
-        } else {
-          bar->setRange(0, 100);
-          bar->setValue(percent);
-          bar->show();
-        }
-        return 0;
-      },
-      this);
+      &TTopForm::ShowProgress, this);
 
   auto* pictureArea = findChild<QScrollArea*>(QStringLiteral("ScrollBoxActiveImg"));
   picture_scroller_ = std::make_unique<cImageScroller>(root, pictureArea);

@@ -7,6 +7,7 @@
 #include "cli/ExifCommand.h"
 #include "cli/SieveCommand.h"
 #include "cli/TagsCommand.h"
+#include "foundation/DateTime.h"
 #include "foundation/Modules.h"
 
 namespace {
@@ -30,6 +31,7 @@ int Usage(std::FILE* to) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  SettleLocalTimeZone();
   if (argc < 2) return Usage(stderr);
   const char* command = argv[1];
   if (std::strcmp(command, "--version") == 0) {

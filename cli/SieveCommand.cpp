@@ -255,10 +255,6 @@ int SieveCommand(int argc, char** args) {
   const int parsed = ParseArguments(argc, args, options);
   if (parsed != 0) return parsed < 0 ? 0 : parsed;
 
-  // Without TZ the C library looks at the zone file again before every local-time conversion, two
-  // per photo here; naming the system's zone once keeps the same zone and reads it once.
-  if (std::getenv("TZ") == nullptr) ::setenv("TZ", ":/etc/localtime", 0);
-
   cStderrTarget popups;
   ErrorReporter().SetRootVisible(&popups);
   cCommandLineStorage storage;

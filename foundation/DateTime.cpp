@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <cwchar>
 
@@ -432,4 +433,8 @@ i32 StampName(cDateTime& time, std::u16string_view prefix, std::u16string_view f
 i32 StampNameWithTime(cDateTime& time, std::u16string_view prefix, std::u16string_view format,
                       std::u16string_view extension, std::u16string& out) {
   return BuildStamp(time, prefix, format, kTimeStampFormat, extension, out);
+}
+
+void SettleLocalTimeZone() {
+  if (std::getenv("TZ") == nullptr) ::setenv("TZ", ":/etc/localtime", 0);
 }

@@ -128,4 +128,9 @@ constexpr const char16_t* kTimeStampFormat = u"_%y_%m_%d_%H_%M_%S";
 // system clock.
 using tClockFn = i64 (*)();
 void SetClock(tClockFn clock);
+
+// Names the system's time zone once (TZ=:/etc/localtime) unless the user set TZ: without it the C
+// library reads the zone file again before every local-time conversion, two per photo in a sieve.
+// The zone stays the same. Call at start-up, before any thread exists.
+void SettleLocalTimeZone();
 i64 ClockNow();

@@ -222,19 +222,8 @@ i32 cTmsGridJpg::RemoveEmptyRows() {
   for (i32 r = 1; r < count; ++r)
     if (rows_[r].photo == nullptr) order.push_back(r);
   // One move takes the empty rows to the end, where they are cut off.
-  std::vector<i32> rank(static_cast<size_t>(count), 0);
-  for (size_t i = 0; i < order.size(); ++i) rank[order[i]] = static_cast<i32>(i);
-  const i32 result = grid_.SortRows(
-      [](void* context, const cControlGridBase& /*grid*/, i32 a, i32 b) {
-        const auto& ranks = *static_cast<const std::vector<i32>*>(context);
-        return ranks[a] - ranks[b];
-      },
-      &rank);
+  const i32 result = ApplyRowOrder(order);
   if (result < 0) return result;
-  std::vector<sRowObject> kept(static_cast<size_t>(count));
-  kept[0] = std::move(rows_[0]);
-  for (size_t i = 0; i < order.size(); ++i) kept[i + 1] = std::move(rows_[order[i]]);
-  rows_ = std::move(kept);
   grid_.SetRowCount(count - removed);
   SyncRows();
   return removed;
