@@ -9,6 +9,7 @@
 // and refits it when resized. The picture's widget and the scroll area belong to the main
 // window. UI thread only.
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 #include "photos/Image.h"
@@ -46,7 +47,9 @@ class cViewActiveImageBase : public cImage {
   virtual i32 PhotoRemoved(cImage* photo);
   virtual i32 BestFit();
   virtual i32 ActualSize() { return SetPictureScale(1.0); }
-  virtual i32 BackCommand() { return 0; }
+  // The "Back" item's command: the handler set by the controller, else nothing.
+  virtual i32 BackCommand() { return back_handler_ ? back_handler_() : 0; }
+  void SetBackHandler(std::function<i32()> handler) { back_handler_ = std::move(handler); }
   virtual cPopupItemBase* BackItem() const { return back_item_; }
 
   // The picture at scale s: the control gets the bitmap's size times s at the scroll box's corner.
@@ -70,6 +73,7 @@ class cViewActiveImageBase : public cImage {
   cControlPopupMenuBase* popup_ = nullptr;
   cPopupItemBase* back_item_ = nullptr;
   sCallback<tPhotoHookFn> leave_;
+  std::function<i32()> back_handler_;
   QPointer<cPaintSurface> surface_;
   QPointer<QObject> wheel_watch_;
   cImageScroller* scroller_;

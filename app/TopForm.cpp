@@ -22,6 +22,7 @@
 #include <cmath>
 
 #include "app/ActiveImage.h"
+#include "app/AppViews.h"
 #include "app/CodeCheckParam.h"
 #include "devices/DeviceBase.h"
 #include "devices/DevicePlatformBase.h"
@@ -29,6 +30,7 @@
 #include "foundation/ErrorMsg.h"
 #include "foundation/Modules.h"
 #include "grid/TmsGridJpg.h"
+#include "grid/TmsGridPhotoRows.h"
 #include "photos/ImageArray.h"
 #include "scan/DirectoryLoadView.h"
 #include "visual/ControlTreeBase.h"
@@ -89,6 +91,8 @@ TTopForm::TTopForm(QWidget* parent) : QMainWindow(parent) {
   BuildPhotoViews();
   BuildTagViews();
   BuildDirectoryViews();
+  // The controller comes last: it wires what the window made.
+  views_ = std::make_unique<cAppViews>(root_visible_.get(), layout_top_, *collection_, *loader_, *tags_);
 
   // Start-up passes; their results never stop start-up.
   (void)OpenAllDevices();
@@ -112,6 +116,7 @@ TTopForm::TTopForm(QWidget* parent) : QMainWindow(parent) {
 }
 
 TTopForm::~TTopForm() {
+  views_.reset();
   DeleteDirectoryViews();
   DeleteTagViews();
   DeletePhotoViews();
@@ -416,9 +421,7 @@ void TTopForm::TabControlOnChangeEvent(int index) {
     menu_quest_->setEnabled(true);
   }
   // The active picture shows the active photo of the collection the tab works on.
-  if (active_picture_ && name != QLatin1String("TabQuest")) {
-    if (cImageOwnerBase* target = SelectionTarget()) ShowActivePhoto(target->ActivePhoto());
-  }
+  if (views_) (void)views_->OnTabChanged(name.toStdU16String());
 }
 
 void TTopForm::EditPictureTabsChange(int index) {
@@ -531,15 +534,3 @@ void TTopForm::keyReleaseEvent(QKeyEvent* event) {
   QMainWindow::keyReleaseEvent(event);
 }
 
-i32 TTopForm::ShowProgress(void* context, cClassRoot*, i32 percent) {
-  auto* bar = static_cast<TTopForm*>(context)->findChild<QProgressBar*>(QStringLiteral("StatusFileProgress"));
-  if (bar == nullptr) return 0;
-  if (percent < 0) {
-    bar->hide();
-  } else {
-    bar->setRange(0, 100);
-    bar->setValue(percent);
-    bar->show();
-  }
-  return 0;
-}

@@ -28,6 +28,8 @@ class cDirectoryLoadView;
 class TSearchDialog;
 class cControlGrid;
 class cTmsGridJpg;
+class cAppViews;
+class cTmsGridPhotoRows;
 
 class TTopForm : public QMainWindow {
   Q_OBJECT
@@ -45,7 +47,10 @@ class TTopForm : public QMainWindow {
 
   // The main photo collection (the thumbnails of the Select tab) and the active picture.
   cImageWindowGrid* Collection() const { return collection_.get(); }
-  cActiveImage* ActivePicture() const { return active_picture_.get(); }
+  cActiveImage* ActivePicture() const;
+  // The controller: the active picture, the EXIF tree, the status line and the notifications
+  // between the views.
+  cAppViews* Views() const { return views_.get(); }
   // The directory loader of the Directories tab (tree, preview, sieve) and the Sieve dialog.
   cDirectoryLoadView* DirectoryLoader() const { return loader_.get(); }
   TSearchDialog* SearchDialog() const { return search_dialog_; }
@@ -82,12 +87,11 @@ class TTopForm : public QMainWindow {
   QWidget* BuildSlideshowTab();
   QWidget* BuildQuestTab();
   QWidget* BuildPopupAddCategory();
-  // The photo collection, the active picture and the EXIF tree, and the commands that reach them
-  // (TopFormPhotos.cpp); DeletePhotoViews takes them down in their fixed order.
+  // The photo collection and the commands that reach it and the active picture
+  // (TopFormPhotos.cpp); DeletePhotoViews takes them down.
   void BuildPhotoViews();
   void WirePhotoCommands();
   void DeletePhotoViews();
-  void ShowActivePhoto(cImage* photo);
   // The Directories tab: the branch tree, the preview and the loader, the Directories menu, the
   // tree's popup, "Load Directory" and the Select menu's target (TopFormDirectories.cpp).
   void BuildDirectoryViews();
@@ -105,17 +109,15 @@ class TTopForm : public QMainWindow {
   void SieveCollection();
   void LoadIntoCollection(bool selectedOnly);
   // The Tags tab: the tag grid over "EditGroupGrid", the Tags menu, the scale slider and the
-  // "Name of New Category" popup (TopFormTags.cpp). The grid shows the main collection's photos
-  // without owning them: SyncTagRows gives every photo of the collection its row and drops the
-  // rows of photos that left; the collection's removed hook drops a row before its photo goes.
+  // "Name of New Category" popup (TopFormTags.cpp). The main collection keeps its photos in the
+  // grid's rows; SyncTagRows brings the rows' look (zoom, hidden, selected) in step after the
+  // collection changed.
   void BuildTagViews();
   void WireTagCommands();
   void DeleteTagViews();
   void SyncTagRows();
-  // The grid's current row follows the active photo.
-  void FollowActiveInGrid(const cImage* photo);
   // A click on a grid cell: a photo row makes its photo active; a header sorts by its column.
-  void TagCellClicked(int column, int row);
+  void TagCellClicked(int column, int row, u32 shift);
   // Up and Down in the grid (not while a cell is edited) move to the previous or next shown row and
   // make its photo active; true when the key was used.
   bool TagGridKey(int key, Qt::KeyboardModifiers modifiers);
@@ -124,22 +126,19 @@ class TTopForm : public QMainWindow {
   // After photos joined the main collection: the thumbnail slider back to its start (tiles 120
   // high), the grid zoom to 40, and a memory report in the log.
   void ResetSizeBars();
-  // The progress callback of the long commands (`context` is the window): "StatusFileProgress"
-  // shows the percentage, and a negative one hides it.
-  static i32 ShowProgress(void* context, cClassRoot* sender, i32 percent);
 
   std::unique_ptr<cMessageBoxTarget> root_visible_;
   std::unique_ptr<cImageWindowGrid> collection_;
-  std::unique_ptr<cImageScroller> picture_scroller_;
-  std::unique_ptr<cActiveImage> active_picture_;
-  std::unique_ptr<cControlTreeBase> exif_tree_;
   std::unique_ptr<cControlGrid> tag_control_;
   std::unique_ptr<cTmsGridJpg> tags_;
+  std::unique_ptr<cTmsGridPhotoRows> tag_rows_;
+  i32 zoomed_row_count_ = -1;
   int sort_column_ = -1;
   bool sort_ascending_ = true;
   std::unique_ptr<cControlTreeBase> directory_tree_;
   std::unique_ptr<cDirectoryLoadView> loader_;
   TSearchDialog* search_dialog_ = nullptr;  // owned by the window (Qt parent)
+  std::unique_ptr<cAppViews> views_;  // made last, deleted first
   bool loader_busy_ = false;
   bool close_pending_ = false;  // a close or Exit that came while the loader was busy
   QTabWidget* tab_control_ = nullptr;

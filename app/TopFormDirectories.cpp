@@ -173,33 +173,6 @@ void TTopForm::BuildDirectoryViews() {
   });
   previewArea->viewport()->installEventFilter(new cPreviewWidthWatch(previewArea, loader_));
 
-  loader_->SetMessageCallback(
-      [](void* context, cClassRoot*, const char16_t* text) {
-        if (auto* label = static_cast<TTopForm*>(context)->findChild<QLabel*>(QStringLiteral("StatusFileCount")))
-          label->setText(QString::fromStdU16String(text));
-        return 0;
-      },
-      this);
-  loader_->SetProgressCallback(
-      &TTopForm::ShowProgress, this);
-  // The active picture follows the preview as it follows the main collection.
-  loader_->SetPreviewActiveChangedHook(
-      [](void* context, cImageOwnerBase*, cImage* photo) {
-        static_cast<TTopForm*>(context)->ShowActivePhoto(photo);
-        return 0;
-      },
-      this);
-  loader_->SetPreviewPhotoRemovedHook(
-      [](void* context, cImageOwnerBase*, cImage* photo) {
-        return static_cast<TTopForm*>(context)->active_picture_->PhotoRemoved(photo);
-      },
-      this);
-  loader_->SetPreviewBeforeSaveAllHook(
-      [](void* context, cImageOwnerBase*, cImage*) {
-        return static_cast<TTopForm*>(context)->active_picture_->Leave();
-      },
-      this);
-
   search_dialog_ = new TSearchDialog(this);
   WireDirectoryCommands();
   WireSelectTarget();

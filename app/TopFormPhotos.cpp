@@ -16,6 +16,7 @@
 #include <QTreeWidget>
 
 #include "app/ActiveImage.h"
+#include "app/AppViews.h"
 #include "app/TopForm.h"
 #include "devices/DeviceClipboardBase.h"
 #include "foundation/CharString.h"
@@ -88,27 +89,10 @@ void TTopForm::BuildPhotoViews() {
   coverEvents->BindEvents(collection_.get());
   coverArea->viewport()->installEventFilter(new cCoverflowWidthWatch(coverArea, collection_.get()));
 
-  collection_->SetMessageCallback(
-      [](void* context, cClassRoot*, const char16_t* text) {
-        auto* form = static_cast<TTopForm*>(context);
-        const QString shown = QString::fromStdU16String(text);
-        for (const char* name : {"StatusFileCount", "SelectText"})
-          if (auto* label = form->findChild<QLabel*>(QString::fromLatin1(name))) label->setText(shown);
-        return 0;
-      },
-      this);
-  collection_->SetProgressCallback(
-      &TTopForm::ShowProgress, this);
-
-  auto* pictureArea = findChild<QScrollArea*>(QStringLiteral("ScrollBoxActiveImg"));
-  picture_scroller_ = std::make_unique<cImageScroller>(root, pictureArea);
-  active_picture_ = std::make_unique<cActiveImage>(root, findChild<cPaintSurface*>(QStringLiteral("EditPictureView")),
-                                                   picture_scroller_.get());
   auto* tree = findChild<QTreeWidget*>(QStringLiteral("ExifDataTree"));
   tree->setAlternatingRowColors(true);
   tree->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  exif_tree_ = std::make_unique<cControlTree>(root, tree);
   // The tree takes the keyboard only after the user clicked it: refilling it for each new photo
   // must not pull the focus away from where the user works. Focus elsewhere withdraws the
   // permission, except on the "Exif" tab's page, which gives it back.
@@ -125,48 +109,10 @@ void TTopForm::BuildPhotoViews() {
     guarded->setFocusPolicy(exifTab ? Qt::StrongFocus : Qt::NoFocus);
   });
 
-  collection_->SetActiveChangedHook(
-      [](void* context, cImageOwnerBase*, cImage* photo) {
-        auto* form = static_cast<TTopForm*>(context);
-        form->ShowActivePhoto(photo);
-        form->FollowActiveInGrid(photo);
-        return 0;
-      },
-      this);
-  collection_->SetPhotoRemovedHook(
-      [](void* context, cImageOwnerBase*, cImage* photo) {
-        auto* form = static_cast<TTopForm*>(context);
-        // The grid row only shows the photo: it lets go of it before the photo goes. The empty
-        // rows are taken out together when the grid is brought in step (SyncTagRows).
-        if (form->tags_) (void)form->tags_->ForgetPhoto(photo);
-        return form->active_picture_->PhotoRemoved(photo);
-      },
-      this);
-  collection_->SetBeforeSaveAllHook(
-      [](void* context, cImageOwnerBase*, cImage*) { return static_cast<TTopForm*>(context)->active_picture_->Leave(); },
-      this);
-  collection_->SetClickedHook(
-      [](void* context, cImageOwnerBase*, cImage*) { return static_cast<TTopForm*>(context)->collection_->ShowCounts(); },
-      this);
   WirePhotoCommands();
 }
 
-void TTopForm::ShowActivePhoto(cImage* photo) {
-  // Refilling the tree must not take the keyboard away from the thumbnails.
-  QWidget* focus = QApplication::focusWidget();
-  active_picture_->ShowPhoto(photo);
-  auto* tree = static_cast<QTreeWidget*>(static_cast<cControlObject*>(exif_tree_.get())->FrameworkControl());
-  if (IsPhoto(active_picture_->ShownPhoto()))
-    ShowExifTree(*exif_tree_, *photo);
-  else
-    exif_tree_->Clear();
-  // The EXIF tree lists values; it has nothing to check.
-  if (tree != nullptr) {
-    for (QTreeWidgetItemIterator it(tree); *it; ++it) (*it)->setData(0, Qt::CheckStateRole, QVariant());
-    if (tree->topLevelItemCount() > 0) tree->setCurrentItem(tree->topLevelItem(0));
-  }
-  if (focus != nullptr && focus != tree) focus->setFocus();
-}
+cActiveImage* TTopForm::ActivePicture() const { return views_ ? &views_->ActiveImageOwner().Picture() : nullptr; }
 
 void TTopForm::WirePhotoCommands() {
   if (auto* open = findChild<QAction*>(QStringLiteral("Open"))) {
@@ -184,7 +130,9 @@ void TTopForm::WirePhotoCommands() {
   // "Save Picture": what the picture shows is stored into its photo, which is saved when changed.
   if (auto* save = findChild<QAction*>(QStringLiteral("FileSavePicture"))) {
     save->setEnabled(true);
-    connect(save, &QAction::triggered, this, [this] { (void)active_picture_->Leave(); });
+    connect(save, &QAction::triggered, this, [this] {
+      if (views_) (void)views_->PictureSave();
+    });
   }
   // "Save All Pictures": every changed photo, without questions.
   if (auto* saveAll = findChild<QAction*>(QStringLiteral("SaveAll"))) {
@@ -225,24 +173,19 @@ void TTopForm::WirePhotoCommands() {
   }
   if (auto* fit = findChild<QPushButton*>(QStringLiteral("FitToScreen"))) {
     fit->setEnabled(true);
-    connect(fit, &QPushButton::clicked, this, [this] { active_picture_->BestFit(); });
+    connect(fit, &QPushButton::clicked, this, [this] {
+      if (views_) (void)views_->PictureBestFit();
+    });
   }
   if (auto* full = findChild<QPushButton*>(QStringLiteral("Zoom100"))) {
     full->setEnabled(true);
-    connect(full, &QPushButton::clicked, this, [this] { active_picture_->ActualSize(); });
+    connect(full, &QPushButton::clicked, this, [this] {
+      if (views_) (void)views_->PictureActualSize();
+    });
   }
 }
 
 void TTopForm::DeletePhotoViews() {
-  if (collection_) {
-    collection_->ClearActiveChangedHook();
-    collection_->ClearPhotoRemovedHook();
-    collection_->ClearBeforeSaveAllHook();
-    collection_->ClearClickedHook();
-  }
-  active_picture_.reset();
-  picture_scroller_.reset();
-  exif_tree_.reset();
   collection_.reset();
   DestroyPlaceholderPhoto();
 }

@@ -14,13 +14,16 @@
 #include <unordered_set>
 #include <vector>
 
+#include "app/AppViews.h"
 #include "app/TopForm.h"
 #include "foundation/DebugLog.h"
 #include "foundation/Modules.h"
 #include "grid/PhotoTags.h"
 #include "grid/TmsGridJpg.h"
+#include "grid/TmsGridPhotoRows.h"
 #include "photos/ImageArray.h"
 #include "visual/qt/ControlGrid.h"
+#include "visual/qt/KeyCodes.h"
 #include "visual/qt/MessageBoxTarget.h"
 
 namespace {
@@ -38,11 +41,16 @@ void TTopForm::BuildTagViews() {
   tag_control_ = std::make_unique<cControlGrid>(root_visible_.get(), table);
   tags_ = std::make_unique<cTmsGridJpg>(*tag_control_);
   tags_->ResetColumns();
+  // From here on the main collection keeps its photos in the grid's rows: row r is the photo of
+  // index r - 1, so sorting the grid sorts the thumbnails too.
+  tag_rows_ = std::make_unique<cTmsGridPhotoRows>(*tags_);
+  (void)collection_->KeepPhotosIn(tag_rows_.get());
   table->installEventFilter(this);
   // The window handles the clicks itself: the grid core's own handling, then the collection.
+  tags_->SetOwner(collection_.get());
   tag_control_->SetCellClickCallback(
-      [](void* context, cControlGridBase*, i32 column, i32 row, u32) {
-        static_cast<TTopForm*>(context)->TagCellClicked(column, row);
+      [](void* context, cControlGridBase*, i32 column, i32 row, u32 shift) {
+        static_cast<TTopForm*>(context)->TagCellClicked(column, row, shift);
         return 0;
       },
       this);
@@ -50,93 +58,54 @@ void TTopForm::BuildTagViews() {
 }
 
 void TTopForm::DeleteTagViews() {
-  // The rows only show the collection's photos; they go before the collection does.
+  // The photos live in the grid's rows: they go back to the collection before the grid goes.
+  if (collection_) (void)collection_->KeepPhotosIn(nullptr);
+  tag_rows_.reset();
   tags_.reset();
   tag_control_.reset();
 }
 
 void TTopForm::SyncTagRows() {
   if (!tags_ || !collection_) return;
-  std::unordered_set<const cImageBaseJpg*> members;
-  for (int i = 0; i < collection_->Count(); ++i) members.insert(collection_->PhotoAt(i));
-  // Only pointers are compared here: a row whose photo left lets go of it without touching it,
-  // and all such rows go in one step.
-  for (i32 r = tags_->Grid().RowCount() - 1; r >= 1; --r) {
-    const cImageBaseJpg* photo = tags_->PhotoOfRow(r);
-    if (photo != nullptr && members.count(photo) == 0) (void)tags_->ForgetPhoto(photo);
+  // Rows come and go with the photos themselves; what is left to bring in step is their look.
+  // New rows get the zoom's font and sizes once, and every row shows its photo's hidden and
+  // selected state.
+  const i32 rows = tags_->Grid().RowCount();
+  if (rows != zoomed_row_count_) {
+    (void)tags_->ReapplyZoom();
+    zoomed_row_count_ = rows;
   }
-  (void)tags_->RemoveEmptyRows();
-  std::unordered_set<const cImageBaseJpg*> shown;
-  for (i32 r = 1; r < tags_->Grid().RowCount(); ++r) shown.insert(tags_->PhotoOfRow(r));
-  bool added = false;
-  for (int i = 0; i < collection_->Count(); ++i) {
-    cImage* photo = collection_->PhotoAt(i);
-    if (!IsPhoto(photo) || shown.count(photo) != 0) continue;
-    (void)tags_->AppendPhotoRowOf(*photo);
-    added = true;
-  }
-  // New rows get the zoom's font and sizes; every row shows its photo's hidden and selected state.
-  if (added) (void)tags_->ReapplyZoom();
   (void)tags_->UpdateHidden();
-  FollowActiveInGrid(collection_->ActivePhoto());
+  if (views_) views_->Selection().FollowActiveInGrid(collection_->ActivePhoto());
 }
 
-void TTopForm::FollowActiveInGrid(const cImage* photo) {
-  if (!tags_ || !IsPhoto(photo)) return;
-  const i32 row = tags_->RowOfPhoto(photo);
-  if (row < 0) return;
-  cControlGridBase& grid = tags_->Grid();
-  // A selection that already touches the row stays as the user made it.
-  for (i32 i = 0; i < grid.SelectedCount(); ++i)
-    if (grid.SelectedCell(i).row == row) return;
-  const i32 column = grid.SelectedCount() > 0 ? grid.SelectedCell(0).column : 0;
-  (void)grid.SelectCell(column, row);
-  (void)grid.ScrollIntoView(column, row);
-}
-
-void TTopForm::TagCellClicked(int column, int row) {
+void TTopForm::TagCellClicked(int column, int row, u32 shift) {
   if (!tags_ || !collection_) return;
   if (row == 0) {
-    // A header sorts by its column; a second click on it reverses the order.
+    // A header sorts by its column; a second click on it reverses the order. The grid makes its
+    // current photo active again in the new order; without one the active photo stays.
     sort_ascending_ = column == sort_column_ ? !sort_ascending_ : true;
     sort_column_ = column;
+    cImage* active = collection_->ActivePhoto();
     (void)tags_->SortByColumn(column, sort_ascending_);
-    FollowActiveInGrid(collection_->ActivePhoto());
+    if (tags_->CurrentPhoto() == nullptr) (void)collection_->OrderChanged(active);
+    if (views_) views_->Selection().FollowActiveInGrid(collection_->ActivePhoto());
     return;
   }
-  (void)tags_->CellClicked(column, row);
-  const cImageBaseJpg* photo = tags_->PhotoOfRow(row);
-  if (photo == nullptr) return;
-  for (int i = 0; i < collection_->Count(); ++i) {
-    cImage* member = collection_->PhotoAt(i);
-    if (member != photo) continue;
-    if (member != collection_->ActivePhoto()) (void)collection_->MakeActive(member);
-    return;
-  }
+  // The row's photo becomes active; Ctrl and Shift+Ctrl select photos as in the thumbnails.
+  (void)tags_->CellClicked(column, row, shift);
 }
 
 bool TTopForm::TagGridKey(int key, Qt::KeyboardModifiers modifiers) {
   if (!tags_ || !collection_ || (key != Qt::Key_Up && key != Qt::Key_Down)) return false;
-  if ((modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) != 0) return false;
   auto* table = findChild<QTableWidget*>(QStringLiteral("EditGroupGrid"));
   if (table == nullptr) return false;
   // While a cell is edited the keys belong to its editor.
   for (const QWidget* editor : table->viewport()->findChildren<QWidget*>())
     if (editor->isVisible()) return false;
-  const cControlGridBase& grid = tags_->Grid();
-  const i32 step = key == Qt::Key_Up ? -1 : 1;
-  i32 row = tags_->RowOfPhoto(collection_->ActivePhoto());
-  if (row < 0) row = table->currentRow() + 1;
-  // Hidden rows are skipped; at either end the key does nothing more.
-  for (row += step; row >= 1 && row < grid.RowCount(); row += step) {
-    if (grid.IsRowHidden(row)) continue;
-    const i32 column = table->currentColumn() >= 0 ? table->currentColumn() : 0;
-    TagCellClicked(column, row);
-    (void)tags_->Grid().SelectCell(column, row);
-    (void)tags_->Grid().ScrollIntoView(column, row);
-    break;
-  }
-  return true;
+  // Up and Down step over hidden rows and make the photo active; with Ctrl the photo left is
+  // selected too.
+  return tags_->KeyDown(VirtualKeyOf(key), ShiftStateOf(modifiers)) == 0;
 }
 
 void TTopForm::AddCustomTag(const QString& text) {

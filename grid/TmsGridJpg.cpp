@@ -11,20 +11,31 @@
 #include "exif/ExifSegmentApp1.h"
 #include "foundation/CharString.h"
 #include "foundation/DateTime.h"
+#include "foundation/DebugLog.h"
 #include "foundation/Modules.h"
 #include "foundation/NativePath.h"
+#include "foundation/NumberText.h"
 #include "foundation/TextConvert.h"
 #include "grid/PhotoTags.h"
 #include "maps/Coordinate.h"
 #include "markup/MarkupTag.h"
-#include "photos/ImageBaseJpg.h"
+#include "photos/Image.h"
+#include "photos/ImageOwnerBase.h"
 #include "visual/DialogResult.h"
+#include "visual/VisibleBase.h"
 
 namespace {
+
+// The grid the state dump shows: the newest one alive.
+cTmsGridJpg* gLiveGrid = nullptr;
 
 class cTmsGridJpgModule : public cModules {
  public:
   cTmsGridJpgModule() : cModules(u"TmsGridJpg") { Register(); }
+  cMarkupTag* DataDump(cMarkupTag* tag) override {
+    if (tag != nullptr && gLiveGrid != nullptr) (void)gLiveGrid->DataDump(*tag);
+    return tag;
+  }
 };
 cTmsGridJpgModule gTmsGridJpgModule;
 
@@ -50,22 +61,116 @@ cTmsGridJpg::cTmsGridJpg(cControlGridBase& grid) : cTmsGrid(grid) {
   UpdateDebugName();
   grid_.SetCellEditCallback(&cTmsGridJpg::OnCellEdited, this);
   grid_.SetCellClickCallback(&cTmsGridJpg::OnCellClicked, this);
+  grid_.SetEnterCallback(&cTmsGridJpg::OnEnter, this);
+  grid_.SetLeaveCallback(&cTmsGridJpg::OnLeave, this);
   SyncRows();
+  gLiveGrid = this;
 }
 
 cTmsGridJpg::~cTmsGridJpg() {
+  if (gLiveGrid == this) gLiveGrid = nullptr;
   grid_.SetCellEditCallback(nullptr, nullptr);
   grid_.SetCellClickCallback(nullptr, nullptr);
+  grid_.SetEnterCallback(nullptr, nullptr);
+  grid_.SetLeaveCallback(nullptr, nullptr);
 }
 
-i32 cTmsGridJpg::OnCellClicked(void* context, cControlGridBase* /*grid*/, i32 column, i32 row, u32 /*shift*/) {
-  return static_cast<cTmsGridJpg*>(context)->CellClicked(column, row);
+cTmsGridJpg* cTmsGridJpg::LiveInstance() { return gLiveGrid; }
+
+i32 cTmsGridJpg::OnCellClicked(void* context, cControlGridBase* /*grid*/, i32 column, i32 row, u32 shift) {
+  return static_cast<cTmsGridJpg*>(context)->CellClicked(column, row, shift);
 }
 
-i32 cTmsGridJpg::CellClicked(i32 /*column*/, i32 row) {
-  const cImageBaseJpg* photo = PhotoOfRow(row);
+i32 cTmsGridJpg::OnEnter(void* context, cControlGridBase* /*grid*/) {
+  auto* self = static_cast<cTmsGridJpg*>(context);
+  if (!self->refresh_pending_) return 0;
+  // Once: this refresh leaves the flag cleared, so the next entry does not size the grid again.
+  const i32 result = self->Refresh();
+  self->refresh_pending_ = false;
+  return result;
+}
+
+i32 cTmsGridJpg::OnLeave(void* context, cControlGridBase* /*grid*/) {
+  static_cast<cTmsGridJpg*>(context)->refresh_pending_ = false;
+  return 0;
+}
+
+cImage* cTmsGridJpg::Member(const cImageBaseJpg* photo) const {
+  if (owner_ == nullptr || photo == nullptr) return nullptr;
+  // The collection's photos are cImage; a row may show a photo of another kind.
+  const auto* image = dynamic_cast<const cImage*>(photo);
+  const int index = image != nullptr ? owner_->IndexOf(image) : -1;
+  return index >= 0 ? owner_->PhotoAt(index) : nullptr;
+}
+
+bool cTmsGridJpg::SelectInOwner(i32 row, bool toggle) {
+  cImage* member = Member(PhotoOfRow(row));
+  if (member == nullptr) return false;
+  const bool value = toggle ? !member->IsSelected() : true;
+  bool changed = false;
+  // The grid's own click callback follows; the collection's clicked hook is not called per photo.
+  if (member->IsSelected() != value) changed = owner_->SetSelected(member, value, false) >= 0;
+  RecolourRow(*member, row);
+  return changed;
+}
+
+i32 cTmsGridJpg::CellClicked(i32 /*column*/, i32 row, u32 shift) {
+  cImageBaseJpg* photo = PhotoOfRow(row);
   if (photo == nullptr) return rc::kFail;
   current_ = photo;
+  cImage* member = Member(photo);
+  if (member != nullptr) {
+    const bool ctrl = (shift & shift::kCtrl) != 0;
+    bool selection_changed = false;
+    if (ctrl && (shift & shift::kShift) != 0) {
+      // The range runs in the grid's row order, which is what the user sees.
+      i32 anchor = RowOfPhoto(owner_->ActivePhoto());
+      if (anchor < 0) anchor = row;
+      for (i32 r = std::min(anchor, row); r <= std::max(anchor, row); ++r) {
+        const cImageBaseJpg* p = PhotoOfRow(r);
+        if (p == nullptr || p->IsHidden()) continue;
+        if (SelectInOwner(r, false)) selection_changed = true;
+      }
+    } else if (ctrl) {
+      selection_changed = SelectInOwner(row, true);
+    }
+    if (selection_changed) (void)owner_->RefreshCounts();
+    if (owner_->ActivePhoto() != member) (void)owner_->MakeActive(member);
+  }
+  if (click_.IsSet()) (void)click_.function(click_.context, this, photo);
+  return 0;
+}
+
+i32 cTmsGridJpg::KeyStartRow() const {
+  if (owner_ != nullptr) {
+    const i32 row = RowOfPhoto(owner_->ActivePhoto());
+    if (row >= 1) return row;
+  }
+  const i32 row = RowOfPhoto(current_);
+  if (row >= 1) return row;
+  if (grid_.SelectedCount() > 0) return grid_.SelectedCell(0).row;
+  return rc::kFail;
+}
+
+i32 cTmsGridJpg::KeyDown(i32 key, u32 shift) {
+  if (key != kKeyUp && key != kKeyDown) return rc::kFail;
+  const i32 step = key == kKeyUp ? -1 : 1;
+  const i32 from = KeyStartRow();
+  // From nowhere Down goes to the first photo row and Up to the last.
+  i32 row = from >= 0 ? from + step : (step > 0 ? 1 : grid_.RowCount() - 1);
+  for (; row >= 1 && row < grid_.RowCount(); row += step) {
+    const cImageBaseJpg* photo = PhotoOfRow(row);
+    if (photo != nullptr && !photo->IsHidden() && !grid_.IsRowHidden(row)) break;
+  }
+  if (row < 1 || row >= grid_.RowCount()) return rc::kFail;
+  if ((shift & shift::kCtrl) != 0 && from >= 1 && SelectInOwner(from, false)) (void)owner_->RefreshCounts();
+  const i32 column = grid_.SelectedCount() > 0 ? std::max(grid_.SelectedCell(0).column, 0) : 0;
+  (void)grid_.SelectCell(column, row);
+  (void)grid_.ScrollIntoView(column, row);
+  cImageBaseJpg* photo = PhotoOfRow(row);
+  current_ = photo;
+  if (cImage* member = Member(photo); member != nullptr && owner_->ActivePhoto() != member)
+    (void)owner_->MakeActive(member);
   return 0;
 }
 
@@ -94,7 +199,7 @@ i32 cTmsGridJpg::SortByColumn(i32 column, bool ascending) {
   if (column < 0 || column >= grid_.ColumnCount()) return rc::kInvalid;
   SyncRows();
   const i32 count = grid_.RowCount();
-  if (count < 3) return 0;
+  if (count < 3) return Sorted(column);
   const bool gps = SortKind(column) == kSortCompare;
   std::vector<i32> order;
   for (i32 r = 1; r < count; ++r) order.push_back(r);
@@ -103,7 +208,22 @@ i32 cTmsGridJpg::SortByColumn(i32 column, bool ascending) {
     const std::u16string& tb = grid_.Cell(column, ascending ? b : a);
     return (gps ? CompareGps(ta, tb) : cCharString::CompareNoCase(ta, tb)) < 0;
   });
-  return ApplyRowOrder(order);
+  const i32 result = ApplyRowOrder(order);
+  if (result < 0) return result;
+  return Sorted(column);
+}
+
+i32 cTmsGridJpg::Sorted(i32 column) {
+  if (column < 0 || column >= grid_.ColumnCount()) return rc::kInvalid;
+  UpdateHidden();
+  // The collection's order may be the grid's row order: its thumbnails follow the sort.
+  if (owner_ != nullptr) (void)owner_->Layout(true);
+  const i32 row = RowOfPhoto(CurrentPhoto());
+  if (row < 1) return 0;
+  (void)grid_.SelectCell(column, row);
+  (void)grid_.ScrollIntoView(column, row);
+  (void)CellClicked(column, row, 0);
+  return 0;
 }
 
 i32 cTmsGridJpg::ApplyRowOrder(const std::vector<i32>& order) {
@@ -126,7 +246,24 @@ i32 cTmsGridJpg::ApplyRowOrder(const std::vector<i32>& order) {
 }
 
 i32 cTmsGridJpg::OnCellEdited(void* context, cControlGridBase* /*grid*/, i32 column, i32 row, u32 /*shift*/) {
-  return static_cast<cTmsGridJpg*>(context)->CommitCells({column, row, column, row});
+  auto* self = static_cast<cTmsGridJpg*>(context);
+  if (sCellRange* range = self->paste_range_) {
+    if (range->start_row < 0) {
+      *range = {column, row, column, row};
+    } else {
+      range->start_column = std::min(range->start_column, column);
+      range->start_row = std::min(range->start_row, row);
+      range->end_column = std::max(range->end_column, column);
+      range->end_row = std::max(range->end_row, row);
+    }
+  }
+  return self->CommitCells({column, row, column, row});
+}
+
+void cTmsGridJpg::LogPaste(i32 selFirst, i32 selLast, const sCellRange& range) {
+  DebugLog().WriteLine(u"pasting to " + DecimalText(selFirst) + u":" + DecimalText(selLast) + u" from rows " +
+                       DecimalText(range.start_row) + u":" + DecimalText(range.end_row) + u", cols " +
+                       DecimalText(range.start_column) + u":" + DecimalText(range.end_column));
 }
 
 void cTmsGridJpg::SyncRows() { rows_.resize(static_cast<size_t>(std::max(grid_.RowCount(), 0))); }
@@ -195,11 +332,17 @@ i32 cTmsGridJpg::RemovePhotoRow(const cImageBaseJpg* photo) {
   const i32 row = RowOfPhoto(photo);
   if (row < 0) return rc::kFail;
   if (current_ == photo) current_ = nullptr;
-  const i32 last = grid_.RowCount() - 1;
-  if (MoveRow(row, last) < 0) return rc::kFail;
-  grid_.SetRowCount(last);
-  SyncRows();  // the row object goes, and with it the photo
+  if (grid_.DeleteRow(row) < 0) return rc::kFail;
+  rows_.erase(rows_.begin() + row);  // the row object goes, and with it an owned photo
   return 0;
+}
+
+std::unique_ptr<cImageBaseJpg> cTmsGridJpg::TakePhotoRow(const cImageBaseJpg* photo) {
+  const i32 row = RowOfPhoto(photo);
+  if (row < 0 || !rows_[row].owned) return nullptr;
+  std::unique_ptr<cImageBaseJpg> owned = std::move(rows_[row].owned);
+  if (RemovePhotoRow(photo) < 0) return nullptr;
+  return owned;
 }
 
 i32 cTmsGridJpg::ForgetPhoto(const cImageBaseJpg* photo) {
@@ -335,8 +478,22 @@ i32 cTmsGridJpg::DeleteSelectedColumn() {
 i32 cTmsGridJpg::PasteRows(const std::u16string& text) {
   std::vector<cControlGridBase::sCellRef> selected;
   for (i32 i = 0; i < grid_.SelectedCount(); ++i) selected.push_back(grid_.SelectedCell(i));
+  // The cells the grid's paste writes come back one by one through OnCellEdited, which notes them.
+  sCellRange pasted{-1, -1, -1, -1};
+  paste_range_ = &pasted;
   i32 written = grid_.PasteText(text);
-  if (written < 0 || selected.size() < 2) return written;
+  paste_range_ = nullptr;
+  if (written < 0) return written;
+  i32 sel_first = grid_.RowCount(), sel_last = 0, sel_left = grid_.ColumnCount();
+  for (const cControlGridBase::sCellRef& c : selected) {
+    sel_first = std::min(sel_first, c.row);
+    sel_last = std::max(sel_last, c.row);
+    sel_left = std::min(sel_left, c.column);
+  }
+  // Nothing writable under the paste: the block is named by the selection's top-left cell.
+  if (pasted.start_row < 0) pasted = {sel_left, sel_first, sel_left, sel_first};
+  LogPaste(sel_first, sel_last, pasted);
+  if (selected.size() < 2) return written;
   std::u16string line = text;
   while (!line.empty() && (line.back() == u'\n' || line.back() == u'\r')) line.pop_back();
   // Several rows were pasted as they are; one value already filled every selected cell.
@@ -565,6 +722,7 @@ i32 cTmsGridJpg::Refresh() {
   SyncRows();
   for (i32 r = 1; r < grid_.RowCount(); ++r)
     if (!grid_.IsRowHidden(r)) rows_[r].height = grid_.RowHeight(r);
+  refresh_pending_ = true;
   return UpdateHidden();
 }
 
@@ -630,4 +788,40 @@ i32 cTmsGridJpg::LoadColumns(cMarkupTag& markup) {
     grid_.SetColumnWidth(column, static_cast<i32>(width));
   }
   return 0;
+}
+
+// ---- state dump ---------------------------------------------------------------------------------
+
+cMarkupTag* cTmsGridJpg::DataDump(cMarkupTag& parent) const {
+  cMarkupTag* dump = parent.Append(parent.NewChild(u"TmsGridJpg"));
+  cMarkupTag* header = dump->Append(dump->NewChild(u"Row0"));
+  for (i32 c = 0; c < grid_.ColumnCount(); ++c) {
+    cMarkupTag* column = header->Append(header->NewChild(u"Column"));
+    column->SetAttribute(u"index", static_cast<i64>(c));
+    column->SetAttribute(u"tag", static_cast<i64>(grid_.ColumnType(c)));
+    column->SetAttribute(u"ReadOnly", static_cast<i64>(grid_.IsReadOnly(c) ? 1 : 0));
+    column->SetAttribute(u"width", static_cast<i64>(grid_.ColumnWidth(c)));
+    column->SetText(Header(c));
+  }
+  std::vector<bool> selected(static_cast<size_t>(std::max(grid_.RowCount(), 0) * std::max(grid_.ColumnCount(), 0)));
+  for (i32 i = 0; i < grid_.SelectedCount(); ++i) {
+    const cControlGridBase::sCellRef cell = grid_.SelectedCell(i);
+    if (grid_.IsCell(cell.column, cell.row))
+      selected[static_cast<size_t>(cell.row * grid_.ColumnCount() + cell.column)] = true;
+  }
+  for (i32 r = 1; r < grid_.RowCount(); ++r) {
+    const cImageBaseJpg* photo = PhotoOfRow(r);
+    cMarkupTag* row = dump->Append(dump->NewChild(u"Row"));
+    row->SetAttribute(u"height", static_cast<i64>(grid_.IsRowHidden(r) ? 0 : grid_.RowHeight(r)));
+    row->SetAttribute(u"img", photo != nullptr ? std::u16string(photo->ClassName()) + u" #" + DecimalText(r - 1)
+                                               : std::u16string(u"none"));
+    if (photo != nullptr) row->SetText(photo->FileName());
+    for (i32 c = 0; c < grid_.ColumnCount(); ++c) {
+      cMarkupTag* cell = row->Append(row->NewChild(u"Column"));
+      cell->SetAttribute(u"select",
+                         static_cast<i64>(selected[static_cast<size_t>(r * grid_.ColumnCount() + c)] ? 1 : 0));
+      cell->SetText(grid_.Cell(c, r));
+    }
+  }
+  return dump;
 }

@@ -7,20 +7,31 @@
 // photo changed only when its document really changed; saving the file is the photo's business.
 // The column layout is written to and read from album markup.
 // Each row object owns its photo, or shows one that a collection keeps (AppendPhotoRowOf). The grid
-// control is not owned. UI thread only.
+// control and the owner (the collection whose selection and active photo the grid's clicks and
+// keys change) are not owned; without an owner the grid works alone. The newest live instance is
+// what the module's state dump shows. UI thread only.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "grid/TmsGrid.h"
 
+class cImage;
 class cImageBaseJpg;
+class cImageOwnerBase;
 class cMarkupTag;
+class cTmsGridJpg;
+
+// Called after a click on a photo row was handled, with the row's photo.
+using tGridPhotoFn = i32 (*)(void* context, cTmsGridJpg* grid, cImageBaseJpg* photo);
 
 class cTmsGridJpg : public cTmsGrid {
  public:
   // The height a photo row starts with and returns to when shown again.
   static constexpr i32 kDefaultRowHeight = 20;
+  // The virtual-key numbers of the arrow keys that move through the photo rows.
+  static constexpr i32 kKeyUp = 38;
+  static constexpr i32 kKeyDown = 40;
 
   explicit cTmsGridJpg(cControlGridBase& grid);
   ~cTmsGridJpg() override;
@@ -28,7 +39,11 @@ class cTmsGridJpg : public cTmsGrid {
 
   i32 ResetColumns() override;
   i32 CommitCells(const sCellRange& range) override;
+  // Sizes columns and rows to their content, keeps the row heights and settles the hidden rows.
+  // Sizes measured while the grid is not shown can be off, so the grid sizes itself once more
+  // when it next receives the focus (unless it lost the focus in between).
   i32 Refresh() override;
+  bool RefreshPending() const { return refresh_pending_; }
 
   // --- rows and photos ---
   // A new last row for `photo` (owned from now on), filled with its columns and tags (new tag
@@ -44,6 +59,9 @@ class cTmsGridJpg : public cTmsGrid {
   // Deletes the row of `photo`, and with it the photo when the row owns it. 0, or 0x80000000 when
   // no row holds it.
   i32 RemovePhotoRow(const cImageBaseJpg* photo);
+  // Deletes the row of `photo` and hands the photo back; nullptr (and the row stays) when no row
+  // owns it.
+  std::unique_ptr<cImageBaseJpg> TakePhotoRow(const cImageBaseJpg* photo);
   // The row showing `photo` lets go of it (an owned photo is deleted) and stays, without a photo,
   // until RemoveEmptyRows. For a collection removing many photos: one RemoveEmptyRows afterwards
   // instead of moving the rows once per photo. 0, or 0x80000000 when no row holds it.
@@ -57,9 +75,27 @@ class cTmsGridJpg : public cTmsGrid {
   i32 RowOfPhoto(const cImageBaseJpg* photo) const;
   // Deletes every row's photo (the rows stay, without photos).
   void ReleasePhotos();
-  // A click on a cell: a photo row's photo becomes the current photo. Installed as the grid's
-  // cell-click callback; a window that installs its own calls it from there. 0, or 0x80000000.
-  i32 CellClicked(i32 column, i32 row);
+  // The collection whose photos the rows show (not owned; nullptr: none).
+  void SetOwner(cImageOwnerBase* owner) { owner_ = owner; }
+  cImageOwnerBase* Owner() const { return owner_; }
+  // Called after a click on a photo row was handled (not owned; nullptr clears it).
+  void SetClickCallback(tGridPhotoFn fn, void* context) { click_ = {fn, context}; }
+
+  // A click on a cell with the shift state (shift::k...): a photo row's photo becomes the current
+  // photo. Ctrl alone toggles that photo's selection in the owner; Shift+Ctrl selects every photo
+  // whose row lies between the owner's active photo's row and this one (both included, hidden
+  // photos left as they are; without an active photo in the grid only this one); the rows it
+  // touches are recoloured. Then the owner makes the photo active (when it is not) and the click
+  // callback runs. Installed as the grid's cell-click callback; a window that installs
+  // its own calls it from there. 0, or 0x80000000 for a row without a photo.
+  i32 CellClicked(i32 column, i32 row, u32 shift = 0);
+  // Up and Down (kKeyUp, kKeyDown) move from the owner's active photo (else the current photo,
+  // else the selected cell) to the previous or next row whose photo is not hidden: that row's cell
+  // in the selected cell's column becomes the selection and is scrolled into view, its photo the
+  // current and the owner's active photo. With Ctrl the photo left is also selected in the owner
+  // and its row recoloured. 0 when the key was used, 0x80000000 when not (another key, nowhere to
+  // go).
+  i32 KeyDown(i32 key, u32 shift);
   // The photo of the last photo row clicked while it is still in the grid, else nullptr.
   cImageBaseJpg* CurrentPhoto() const;
 
@@ -67,8 +103,13 @@ class cTmsGridJpg : public cTmsGrid {
   // Sorts the photo rows by the column (stable): the GPS column by distance from the current photo
   // (nearest first when ascending; without a current photo with a position nothing moves), any
   // other by its text with letter case ignored. Rows keep their photos, cells, colours, heights
-  // and hidden state. 0, or 0x900000e3 for a column outside the grid.
+  // and hidden state. Then Sorted(column). 0, or 0x900000e3 for a column outside the grid.
   i32 SortByColumn(i32 column, bool ascending = true);
+  // After the rows were reordered by `column`: hidden rows settled again, the owner lays its
+  // thumbnails out again, and the current photo's cell in that column is selected, scrolled into
+  // view and handled as a plain click (no selection changes). 0, or 0x900000e3 for a column
+  // outside the grid.
+  i32 Sorted(i32 column);
   // The GPS column's comparison of two "lat, long" texts: -1, 0 or 1 by their distance from the
   // current photo's position; a text that is no position counts as farthest. 0 without a
   // current photo or position.
@@ -88,8 +129,10 @@ class cTmsGridJpg : public cTmsGrid {
   i32 DeleteSelectedColumn();
   // Pastes tab-separated text at the selection as the grid does; a single pasted row is then
   // repeated into every further visible row of the selection (hidden rows are skipped), and the
-  // filled block becomes the selection. Every written editable cell reaches its photo. Answers the
-  // number of cells written, or the grid's code (0xc00000e1 without a selection).
+  // filled block becomes the selection. Every written editable cell reaches its photo. The debug
+  // log gets "pasting to <selection's rows> from rows <rows>, cols <columns>" (each first:last)
+  // for the block the paste wrote. Answers the number of cells written, or the grid's code
+  // (0xc00000e1 without a selection).
   i32 PasteRows(const std::u16string& text);
   // "Paste Coordinate": with exactly one GPS cell of a photo row selected and a position ("lat,
   // long") on the clipboard, asks "Do you want to set the coordinates to <position>?" (six
@@ -131,6 +174,15 @@ class cTmsGridJpg : public cTmsGrid {
   // The saved height of a photo row (the height it gets when shown again).
   i32 SavedRowHeight(i32 row) const;
 
+  // --- state dump ---
+  // Appends "TmsGridJpg" to `parent`: "Row0" with one "Column" per column (index, tag = column
+  // type, ReadOnly, width; the header as text), then one "Row" per photo row (height, 0 when
+  // hidden; img = the photo's class and index; the photo's path as text) with one "Column" per cell (select; the
+  // cell's text as text). Answers the new element.
+  cMarkupTag* DataDump(cMarkupTag& parent) const;
+  // The instance the module's state dump shows: the newest one still alive, or nullptr.
+  static cTmsGridJpg* LiveInstance();
+
  protected:
   void ScaleRowHeight(i32 row, double q) override;
 
@@ -146,6 +198,16 @@ class cTmsGridJpg : public cTmsGrid {
   // A finished edit of the user (typing, pasting) reaches the photo.
   static i32 OnCellEdited(void* context, cControlGridBase* grid, i32 column, i32 row, u32 shift);
   static i32 OnCellClicked(void* context, cControlGridBase* grid, i32 column, i32 row, u32 shift);
+  static i32 OnEnter(void* context, cControlGridBase* grid);
+  static i32 OnLeave(void* context, cControlGridBase* grid);
+  // The owner's member for a row's photo, or nullptr (no owner, not one of its photos).
+  cImage* Member(const cImageBaseJpg* photo) const;
+  // Selects (or toggles) a photo in the owner and recolours its row; true when its selection changed.
+  bool SelectInOwner(i32 row, bool toggle);
+  // The row the keys move from, or 0x80000000.
+  i32 KeyStartRow() const;
+  // Writes the paste line of the debug log.
+  static void LogPaste(i32 selFirst, i32 selLast, const sCellRange& range);
   void SyncRows();
   // Moves photo row `from` to position `to`, the rows between shifting by one (cells, colours,
   // heights, hidden state and row objects alike).
@@ -156,4 +218,9 @@ class cTmsGridJpg : public cTmsGrid {
 
   std::vector<sRowObject> rows_;
   const cImageBaseJpg* current_ = nullptr;
+  cImageOwnerBase* owner_ = nullptr;
+  sCallback<tGridPhotoFn> click_;
+  bool refresh_pending_ = false;
+  // The cells a running paste wrote (row -1: none yet); nullptr outside a paste.
+  sCellRange* paste_range_ = nullptr;
 };

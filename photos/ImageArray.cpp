@@ -1,5 +1,7 @@
 #include "photos/ImageArray.h"
 
+#include <vector>
+
 #include "devices/DeviceFileStorageBase.h"
 #include "foundation/Modules.h"
 #include "visual/ControlScrollerBase.h"
@@ -64,14 +66,14 @@ cImageWindowGrid::cImageWindowGrid(cVisibleBase* parent, std::unique_ptr<cPlatfo
   UpdateDebugName();
 }
 
-cImageWindowGrid::~cImageWindowGrid() { photos_.DeleteAll(); }
+cImageWindowGrid::~cImageWindowGrid() { rows_->DeleteAll(); }
 
 i32 cImageWindowGrid::DeletePhoto(cImage* photo) { return DeletePhotoAt(IndexOf(photo)); }
 
 i32 cImageWindowGrid::DeletePhotoAt(int index) {
   if (index < 0 || index >= Count()) return rc::kNotFound;
   cImage* active = ActivePhoto();
-  GB_RETURN_IF_FAILED(photos_.DeleteAt(index));
+  GB_RETURN_IF_FAILED(rows_->DeleteAt(index));
   active_index_ = active_index_ == index ? std::min(index, Count() - 1) : IndexOf(active);
   return 0;
 }
@@ -79,4 +81,32 @@ i32 cImageWindowGrid::DeletePhotoAt(int index) {
 i32 cImageWindowGrid::Reset() {
   active_index_ = -1;
   return MakeActive(&PlaceholderPhoto());
+}
+
+i32 cImageWindowGrid::KeepPhotosIn(cPhotoRowsBase* rows) {
+  cPhotoRowsBase* target = rows != nullptr ? rows : &own_;
+  if (target == rows_) return 0;
+  cImage* active = ActivePhoto();
+  // Taken from the end, which costs a row store the least, then given in the original order.
+  std::vector<cImage*> moving;
+  moving.reserve(static_cast<size_t>(Count()));
+  for (int i = Count() - 1; i >= 0; --i) {
+    cImage* photo = rows_->At(i);
+    if (rows_->Detach(photo) >= 0) moving.push_back(photo);
+  }
+  rows_ = target;
+  i32 result = 0;
+  for (auto it = moving.rbegin(); it != moving.rend(); ++it)
+    if (rows_->Append(*it) < 0) {
+      delete *it;  // a store that refuses a photo cannot keep it; nothing else holds it now
+      result = rc::kFail;
+    }
+  active_index_ = IndexOf(active);
+  return result;
+}
+
+i32 cImageWindowGrid::OrderChanged(cImage* active) {
+  active_index_ = IndexOf(active);
+  Layout(true);
+  return 0;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // cImageArray: a thumbnail window that keeps its photos in its own owning list (the directory
 // preview derives from it). It can sort the list by the photos' OrdersBefore (the program-wide
-// sort column). cImageWindowGrid: the main collection; its photos will be the rows of the tag
-// grid, and until the grid takes them over they live in a list of their own, as here.
+// sort column). cImageWindowGrid: the main collection; its photos live in the rows of the tag
+// grid once the window hands it the grid's rows, and in a list of its own until then.
 // Both own their photos. UI thread only.
 #include "photos/ImageWindow.h"
 
@@ -42,20 +42,30 @@ class cImageWindowGrid : public cImageWindow {
   u32 ClassId() const override { return kClassId; }
   const char16_t* ClassName() const override { return u"ImageWindowGrid"; }
 
-  int Count() const override { return photos_.Count(); }
-  cImage* PhotoAt(int index) const override { return photos_.At(index); }
-  int IndexOf(const cImage* photo) const override { return photos_.IndexOf(photo); }
-  i32 AppendPhoto(cImage* photo) override { return photos_.Append(photo); }
+  int Count() const override { return rows_->Count(); }
+  cImage* PhotoAt(int index) const override { return rows_->At(index); }
+  int IndexOf(const cImage* photo) const override { return rows_->IndexOf(photo); }
+  i32 AppendPhoto(cImage* photo) override { return rows_->Append(photo); }
   i32 DeletePhoto(cImage* photo) override;
-  i32 InsertPhotoAt(cImage* photo, int index) override { return photos_.Insert(photo, index); }
+  i32 InsertPhotoAt(cImage* photo, int index) override { return rows_->Insert(photo, index); }
   i32 DeletePhotoAt(int index) override;
-  i32 DetachPhoto(cImage* photo) override { return photos_.Detach(photo); }
+  i32 DetachPhoto(cImage* photo) override { return rows_->Detach(photo); }
   // Makes the placeholder active; the photos stay.
   i32 Reset() override;
+
+  // From now on the photos live in `rows` (the tag grid's rows: row r holds the photo of index
+  // r - 1), the ones kept so far moving there in their order; nullptr brings them back into the
+  // collection's own list. `rows` must outlive its use: hand back (nullptr) before it goes.
+  i32 KeepPhotosIn(cPhotoRowsBase* rows);
+  bool KeepsOwnPhotos() const { return rows_ == &own_; }
+  // The store put the photos in another order (a sorted grid); `active` was the active photo
+  // before. It stays active and the tiles are laid out in the new order.
+  i32 OrderChanged(cImage* active);
 
   const cFilenameString& PicturesFolder() const { return pictures_folder_; }
 
  private:
-  cPhotoList photos_;
+  cPhotoList own_;
+  cPhotoRowsBase* rows_ = &own_;
   cFilenameString pictures_folder_;
 };

@@ -8,6 +8,7 @@
 
 #include "foundation/VectorPtr.h"
 #include "photos/ImageOwnerBase.h"
+#include "photos/PhotoRowsBase.h"
 
 class cControlScrollerBase;
 
@@ -73,18 +74,18 @@ class cImageWindow : public cImageOwnerBase {
 
 // The owning list of photos behind cImageArray and cImageWindowGrid; the placeholder photo is its
 // "none" item.
-class cPhotoList {
+class cPhotoList : public cPhotoRowsBase {
  public:
   cPhotoList() : list_(&PlaceholderPhoto()) {}
-  int Count() const { return list_.Count(); }
-  cImage* At(int index) const { return list_.At(index); }
-  int IndexOf(const cImage* photo) const;
-  i32 Append(cImage* photo);
-  i32 Insert(cImage* photo, int index);
+  int Count() const override { return list_.Count(); }
+  cImage* At(int index) const override { return list_.At(index); }
+  int IndexOf(const cImage* photo) const override;
+  i32 Append(cImage* photo) override;
+  i32 Insert(cImage* photo, int index) override;
   i32 Delete(cImage* photo) { return list_.Delete(photo); }
-  i32 DeleteAt(int index);
-  i32 Detach(cImage* photo);
-  void DeleteAll() { list_.DeleteAll(); }
+  i32 DeleteAt(int index) override;
+  i32 Detach(cImage* photo) override;
+  void DeleteAll() override { list_.DeleteAll(); }
   // Stable order by `before(a, b)`.
   void Sort(bool (*before)(const cImage* a, const cImage* b));
 

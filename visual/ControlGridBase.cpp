@@ -73,6 +73,22 @@ i32 cControlGridBase::SetRowCount(i32 count) {
   return 0;
 }
 
+i32 cControlGridBase::DeleteRow(i32 row) {
+  if (row < 1 || row >= RowCount()) return rc::kInvalid;
+  rows_.erase(rows_.begin() + row);
+  std::erase_if(selection_, [row](const sCellRef& c) { return c.row == row; });
+  for (sCellRef& c : selection_)
+    if (c.row > row) --c.row;
+  if (highlight_.IsSet()) {
+    if (highlight_.cell.row == row)
+      highlight_ = sHighlight{};
+    else if (highlight_.cell.row > row)
+      --highlight_.cell.row;
+  }
+  PresentRowDeleted(row);
+  return 0;
+}
+
 const std::u16string& cControlGridBase::Cell(i32 column, i32 row) const {
   const sCell* c = At(column, row);
   return c ? c->text : kEmpty;

@@ -51,6 +51,9 @@ class cControlGridBase : public cControlObject {
   i32 SetColumnCount(i32 count);
   i32 SetRowCount(i32 count);
   bool IsCell(i32 column, i32 row) const;
+  // Deletes data row `row` (1 .. count-1); the rows after it move up one, the selection and the
+  // highlight follow their cells and lose those of the deleted row. 0x900000e3 for another row.
+  i32 DeleteRow(i32 row);
 
   // Cells; out-of-range cells answer the empty text / 0 and refuse changes with 0x900000e3.
   const std::u16string& Cell(i32 column, i32 row) const;
@@ -135,6 +138,8 @@ class cControlGridBase : public cControlObject {
   // The row count changed from `previous`; a binding may present just the rows that came or went.
   virtual void PresentRowCount(i32 /*previous*/) { PresentAll(); }
   virtual void PresentCell(i32 /*column*/, i32 /*row*/) {}
+  // Data row `row` was deleted; a binding may drop just that row.
+  virtual void PresentRowDeleted(i32 /*row*/) { PresentAll(); }
   virtual void PresentColumn(i32 /*column*/) {}
   virtual void PresentRow(i32 /*row*/) {}
   virtual void PresentSelection() {}

@@ -398,6 +398,14 @@ TEST_F(TagsWorkflowTest, HeaderClicksSortTheRowsAndThePopupPastesIntoTheSelectio
   EXPECT_EQ(Names(), (QStringList{"Canon_40D.jpg", "DSCN0010.jpg", "landscape_2.jpg"}));
   clickHeader("File Name");
   EXPECT_EQ(Names(), (QStringList{"landscape_2.jpg", "DSCN0010.jpg", "Canon_40D.jpg"}));
+  // The thumbnails are the same photos in the same order: the collection keeps them in the rows.
+  for (int i = 0; i < collection->Count(); ++i) {
+    EXPECT_TRUE(QString::fromStdU16String(collection->PhotoAt(i)->FileName()).endsWith(Names()[i])) << i;
+    if (i == 0) continue;
+    const sRect before = collection->PhotoAt(i - 1)->Bounds();
+    const sRect here = collection->PhotoAt(i)->Bounds();
+    EXPECT_LT(before.y * 10000 + before.x, here.y * 10000 + here.x) << "tiles laid out in the new order";
+  }
   // Each row still shows its own photo: a click makes that photo active, and the collection's
   // changes keep the sorted order.
   for (int r = 0; r < table->rowCount(); ++r)

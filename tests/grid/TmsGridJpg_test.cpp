@@ -3,20 +3,28 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "exif/ExifApp1.h"
 #include "exif/ExifFile.h"
 #include "exif/ExifSegmentApp1.h"
+#include "foundation/Modules.h"
 #include "foundation/NativePath.h"
+#include "foundation/NumberText.h"
 #include "foundation/TextConvert.h"
 #include "grid/PhotoTags.h"
 #include "markup/MarkupTag.h"
 #include "photos/Image.h"
+#include "photos/ImageOwnerBase.h"
 #include "support/TestSupport.h"
+#include "visual/LogTail.h"
+#include "visual/VisibleBase.h"
 
 namespace {
 
@@ -489,6 +497,446 @@ TEST_F(TmsGridJpg, TheWindowsTextTagsOfAPhotoGetReadOnlyColumns) {
     EXPECT_FALSE(tags_.PhotoOfRow(r)->IsChanged());
     EXPECT_EQ(Stored(*tags_.PhotoOfRow(r)), u"") << "EXIF values are not copied into the document";
   }
+}
+
+// ---- the grid with its collection --------------------------------------------------------------
+
+// A collection that lists the grid's photos without owning them (the rows own them here), and
+// counts its layouts.
+class cListOwner : public cImageOwnerBase {
+ public:
+  cListOwner() : cImageOwnerBase(nullptr) {}
+  cImage* NewTile() override { return new cImage(nullptr); }
+  int Count() const override { return static_cast<int>(photos.size()); }
+  cImage* PhotoAt(int index) const override {
+    return index >= 0 && index < Count() ? photos[static_cast<size_t>(index)] : &PlaceholderPhoto();
+  }
+  int IndexOf(const cImage* photo) const override {
+    const auto it = std::find(photos.begin(), photos.end(), photo);
+    return it == photos.end() ? -1 : static_cast<int>(it - photos.begin());
+  }
+  i32 AppendPhoto(cImage* photo) override {
+    photos.push_back(photo);
+    return 0;
+  }
+  i32 PrepareTile(cImage* /*photo*/) override { return 0; }
+  i32 DeletePhoto(cImage* photo) override { return DetachPhoto(photo); }
+  i32 InsertPhotoAt(cImage* photo, int index) override {
+    photos.insert(photos.begin() + std::clamp(index, 0, Count()), photo);
+    return 0;
+  }
+  i32 DeletePhotoAt(int index) override { return DetachPhoto(PhotoAt(index)); }
+  i32 DetachPhoto(cImage* photo) override {
+    const int index = IndexOf(photo);
+    if (index < 0) return rc::kFail;
+    photos.erase(photos.begin() + index);
+    return 0;
+  }
+  i32 Reset() override { return 0; }
+  i32 ScrollTo(cImage* /*photo*/) override { return 0; }
+  i32 Layout(bool /*force*/) override {
+    ++layouts;
+    return 0;
+  }
+
+  std::vector<cImage*> photos;
+  int layouts = 0;
+};
+
+constexpr u32 kCtrl = shift::kCtrl;
+constexpr u32 kShiftCtrl = shift::kShift | shift::kCtrl;
+// A colour no recolouring gives, to see which rows were recoloured.
+constexpr u32 kUntouched = 0xFF123456;
+
+class TmsGridJpgOwned : public TmsGridJpg {
+ protected:
+  // Five photos, in the collection in row order; the photo of row 3 is hidden. Column 5 is "Place".
+  void SetUp() override {
+    TmsGridJpg::SetUp();
+    AddPhotos(5);
+    for (i32 r = 1; r <= 5; ++r) owner_.AppendPhoto(Row(r));
+    place_ = tags_.AddCustomColumn(u"Place");
+    Row(3)->SetHidden(true);
+    tags_.UpdateHidden();
+    tags_.SetOwner(&owner_);
+    owner_.SetActiveChangedHook(
+        [](void* context, cImageOwnerBase*, cImage*) {
+          ++*static_cast<int*>(context);
+          return 0;
+        },
+        &active_changes_);
+    tags_.SetClickCallback(
+        [](void* context, cTmsGridJpg*, cImageBaseJpg* photo) {
+          static_cast<std::vector<cImageBaseJpg*>*>(context)->push_back(photo);
+          return 0;
+        },
+        &clicked_);
+  }
+  cImage* Row(i32 row) const { return static_cast<cImage*>(tags_.PhotoOfRow(row)); }
+  i32 ActiveRow() const { return tags_.RowOfPhoto(owner_.ActivePhoto()); }
+  std::set<i32> SelectedRows() const {
+    std::set<i32> rows;
+    for (i32 r = 1; r <= 5; ++r)
+      if (Row(r)->IsSelected()) rows.insert(r);
+    return rows;
+  }
+  void PaintUntouched() {
+    for (i32 r = 1; r <= 5; ++r)
+      for (i32 c = 0; c < grid_.ColumnCount(); ++c) grid_.SetCellColor(c, r, kUntouched);
+  }
+  // Whether every cell of the row shows the photo's selection (else it still shows kUntouched).
+  bool Recoloured(i32 row) const {
+    const bool selected = Row(row)->IsSelected();
+    return grid_.CellColor(0, row) == (selected ? G::kSelectedReadOnlyColor : G::kReadOnlyColor) &&
+           grid_.CellColor(place_, row) == (selected ? G::kSelectedEditableColor : G::kEditableColor);
+  }
+
+  cListOwner owner_;
+  i32 place_ = -1;
+  int active_changes_ = 0;
+  std::vector<cImageBaseJpg*> clicked_;
+};
+
+TEST_F(TmsGridJpgOwned, ClickingARowMakesItsPhotoActiveAndCtrlChangesTheSelection) {
+  struct Case {
+    const char* name;
+    i32 active;  // row of the active photo before the click; 0: none
+    std::set<i32> before;
+    i32 row;
+    u32 shift;
+    std::set<i32> after;
+    std::set<i32> recoloured;
+  };
+  const Case kCases[] = {
+      {"plain", 1, {2}, 4, 0, {2}, {}},
+      {"shift alone", 1, {}, 4, shift::kShift, {}, {}},
+      {"ctrl selects", 1, {5}, 2, kCtrl, {2, 5}, {2}},
+      {"ctrl unselects", 1, {2, 5}, 2, kCtrl, {5}, {2}},
+      {"ctrl on the active photo", 2, {}, 2, kCtrl, {2}, {2}},
+      {"range down skips the hidden photo", 1, {}, 5, kShiftCtrl, {1, 2, 4, 5}, {1, 2, 4, 5}},
+      {"range up adds to the selection", 5, {1}, 2, kShiftCtrl, {1, 2, 4, 5}, {2, 4, 5}},
+      {"range without an active photo", 0, {}, 4, kShiftCtrl, {4}, {4}},
+  };
+  Row(3)->SetSelected(false);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    for (i32 r = 1; r <= 5; ++r) Row(r)->SetSelected(c.before.count(r) != 0);
+    owner_.MakeActive(c.active > 0 ? Row(c.active) : &PlaceholderPhoto());
+    PaintUntouched();
+    active_changes_ = 0;
+    clicked_.clear();
+    // As the grid control reports a click: the shift state reaches the tag grid.
+    ASSERT_EQ(grid_.CellClicked(place_, c.row, c.shift), 0);
+    EXPECT_EQ(SelectedRows(), c.after);
+    EXPECT_FALSE(Row(3)->IsSelected()) << "a hidden photo is left as it is";
+    for (i32 r = 1; r <= 5; ++r) {
+      SCOPED_TRACE(r);
+      if (c.recoloured.count(r) != 0) {
+        EXPECT_TRUE(Recoloured(r));
+      } else {
+        EXPECT_EQ(grid_.CellColor(0, r), kUntouched) << "only the rows named are recoloured";
+      }
+    }
+    EXPECT_EQ(ActiveRow(), c.row);
+    EXPECT_EQ(active_changes_, c.active == c.row ? 0 : 1) << "an active photo is not made active again";
+    EXPECT_EQ(tags_.CurrentPhoto(), Row(c.row));
+    EXPECT_EQ(clicked_, std::vector<cImageBaseJpg*>{Row(c.row)});
+  }
+  // The header row and a row outside the grid are no photo: nothing changes, nothing is called.
+  clicked_.clear();
+  for (i32 row : {0, 6, -1}) EXPECT_EQ(tags_.CellClicked(0, row, kCtrl), rc::kFail);
+  EXPECT_TRUE(clicked_.empty());
+  EXPECT_EQ(ActiveRow(), 4);
+}
+
+TEST_F(TmsGridJpgOwned, WithoutAnOwnerAClickOnlyMovesTheCurrentPhoto) {
+  tags_.SetOwner(nullptr);
+  EXPECT_EQ(tags_.Owner(), nullptr);
+  owner_.MakeActive(Row(1));
+  active_changes_ = 0;
+  for (u32 shift : {0u, kCtrl, kShiftCtrl}) {
+    EXPECT_EQ(tags_.CellClicked(0, 4, shift), 0);
+    EXPECT_EQ(tags_.CurrentPhoto(), Row(4));
+  }
+  EXPECT_TRUE(SelectedRows().empty());
+  EXPECT_EQ(active_changes_, 0);
+  EXPECT_EQ(ActiveRow(), 1);
+  EXPECT_EQ(clicked_.size(), 3u) << "the click callback does not need an owner";
+  // A row whose photo is not the collection's: the owner is left alone.
+  tags_.SetOwner(&owner_);
+  owner_.DetachPhoto(Row(2));
+  EXPECT_EQ(tags_.CellClicked(0, 2, kCtrl), 0);
+  EXPECT_FALSE(Row(2)->IsSelected());
+  EXPECT_EQ(ActiveRow(), 1);
+  EXPECT_EQ(tags_.CurrentPhoto(), Row(2));
+}
+
+TEST_F(TmsGridJpgOwned, UpAndDownMoveToTheNextVisiblePhoto) {
+  struct Case {
+    const char* name;
+    i32 active;
+    i32 key;
+    u32 shift;
+    i32 result;
+    i32 row;  // the active row afterwards
+    std::set<i32> selected;
+  };
+  const Case kCases[] = {
+      {"down skips the hidden row", 2, cTmsGridJpg::kKeyDown, 0, 0, 4, {}},
+      {"up skips the hidden row", 4, cTmsGridJpg::kKeyUp, 0, 0, 2, {}},
+      {"down", 4, cTmsGridJpg::kKeyDown, 0, 0, 5, {}},
+      {"up to the first", 2, cTmsGridJpg::kKeyUp, 0, 0, 1, {}},
+      {"ctrl selects the photo left", 2, cTmsGridJpg::kKeyDown, kCtrl, 0, 4, {2}},
+      {"ctrl up", 5, cTmsGridJpg::kKeyUp, kCtrl, 0, 4, {5}},
+      {"shift alone selects nothing", 4, cTmsGridJpg::kKeyUp, shift::kShift, 0, 2, {}},
+      {"past the last", 5, cTmsGridJpg::kKeyDown, kCtrl, rc::kFail, 5, {}},
+      {"before the first", 1, cTmsGridJpg::kKeyUp, 0, rc::kFail, 1, {}},
+      {"left is not used", 2, 37, 0, rc::kFail, 2, {}},
+      {"a letter is not used", 2, 'A', 0, rc::kFail, 2, {}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    for (i32 r = 1; r <= 5; ++r) Row(r)->SetSelected(false);
+    owner_.MakeActive(Row(c.active));
+    grid_.SelectCell(place_, c.active);
+    PaintUntouched();
+    EXPECT_EQ(tags_.KeyDown(c.key, c.shift), c.result);
+    EXPECT_EQ(ActiveRow(), c.row);
+    EXPECT_EQ(SelectedRows(), c.selected);
+    ASSERT_EQ(grid_.SelectedCount(), 1);
+    EXPECT_EQ(grid_.SelectedCell(0), (cControlGridBase::sCellRef{place_, c.row})) << "the same column, the new row";
+    if (c.result == 0) {
+      EXPECT_EQ(tags_.CurrentPhoto(), Row(c.row));
+    }
+    for (i32 r : c.selected) EXPECT_TRUE(Recoloured(r)) << r;
+  }
+}
+
+TEST_F(TmsGridJpgOwned, KeysMoveFromTheCurrentPhotoWithoutAnOwner) {
+  tags_.SetOwner(nullptr);
+  // Nothing clicked and no cell selected: Down starts at the first row, Up at the last.
+  grid_.ClearSelection();
+  EXPECT_EQ(tags_.KeyDown(cTmsGridJpg::kKeyDown, 0), 0);
+  EXPECT_EQ(tags_.CurrentPhoto(), Row(1));
+  EXPECT_EQ(grid_.SelectedCell(0), (cControlGridBase::sCellRef{0, 1}));
+  tags_.ReleasePhotos();
+  grid_.ClearSelection();
+  EXPECT_EQ(tags_.KeyDown(cTmsGridJpg::kKeyUp, 0), rc::kFail) << "no photo rows left";
+
+  cControlGridBase other_grid(nullptr);
+  cTmsGridJpg other(other_grid);
+  other.ResetColumns();
+  EXPECT_EQ(other.KeyDown(cTmsGridJpg::kKeyDown, 0), rc::kFail);
+  other.AppendPhotoRow(Photo("exif-samples/Canon_40D.jpg"));
+  other.AppendPhotoRow(Photo("exif-samples/DSCN0010.jpg"));
+  other.AppendPhotoRow(Photo("exif-samples/Nikon_D70.jpg"));
+  other.CellClicked(3, 2);
+  other_grid.SelectCell(3, 2);
+  EXPECT_EQ(other.KeyDown(cTmsGridJpg::kKeyUp, kCtrl), 0);
+  EXPECT_EQ(other.CurrentPhoto(), other.PhotoOfRow(1));
+  EXPECT_FALSE(other.PhotoOfRow(2)->IsSelected()) << "selecting is the collection's business";
+  EXPECT_EQ(other_grid.SelectedCell(0), (cControlGridBase::sCellRef{3, 1}));
+}
+
+TEST_F(TmsGridJpgOwned, SortingSelectsTheCurrentPhotosCellAndLaysTheCollectionOutAgain) {
+  const char16_t* values[] = {u"", u"d", u"b", u"a", u"e", u"c"};
+  for (i32 r = 1; r <= 5; ++r) grid_.CellEditFinished(place_, r, values[r]);
+  cImage* current = Row(2);  // "b"
+  Row(4)->SetSelected(true);
+  ASSERT_EQ(tags_.CellClicked(0, 2, 0), 0);
+  owner_.MakeActive(Row(5));
+  const int layouts = owner_.layouts;
+  clicked_.clear();
+  ASSERT_EQ(tags_.SortByColumn(place_), 0);
+  // a (hidden), b, c, d, e
+  ASSERT_EQ(tags_.PhotoOfRow(2), current);
+  EXPECT_EQ(owner_.layouts, layouts + 1);
+  ASSERT_EQ(grid_.SelectedCount(), 1);
+  EXPECT_EQ(grid_.SelectedCell(0), (cControlGridBase::sCellRef{place_, 2}));
+  EXPECT_EQ(owner_.ActivePhoto(), current) << "the sorted-to cell counts as clicked";
+  EXPECT_EQ(clicked_, std::vector<cImageBaseJpg*>{current});
+  EXPECT_EQ(SelectedRows(), std::set<i32>{5}) << "the photo of e is still the only selected one";
+  EXPECT_TRUE(grid_.IsRowHidden(1));
+  EXPECT_EQ(grid_.Cell(place_, 1), u"a");
+  // Without a current photo only the hidden rows and the layout are settled.
+  tags_.ReleasePhotos();
+  grid_.ClearSelection();
+  EXPECT_EQ(tags_.Sorted(place_), 0);
+  EXPECT_EQ(grid_.SelectedCount(), 0);
+  EXPECT_EQ(owner_.layouts, layouts + 2);
+  EXPECT_EQ(tags_.Sorted(99), rc::kInvalid);
+  EXPECT_EQ(tags_.Sorted(-1), rc::kInvalid);
+}
+
+TEST_F(TmsGridJpg, ARefreshIsRepeatedOnceWhenTheGridIsNextEntered) {
+  AddPhotos(2);
+  const auto resized = [this] { return grid_.ColumnWidth(0) != 999; };
+  struct Case {
+    const char* name;
+    bool refresh;  // the program refreshes first
+    bool leave;    // the grid loses the focus before it is entered again
+    bool sized;
+  };
+  const Case kCases[] = {{"refreshed, entered", true, false, true},
+                         {"entered again", false, false, false},
+                         {"refreshed, left, entered", true, true, false},
+                         {"refreshed again, entered", true, false, true}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    if (c.refresh) {
+      EXPECT_EQ(tags_.Refresh(), 0);
+      EXPECT_TRUE(tags_.RefreshPending());
+    }
+    if (c.leave) {
+      grid_.FocusLeft();
+      EXPECT_FALSE(tags_.RefreshPending());
+    }
+    grid_.SetColumnWidth(0, 999);
+    grid_.FocusEntered();
+    EXPECT_EQ(resized(), c.sized);
+    EXPECT_FALSE(tags_.RefreshPending()) << "the refresh on entering asks for no further one";
+  }
+}
+
+// The lines of the debug log written since `tail` was made that start with `prefix`.
+std::vector<std::string> LogLines(const cLogTail& tail, const std::string& prefix) {
+  std::vector<std::string> lines;
+  std::istringstream in(tail.Since());
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind(prefix, 0) == 0) lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST_F(TmsGridJpg, APasteWritesTheSelectionAndThePastedBlockToTheLog) {
+  AddPhotos(6);
+  const i32 place = tags_.AddCustomColumn(u"Place");
+  const i32 who = tags_.AddCustomColumn(u"Who");
+  ASSERT_EQ(who, grid_.ColumnCount() - 1) << "the last column";
+  tags_.PhotoOfRow(3)->SetHidden(true);
+  tags_.UpdateHidden();
+  struct Case {
+    const char* name;
+    std::vector<cControlGridBase::sCellRef> selection;
+    const char16_t* text;
+    // The line's numbers: selected rows, pasted rows, pasted columns.
+    i32 numbers[6];
+  };
+  const Case kCases[] = {
+      {"one row into six", {{place, 1}, {who, 6}}, u"Rome\tAnn\n", {1, 6, 1, 1, place, who}},
+      {"three lines over a hidden row", {{place, 2}, {place, 4}}, u"x\ny\nz", {2, 4, 2, 5, place, place}},
+      {"from a hidden first row", {{place, 3}, {who, 5}}, u"k\tl\n", {3, 5, 4, 4, place, who}},
+      {"past the last column", {{who, 4}}, u"a\tb", {4, 4, 4, 4, who, who}},
+      {"one value into several cells", {{who, 5}, {place, 2}}, u"v", {2, 5, 2, 5, place, who}},
+      {"onto read-only cells", {{1, 2}, {0, 1}}, u"q", {1, 2, 1, 1, 0, 0}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    grid_.ClearSelection();
+    for (const cControlGridBase::sCellRef& cell : c.selection) grid_.AddToSelection(cell.column, cell.row);
+    const auto n = [&c](int i) { return std::to_string(c.numbers[i]); };
+    const std::string line =
+        "pasting to " + n(0) + ":" + n(1) + " from rows " + n(2) + ":" + n(3) + ", cols " + n(4) + ":" + n(5);
+    cLogTail tail;
+    EXPECT_GE(tags_.PasteRows(c.text), 0);
+    EXPECT_EQ(LogLines(tail, "pasting"), std::vector<std::string>{line});
+  }
+  // Without a selection nothing is pasted and nothing logged.
+  grid_.ClearSelection();
+  cLogTail tail;
+  EXPECT_LT(tags_.PasteRows(u"x"), 0);
+  EXPECT_TRUE(LogLines(tail, "pasting").empty());
+}
+
+// ---- state dump ---------------------------------------------------------------------------------
+
+std::u16string Attribute(const cMarkupTag& tag, const char16_t* key) {
+  std::u16string value;
+  return tag.GetAttribute(key, value) >= 0 ? value : u"<none>";
+}
+
+cMarkupTag* DumpOf(cMarkupTag& all) {
+  for (cMarkupTag* child : all.Children())
+    if (child->Name() == u"TmsGridJpg") return child;
+  return nullptr;
+}
+
+TEST(TmsGridJpgDump, TheLiveGridDumpsItsColumnsAndPhotoRows) {
+  cControlGridBase grid(nullptr);
+  {
+    cTmsGridJpg tags(grid);
+    tags.ResetColumns();
+    tags.AppendPhotoRow(Photo("exif-samples/DSCN0010.jpg", {{u"Place", u"Lake & <hill>"}}));
+    tags.AppendPhotoRow(Photo("exif-samples/no_exif.jpg"));
+    const i32 place = tags.FindColumn(u"Place");
+    ASSERT_EQ(place, 5);
+    const i32 columns = grid.ColumnCount();
+    grid.SetColumnWidth(place, 77);
+    grid.SetRowHeight(1, 31);
+    tags.PhotoOfRow(2)->SetHidden(true);
+    tags.UpdateHidden();
+    grid.SelectCell(place, 1);
+    grid.AddToSelection(0, 2);
+    ASSERT_EQ(cTmsGridJpg::LiveInstance(), &tags);
+
+    cMarkupTag all(u"DataDumpAll");
+    DataDumpAll(&all);
+    cMarkupTag* dump = DumpOf(all);
+    ASSERT_NE(dump, nullptr) << "the module dumps the live grid";
+    ASSERT_EQ(dump->ChildCount(), 3);
+    const cMarkupTag& header = *dump->Children()[0];
+    EXPECT_EQ(header.Name(), u"Row0");
+    ASSERT_EQ(header.ChildCount(), columns);
+    for (i32 c = 0; c < columns; ++c) {
+      SCOPED_TRACE(c);
+      const cMarkupTag& column = *header.Children()[c];
+      EXPECT_EQ(column.Name(), u"Column");
+      EXPECT_EQ(column.Text(), grid.Cell(c, 0));
+      EXPECT_EQ(Attribute(column, u"index"), DecimalText(c));
+      EXPECT_EQ(Attribute(column, u"tag"), DecimalText(grid.ColumnType(c)));
+      EXPECT_EQ(Attribute(column, u"ReadOnly"), grid.IsReadOnly(c) ? u"1" : u"0");
+      EXPECT_EQ(Attribute(column, u"width"), DecimalText(grid.ColumnWidth(c)));
+    }
+    EXPECT_EQ(Attribute(*header.Children()[place], u"width"), u"77");
+    EXPECT_EQ(Attribute(*header.Children()[place], u"ReadOnly"), u"0");
+    EXPECT_EQ(Attribute(*header.Children()[4], u"tag"), u"2049");
+    struct RowCase {
+      const char16_t* height;
+      const char16_t* img;
+      std::set<i32> selected;
+    };
+    const RowCase kRows[] = {{u"31", u"Image #0", {place}}, {u"0", u"Image #1", {0}}};
+    for (i32 r = 1; r <= 2; ++r) {
+      SCOPED_TRACE(r);
+      const cMarkupTag& row = *dump->Children()[r];
+      EXPECT_EQ(row.Name(), u"Row");
+      EXPECT_EQ(Attribute(row, u"height"), kRows[r - 1].height);
+      EXPECT_EQ(Attribute(row, u"img"), kRows[r - 1].img);
+      EXPECT_EQ(row.Text(), std::u16string(tags.PhotoOfRow(r)->FileName()));
+      ASSERT_EQ(row.ChildCount(), columns);
+      for (i32 c = 0; c < columns; ++c) {
+        const cMarkupTag& cell = *row.Children()[c];
+        EXPECT_EQ(cell.Name(), u"Column");
+        EXPECT_EQ(cell.Text(), grid.Cell(c, r)) << c;
+        EXPECT_EQ(Attribute(cell, u"select"), kRows[r - 1].selected.count(c) ? u"1" : u"0") << c;
+      }
+    }
+    EXPECT_EQ(dump->Children()[1]->Children()[place]->Text(), u"Lake & <hill>");
+    // Written out, the path comes before the cells and the cell text is escaped.
+    std::u16string text;
+    dump->Children()[1]->WriteToString(text, 0, false, 0);
+    const std::u16string opening =
+        u"<Row height=\"31\" img=\"Image #0\">" + std::u16string(tags.PhotoOfRow(1)->FileName()) + u"<Column";
+    EXPECT_EQ(text.rfind(opening, 0), 0u) << std::string(text.begin(), text.end());
+    EXPECT_NE(text.find(u">Lake &amp; &lt;hill&gt;</Column>"), std::u16string::npos);
+  }
+  // The grid is gone: the dump leaves it out.
+  EXPECT_EQ(cTmsGridJpg::LiveInstance(), nullptr);
+  cMarkupTag all(u"DataDumpAll");
+  DataDumpAll(&all);
+  EXPECT_EQ(DumpOf(all), nullptr);
+  DataDumpAll(nullptr);  // a dump without a target tag is harmless
 }
 
 }  // namespace

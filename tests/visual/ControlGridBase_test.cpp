@@ -66,6 +66,28 @@ TEST(ControlGridBase, SortWithTheProgramsCompareKeepsTheHeaderAndMovesWholeRows)
   EXPECT_EQ(grid->SortRows(nullptr, nullptr), rc::kInvalid);
 }
 
+TEST(ControlGridBase, DeletingARowMovesTheRestUpWithTheirSelectionAndHighlight) {
+  auto grid = MakeGrid(4);
+  grid->SetRowHeight(4, 33);
+  grid->HideRow(3);
+  grid->SelectCell(1, 2);
+  grid->AddToSelection(0, 4);
+  grid->HighlightText(0, 4, 0, 1);
+  ASSERT_EQ(grid->DeleteRow(2), 0);
+  EXPECT_EQ(Column(*grid, 0), (std::vector<std::u16string>{u"Name", u"r1", u"r3", u"r4"}));
+  EXPECT_TRUE(grid->IsRowHidden(2));
+  EXPECT_EQ(grid->RowHeight(3), 33);
+  // The deleted row's cell leaves the selection; the others follow their rows.
+  ASSERT_EQ(grid->SelectedCount(), 1);
+  EXPECT_EQ(grid->SelectedCell(0), (cControlGridBase::sCellRef{0, 3}));
+  EXPECT_EQ(grid->Highlight().cell, (cControlGridBase::sCellRef{0, 3}));
+  ASSERT_EQ(grid->DeleteRow(3), 0);
+  EXPECT_EQ(grid->SelectedCount(), 0);
+  EXPECT_FALSE(grid->Highlight().IsSet());
+  for (i32 row : {0, 3, -1}) EXPECT_EQ(grid->DeleteRow(row), rc::kInvalid) << row;
+  EXPECT_EQ(grid->RowCount(), 3);
+}
+
 TEST(ControlGridBase, SelectionKeepsTheOrderCellsWereSelectedIn) {
   auto grid = MakeGrid(4);
   grid->SelectCell(2, 3);

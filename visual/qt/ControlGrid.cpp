@@ -186,6 +186,17 @@ void cControlGrid::PresentRowCount(i32 previous) {
   table_->viewport()->update();
 }
 
+void cControlGrid::PresentRowDeleted(i32 row) {
+  if (!table_) return;
+  if (table_->columnCount() != ColumnCount() || table_->rowCount() != RowCount()) {
+    PresentAll();
+    return;
+  }
+  cQuiet quiet(programmatic_);
+  table_->removeRow(row - 1);
+  PresentSelection();
+}
+
 void cControlGrid::PresentSelection() {
   if (!table_) return;
   cQuiet quiet(programmatic_);

@@ -29,6 +29,7 @@ class cControlGrid : public cControlGridBase {
  protected:
   void PresentAll() override;
   void PresentRowCount(i32 previous) override;
+  void PresentRowDeleted(i32 row) override;
   void PresentCell(i32 column, i32 row) override;
   void PresentColumn(i32 column) override;
   void PresentRow(i32 row) override;

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QTableWidget>
 #include <QTest>
 #include <filesystem>
@@ -16,9 +17,12 @@
 #include "grid/TmsGridJpg.h"
 #include "maps/Coordinate.h"
 #include "photos/Image.h"
+#include "photos/ImageArray.h"
 #include "support/QtApp.h"
 #include "support/TestSupport.h"
 #include "visual/qt/ControlGrid.h"
+#include "visual/qt/ControlScroller.h"
+#include "visual/qt/QtPlatform.h"
 #include "visual/qt/ScriptedResponder.h"
 
 namespace {
@@ -179,6 +183,154 @@ TEST_F(TagGridOnQt, ZoomSetsTheTablesFonts) {
   EXPECT_EQ(table->item(0, 0)->font().pointSize(), 36);
   EXPECT_EQ(tags->ApplyZoom(0.1f), 6);
   EXPECT_EQ(table->item(0, 0)->font().pointSize(), 6);
+}
+
+// The tag grid beside the main collection, as in the window: the collection keeps the photos and
+// the rows show them.
+struct TagGridWithCollection : TagGridOnQt {
+  void SetUp() override {
+    TagGridOnQt::SetUp();
+    other = new QLineEdit(&window);
+    other->setGeometry(0, 0, 10, 10);
+    area = new QScrollArea(&window);
+    area->setGeometry(0, 0, 10, 10);
+    auto* cover = new QWidget;
+    area->setWidget(cover);
+    auto platform = std::make_unique<cQtPlatform>(cover);
+    cQtPlatform* raw = platform.get();
+    collection = std::make_unique<cImageWindowGrid>(nullptr, std::move(platform),
+                                                    std::make_unique<cControlScroller>(nullptr, area));
+    raw->BindEvents(collection.get());
+    // Made after the window was shown: shown by hand.
+    other->show();
+    area->show();
+    table->raise();
+    std::vector<std::u16string> paths;
+    const std::string dir = testsupport::MakeTempDir("gridqt-owner");
+    for (const char* name : {"Canon_40D.jpg", "DSCN0010.jpg", "landscape_1.jpg", "Nikon_D70.jpg"}) {
+      const std::string path = dir + "/" + name;
+      fs::copy_file(testsupport::TestDataDir() + "/jpeg/exif-samples/" + name, path);
+      std::u16string internal;
+      ASSERT_TRUE(FromNativePath(path, internal));
+      paths.push_back(internal);
+    }
+    ASSERT_EQ(collection->AddPhotos(paths), 4);
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(tags->AppendPhotoRowOf(*collection->PhotoAt(i)), i + 1);
+    tags->SetOwner(collection.get());
+  }
+  void TearDown() override {
+    // The rows only show the collection's photos: they go first.
+    TagGridOnQt::TearDown();
+    collection.reset();
+  }
+  // Clicks the cell as the user does, with the modifiers held.
+  void Click(i32 column, i32 row, Qt::KeyboardModifiers modifiers) {
+    const QRect cell = table->visualItemRect(table->item(row - 1, column));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, modifiers, cell.center());
+  }
+  std::vector<int> Selected() const {
+    std::vector<int> out;
+    for (int i = 0; i < collection->Count(); ++i)
+      if (collection->PhotoAt(i)->IsSelected()) out.push_back(i);
+    return out;
+  }
+  QColor Background(i32 column, i32 row) const { return table->item(row - 1, column)->background().color(); }
+
+  QLineEdit* other = nullptr;
+  QScrollArea* area = nullptr;
+  std::unique_ptr<cImageWindowGrid> collection;
+};
+
+TEST_F(TagGridWithCollection, ClicksWithCtrlAndShiftSelectPhotosOfTheCollection) {
+  const QColor selected(0x32, 0xCD, 0x32);
+  const QColor plain(0xDC, 0xDC, 0xDC);
+  collection->PhotoAt(2)->SetHidden(true);
+  tags->UpdateHidden();
+  ASSERT_TRUE(table->isRowHidden(2));
+  struct Case {
+    const char* name;
+    i32 row;
+    Qt::KeyboardModifiers modifiers;
+    std::vector<int> selected;
+  };
+  const Case kCases[] = {
+      {"plain", 2, Qt::NoModifier, {}},
+      {"ctrl", 4, Qt::ControlModifier, {3}},
+      {"ctrl again", 4, Qt::ControlModifier, {}},
+      {"shift and ctrl from the active photo", 1, Qt::ShiftModifier | Qt::ControlModifier, {0, 1, 3}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Click(1, c.row, c.modifiers);
+    EXPECT_EQ(Selected(), c.selected);
+    EXPECT_EQ(collection->ActivePhoto(), collection->PhotoAt(c.row - 1));
+    EXPECT_EQ(tags->CurrentPhoto(), collection->PhotoAt(c.row - 1));
+    for (i32 r : {1, 2, 4}) {
+      const bool on = collection->PhotoAt(r - 1)->IsSelected();
+      EXPECT_EQ(Background(0, r), on ? selected : plain) << "row " << r;
+    }
+  }
+  EXPECT_FALSE(collection->PhotoAt(2)->IsSelected()) << "the hidden photo is left out";
+}
+
+TEST_F(TagGridWithCollection, ArrowKeysMoveTheTablesSelectionAndTheActivePhoto) {
+  collection->PhotoAt(1)->SetHidden(true);
+  tags->UpdateHidden();
+  Click(3, 1, Qt::NoModifier);
+  ASSERT_EQ(collection->ActivePhoto(), collection->PhotoAt(0));
+  struct Case {
+    i32 key;
+    u32 shift;
+    i32 result;
+    int active;
+  };
+  const Case kCases[] = {{cTmsGridJpg::kKeyDown, 0, 0, 2},
+                         {cTmsGridJpg::kKeyDown, shift::kCtrl, 0, 3},
+                         {cTmsGridJpg::kKeyDown, 0, rc::kFail, 3},
+                         {cTmsGridJpg::kKeyUp, 0, 0, 2},
+                         {cTmsGridJpg::kKeyUp, 0, 0, 0}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(&c - kCases);
+    EXPECT_EQ(tags->KeyDown(c.key, c.shift), c.result);
+    EXPECT_EQ(collection->ActivePhoto(), collection->PhotoAt(c.active));
+    const QList<QTableWidgetItem*> items = table->selectedItems();
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items.front()->row(), c.active);
+    EXPECT_EQ(items.front()->column(), 3);
+  }
+  // Ctrl took the photo left along into the selection, and its row shows it.
+  EXPECT_EQ(Selected(), std::vector<int>{2});
+  EXPECT_EQ(Background(0, 3), QColor(0x32, 0xCD, 0x32));
+}
+
+TEST_F(TagGridWithCollection, TheGridSizesItselfAgainWhenItNextGetsTheFocus) {
+  other->setFocus();
+  ASSERT_TRUE(other->hasFocus());
+  tags->Refresh();
+  const int sized = table->columnWidth(0);
+  struct Case {
+    const char* name;
+    bool refresh;
+    bool resized;
+  };
+  const Case kCases[] = {{"after a refresh", true, true}, {"entered again", false, false}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    if (c.refresh) tags->Refresh();
+    grid->SetColumnWidth(0, 700);
+    ASSERT_EQ(table->columnWidth(0), 700);
+    table->setFocus();
+    ASSERT_TRUE(table->hasFocus());
+    EXPECT_EQ(table->columnWidth(0), c.resized ? sized : 700);
+    other->setFocus();
+  }
+  // Leaving clears what a refresh asked for.
+  tags->Refresh();
+  table->setFocus();
+  other->setFocus();
+  grid->SetColumnWidth(0, 700);
+  table->setFocus();
+  EXPECT_EQ(table->columnWidth(0), 700);
 }
 
 }  // namespace

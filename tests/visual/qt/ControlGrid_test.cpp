@@ -226,6 +226,14 @@ TEST(ControlGridPresenting, AppendingARowPresentsOnlyThatRow) {
   // A real change still reaches every row of the column.
   ASSERT_EQ(grid.SetReadOnly(2, !grid.IsReadOnly(2)), 0);
   EXPECT_EQ(grid.presented, 202);
+  // Deleting a row drops that row only; the rows below move up in the table as in the model.
+  grid.SetCell(0, 5, u"five");
+  grid.SetCell(0, 6, u"six");
+  grid.presented = 0;
+  ASSERT_EQ(grid.DeleteRow(5), 0);
+  EXPECT_EQ(grid.presented, 0);
+  EXPECT_EQ(table.rowCount(), 200);
+  EXPECT_EQ(table.item(4, 0)->text(), QString("six"));
   // Fewer rows: the table follows.
   ASSERT_EQ(grid.SetRowCount(10), 0);
   EXPECT_EQ(table.rowCount(), 9);

@@ -1,0 +1,312 @@
+#include "app/AppViews.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QTreeWidget>
+
+#include "app/ActiveImage.h"
+#include "exif/ExifDump.h"
+#include "exif/ExifSegmentApp1.h"
+#include "foundation/DebugLog.h"
+#include "foundation/Modules.h"
+#include "grid/TmsGridJpg.h"
+#include "maps/Coordinate.h"
+#include "markup/MarkupTag.h"
+#include "photos/ExifTree.h"
+#include "photos/ImageArray.h"
+#include "scan/DirectoryLoadView.h"
+#include "visual/ControlMenuBase.h"
+#include "visual/qt/ControlTree.h"
+#include "visual/qt/PaintSurface.h"
+#include "visual/qt/QtPlatform.h"
+
+namespace {
+
+cAppViews* gAppViews = nullptr;
+
+// Comes last in every pass: its dump adds to what the other modules wrote.
+class cAppViewsModule : public cModules {
+ public:
+  cAppViewsModule() : cModules(u"AppViews") { Register(); }
+  u32 Priority() const override { return 144; }
+  cMarkupTag* DataDump(cMarkupTag* tag) override {
+    return gAppViews != nullptr ? gAppViews->DumpActivePhotoExif(tag) : tag;
+  }
+};
+cAppViewsModule gAppViewsModule;
+
+class cViewBaseModule : public cModules {
+ public:
+  cViewBaseModule() : cModules(u"ViewBase") { Register(); }
+};
+cViewBaseModule gViewBaseModule;
+
+template <typename T>
+T* FindIn(QWidget* root, const char* name) {
+  return root != nullptr ? root->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+}
+
+}  // namespace
+
+cAppViews* AppViews() { return gAppViews; }
+
+// --- cViewOwnerBase ---
+
+cViewOwnerBase::cViewOwnerBase(cVisibleBase* parent, QWidget* layout)
+    : cControlObject(parent, layout != nullptr ? std::make_unique<cQtPlatform>(layout) : nullptr) {
+  UpdateDebugName();
+}
+
+// --- cAppViewSelectionOwner ---
+
+cAppViewSelectionOwner::cAppViewSelectionOwner(cAppViews& controller, QWidget* layout, cImageWindowGrid& collection,
+                                               cDirectoryLoadView& loader, cTmsGridJpg& tags)
+    : cViewOwnerBase(&controller, layout), collection_(collection), loader_(loader), tags_(tags) {
+  collection_.SetMessageCallback(&cAppViewSelectionOwner::OnStatusText, this);
+  collection_.SetProgressCallback(&cAppViewSelectionOwner::OnProgress, this);
+  // The status line is brought up to date after every click on a thumbnail.
+  collection_.SetClickedHook(
+      [](void* context, cImageOwnerBase*, cImage*) { return static_cast<cAppViewSelectionOwner*>(context)->ShowCountsHook(); },
+      this);
+  loader_.SetMessageCallback(&cAppViewSelectionOwner::OnStatusText, this);
+  loader_.SetProgressCallback(&cAppViewSelectionOwner::OnProgress, this);
+  UpdateDebugName();
+}
+
+cAppViewSelectionOwner::~cAppViewSelectionOwner() {
+  collection_.SetMessageCallback(nullptr, nullptr);
+  collection_.SetProgressCallback(nullptr, nullptr);
+  collection_.ClearClickedHook();
+  loader_.SetMessageCallback(nullptr, nullptr);
+  loader_.SetProgressCallback(nullptr, nullptr);
+}
+
+QWidget* cAppViewSelectionOwner::Form() const {
+  auto* layout = static_cast<QWidget*>(FrameworkControl());
+  return layout != nullptr ? layout->window() : nullptr;
+}
+
+i32 cAppViewSelectionOwner::StatusText(const std::u16string& text) {
+  const QString shown = QString::fromStdU16String(text);
+  if (auto* label = FindIn<QLabel>(Form(), "StatusFileCount")) label->setText(shown);
+  return 0;
+}
+
+i32 cAppViewSelectionOwner::Progress(i32 percent) {
+  auto* bar = FindIn<QProgressBar>(Form(), "StatusFileProgress");
+  if (bar == nullptr) return 0;
+  if (percent < 0) {
+    bar->hide();
+  } else {
+    bar->setRange(0, 100);
+    bar->setValue(percent);
+    bar->show();
+  }
+  return 0;
+}
+
+i32 cAppViewSelectionOwner::ShowCountsHook() { return collection_.ShowCounts(); }
+
+i32 cAppViewSelectionOwner::OnStatusText(void* context, cClassRoot* sender, const char16_t* text) {
+  auto* owner = static_cast<cAppViewSelectionOwner*>(context);
+  const std::u16string shown = text != nullptr ? text : u"";
+  // The Select tab repeats the collection's counts beside its thumbnails.
+  if (sender == &owner->collection_)
+    if (auto* label = FindIn<QLabel>(owner->Form(), "SelectText")) label->setText(QString::fromStdU16String(shown));
+  return owner->StatusText(shown);
+}
+
+i32 cAppViewSelectionOwner::OnProgress(void* context, cClassRoot*, i32 percent) {
+  return static_cast<cAppViewSelectionOwner*>(context)->Progress(percent);
+}
+
+void cAppViewSelectionOwner::FollowActiveInGrid(const cImage* photo) {
+  if (!IsPhoto(photo)) return;
+  const i32 row = tags_.RowOfPhoto(photo);
+  if (row < 0) return;
+  cControlGridBase& grid = tags_.Grid();
+  // A selection that already touches the row stays as the user made it.
+  for (i32 i = 0; i < grid.SelectedCount(); ++i)
+    if (grid.SelectedCell(i).row == row) return;
+  const i32 column = grid.SelectedCount() > 0 ? grid.SelectedCell(0).column : 0;
+  (void)grid.SelectCell(column, row);
+  (void)grid.ScrollIntoView(column, row);
+}
+
+// --- cAppViewActiveImageOwner ---
+
+cAppViewActiveImageOwner::cAppViewActiveImageOwner(cAppViews& controller, QWidget* layout, cDirectoryLoadView& loader)
+    : cViewOwnerBase(&controller, layout), parent_(controller), loader_(loader) {
+  QWidget* form = layout != nullptr ? layout->window() : nullptr;
+  exif_tree_ = std::make_unique<cControlTree>(this, FindIn<QTreeWidget>(form, "ExifDataTree"));
+  picture_scroller_ = std::make_unique<cImageScroller>(this, FindIn<QScrollArea>(form, "ScrollBoxActiveImg"));
+  picture_ = std::make_unique<cActiveImage>(this, FindIn<cPaintSurface>(form, "EditPictureView"), picture_scroller_.get());
+  picture_->SetLeaveHook(
+      [](void* context, cImage* photo, i32) { return static_cast<cAppViewActiveImageOwner*>(context)->Leave(photo); },
+      this);
+  // The collection and the directory preview both lead the picture.
+  parent_.SetCollectionActiveHook(&cAppViews::OnActiveChanged, &parent_);
+  parent_.SetCollectionRemovedHook(&cAppViews::OnRemoved, &parent_);
+  parent_.SetCollectionBeforeSaveHook(&cAppViews::OnBeforeSaveAll, &parent_);
+  loader_.SetPreviewActiveChangedHook(&cAppViews::OnActiveChanged, &parent_);
+  loader_.SetPreviewPhotoRemovedHook(&cAppViews::OnRemoved, &parent_);
+  loader_.SetPreviewBeforeSaveAllHook(&cAppViews::OnBeforeSaveAll, &parent_);
+  UpdateDebugName();
+}
+
+cAppViewActiveImageOwner::~cAppViewActiveImageOwner() {
+  parent_.SetCollectionActiveHook(nullptr, nullptr);
+  parent_.SetCollectionRemovedHook(nullptr, nullptr);
+  parent_.SetCollectionBeforeSaveHook(nullptr, nullptr);
+  loader_.SetPreviewActiveChangedHook(nullptr, nullptr);
+  loader_.SetPreviewPhotoRemovedHook(nullptr, nullptr);
+  loader_.SetPreviewBeforeSaveAllHook(nullptr, nullptr);
+  picture_.reset();
+  picture_scroller_.reset();
+  exif_tree_.reset();
+}
+
+i32 cAppViewActiveImageOwner::ActiveChanged(cImage* photo) {
+  // Refilling the EXIF tree must not take the keyboard from where the user works.
+  QWidget* focus = QApplication::focusWidget();
+  picture_->ShowPhoto(photo);
+  const i32 result = PhotoLocation(photo);
+  auto* tree = static_cast<QWidget*>(static_cast<cControlObject*>(exif_tree_.get())->FrameworkControl());
+  if (focus != nullptr && focus != tree) focus->setFocus();
+  parent_.Selection().FollowActiveInGrid(photo);
+  return result;
+}
+
+i32 cAppViewActiveImageOwner::PhotoLocation(cImage* photo) {
+  cCoordinate where;
+  if (IsPhoto(photo)) (void)photo->GetLocation(where);
+  return PhotoShown(photo, where);
+}
+
+i32 cAppViewActiveImageOwner::PhotoShown(cImage* photo, const cCoordinate& /*coordinate*/) {
+  // Nothing shown: the tree is emptied. The map joins here when it exists.
+  if (!IsPhoto(photo) || !IsPhoto(picture_->ShownPhoto())) {
+    exif_tree_->Clear();
+    return 0;
+  }
+  ShowExifTree(*exif_tree_, *photo);
+  // The EXIF tree lists values; it has nothing to check.
+  if (auto* tree = static_cast<QTreeWidget*>(static_cast<cControlObject*>(exif_tree_.get())->FrameworkControl())) {
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) (*it)->setData(0, Qt::CheckStateRole, QVariant());
+    if (tree->topLevelItemCount() > 0) tree->setCurrentItem(tree->topLevelItem(0));
+  }
+  return 0;
+}
+
+i32 cAppViewActiveImageOwner::Leave(cImage* /*photo*/) {
+  // What the picture alone edits (the narrative) is stored here once its editor exists; a photo
+  // changed elsewhere (the tag grid) is saved by the picture right after this.
+  return 0;
+}
+
+i32 cAppViewActiveImageOwner::Removed(cImage* photo) { return picture_->PhotoRemoved(photo); }
+
+i32 cAppViewActiveImageOwner::BeforeSavingAll() { return picture_->Leave(); }
+
+// --- cAppViews ---
+
+cAppViews::cAppViews(cVisibleBase* root, QWidget* layoutTop, cImageWindowGrid& collection, cDirectoryLoadView& loader,
+                     cTmsGridJpg& tags)
+    : cViewOwnerBase(root, layoutTop), collection_(collection), loader_(loader), tags_(tags) {
+  QWidget* form = layoutTop != nullptr ? layoutTop->window() : nullptr;
+  selection_ = std::make_unique<cAppViewSelectionOwner>(*this, FindIn<QWidget>(form, "GroupLayout"), collection_,
+                                                        loader_, tags_);
+  active_image_ = std::make_unique<cAppViewActiveImageOwner>(*this, FindIn<QWidget>(form, "PhotoDataLayout"), loader_);
+  active_image_->Picture().SetBackHandler([this] { return OnBackItem(); });
+  UpdateDebugName();
+  gAppViews = this;
+}
+
+cAppViews::~cAppViews() {
+  if (gAppViews == this) gAppViews = nullptr;
+  active_image_.reset();
+  selection_.reset();
+}
+
+cMarkupTag* cAppViews::DumpActivePhotoExif(cMarkupTag* tag) {
+  cImage* photo = collection_.ActivePhoto();
+  if (tag == nullptr || !IsPhoto(photo)) return tag;
+  cMarkupTag* out = nullptr;
+  if (DumpMarkup(photo->ExifSegment(), *tag, out) < 0 || out == nullptr) return tag;
+  std::u16string text;
+  (void)out->WriteToString(text, 0, true, 2);
+  DebugLog().WriteLine(text);
+  return tag;
+}
+
+void cAppViews::SetCollectionActiveHook(i32 (*fn)(void*, cImageOwnerBase*, cImage*), void* context) {
+  if (fn == nullptr)
+    collection_.ClearActiveChangedHook();
+  else
+    collection_.SetActiveChangedHook(fn, context);
+}
+
+void cAppViews::SetCollectionRemovedHook(i32 (*fn)(void*, cImageOwnerBase*, cImage*), void* context) {
+  if (fn == nullptr)
+    collection_.ClearPhotoRemovedHook();
+  else
+    collection_.SetPhotoRemovedHook(fn, context);
+}
+
+void cAppViews::SetCollectionBeforeSaveHook(i32 (*fn)(void*, cImageOwnerBase*, cImage*), void* context) {
+  if (fn == nullptr)
+    collection_.ClearBeforeSaveAllHook();
+  else
+    collection_.SetBeforeSaveAllHook(fn, context);
+}
+
+i32 cAppViews::PictureBestFit() { return active_image_->Picture().BestFit(); }
+
+i32 cAppViews::PictureActualSize() { return active_image_->Picture().ActualSize(); }
+
+i32 cAppViews::PictureRefit() { return active_image_->Picture().BestFit(); }
+
+i32 cAppViews::PictureSave() { return active_image_->Picture().Leave(); }
+
+i32 cAppViews::CollectionAddPhotos(const std::vector<std::u16string>& paths) { return collection_.AddPhotos(paths); }
+
+i32 cAppViews::ProjectItemCount() const { return collection_.Count(); }
+
+i32 cAppViews::OnTabChanged(const std::u16string& tabName) {
+  if (tabName == u"TabQuest") return PictureRefit();
+  cImageOwnerBase& shown = tabName == u"TabDirectories" ? static_cast<cImageOwnerBase&>(loader_.Preview())
+                                                         : static_cast<cImageOwnerBase&>(collection_);
+  (void)active_image_->ActiveChanged(shown.ActivePhoto());
+  (void)PictureRefit();
+  return 0;
+}
+
+cImage* cAppViews::PictureShowPhoto(cImage* photo) {
+  (void)active_image_->ActiveChanged(photo);
+  return active_image_->Picture().ShownPhoto();
+}
+
+i32 cAppViews::GoToPhotoByName(const std::u16string& name) { return collection_.GoToPhotoByName(name); }
+
+i32 cAppViews::GoBack() { return collection_.GoBack(); }
+
+i32 cAppViews::OnBackItem() {
+  const i32 left = GoBack();
+  if (left <= 0)
+    if (cPopupItemBase* item = active_image_->Picture().BackItem()) (void)item->SetEnabled(false);
+  return left;
+}
+
+i32 cAppViews::OnActiveChanged(void* context, cImageOwnerBase*, cImage* photo) {
+  return static_cast<cAppViews*>(context)->active_image_->ActiveChanged(photo);
+}
+
+i32 cAppViews::OnRemoved(void* context, cImageOwnerBase*, cImage* photo) {
+  return static_cast<cAppViews*>(context)->active_image_->Removed(photo);
+}
+
+i32 cAppViews::OnBeforeSaveAll(void* context, cImageOwnerBase*, cImage*) {
+  return static_cast<cAppViews*>(context)->active_image_->BeforeSavingAll();
+}

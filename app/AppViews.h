@@ -1,0 +1,147 @@
+#pragma once
+// The application's controller and its two view owners. The main window creates the photo
+// collection, the directory loader and the tag grid and hands them to cAppViews last; the
+// controller makes the rest of the upper window (the active picture, its scroll box, the EXIF
+// tree) and wires the notifications between them: choosing a photo anywhere (a thumbnail, the
+// directory preview, a grid row, a photo link) shows it in the active picture and the EXIF tree and
+// moves the grid to its row, and a changed photo is saved when the picture leaves it.
+// cAppViewSelectionOwner sits on "GroupLayout" (the tabbed lower half): the status line, the
+// progress bar and the grid's current row. cAppViewActiveImageOwner sits on "PhotoDataLayout"
+// (the upper half): the active picture and the EXIF tree. The owners own what they create, never
+// the window's objects; the controller clears every hook it set before it goes. UI thread only.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "visual/ControlObject.h"
+
+class QWidget;
+class cActiveImage;
+class cCoordinate;
+class cControlTreeBase;
+class cDirectoryLoadView;
+class cImage;
+class cImageOwnerBase;
+class cImageScroller;
+class cImageWindowGrid;
+class cMarkupTag;
+class cTmsGridJpg;
+class cAppViews;
+
+class cViewOwnerBase : public cControlObject {
+ public:
+  static constexpr u32 kClassId = 0xb0c000;
+  // Bound to `layout`, a widget of the main form that stays the form's.
+  cViewOwnerBase(cVisibleBase* parent, QWidget* layout);
+  u32 ClassId() const override { return kClassId; }
+  const char16_t* ClassName() const override { return u"ViewOwner"; }
+};
+
+class cAppViewSelectionOwner : public cViewOwnerBase {
+ public:
+  cAppViewSelectionOwner(cAppViews& controller, QWidget* layout, cImageWindowGrid& collection,
+                         cDirectoryLoadView& loader, cTmsGridJpg& tags);
+  ~cAppViewSelectionOwner() override;
+  const char16_t* ClassName() const override { return u"AppViewSelectionOwner"; }
+
+  // "StatusFileCount" shows the text (and so does the Select tab's count line).
+  i32 StatusText(const std::u16string& text);
+  // A percentage on "StatusFileProgress"; a negative one hides the bar.
+  i32 Progress(i32 percent);
+  // The collection's counts on the status line; run after every click on a thumbnail.
+  i32 ShowCountsHook();
+  // The grid's current cell moves to the photo's row, unless the selection already touches it.
+  void FollowActiveInGrid(const cImage* photo);
+
+  static i32 OnStatusText(void* context, cClassRoot* sender, const char16_t* text);
+  static i32 OnProgress(void* context, cClassRoot* sender, i32 percent);
+
+ private:
+  QWidget* Form() const;
+
+  cImageWindowGrid& collection_;
+  cDirectoryLoadView& loader_;
+  cTmsGridJpg& tags_;
+};
+
+class cAppViewActiveImageOwner : public cViewOwnerBase {
+ public:
+  cAppViewActiveImageOwner(cAppViews& controller, QWidget* layout, cDirectoryLoadView& loader);
+  ~cAppViewActiveImageOwner() override;
+  const char16_t* ClassName() const override { return u"AppViewActiveImage"; }
+
+  cActiveImage& Picture() const { return *picture_; }
+  cControlTreeBase& ExifTree() const { return *exif_tree_; }
+
+  // The handlers the controller installs on the collection and the directory preview.
+  i32 ActiveChanged(cImage* photo);
+  i32 PhotoLocation(cImage* photo);
+  i32 PhotoShown(cImage* photo, const cCoordinate& coordinate);
+  i32 Leave(cImage* photo);
+  i32 Removed(cImage* photo);
+  i32 BeforeSavingAll();
+
+ private:
+  cAppViews& parent_;
+  cDirectoryLoadView& loader_;
+  std::unique_ptr<cControlTreeBase> exif_tree_;
+  std::unique_ptr<cImageScroller> picture_scroller_;
+  std::unique_ptr<cActiveImage> picture_;
+};
+
+class cAppViews : public cViewOwnerBase {
+ public:
+  cAppViews(cVisibleBase* root, QWidget* layoutTop, cImageWindowGrid& collection, cDirectoryLoadView& loader,
+            cTmsGridJpg& tags);
+  ~cAppViews() override;
+  const char16_t* ClassName() const override { return u"AppViews"; }
+
+  cAppViewSelectionOwner& Selection() const { return *selection_; }
+  cAppViewActiveImageOwner& ActiveImageOwner() const { return *active_image_; }
+  cImageWindowGrid& Collection() const { return collection_; }
+  cDirectoryLoadView& Loader() const { return loader_; }
+  cTmsGridJpg& Tags() const { return tags_; }
+  const std::u16string& AlbumPath() const { return album_path_; }
+
+  // The module's data dump: the active photo's EXIF structure below `tag`, and into the log.
+  virtual cMarkupTag* DumpActivePhotoExif(cMarkupTag* tag);
+  // The collection's active-changed, photo-removed and before-saving-all hooks.
+  virtual void SetCollectionActiveHook(i32 (*fn)(void*, cImageOwnerBase*, cImage*), void* context);
+  virtual void SetCollectionRemovedHook(i32 (*fn)(void*, cImageOwnerBase*, cImage*), void* context);
+  virtual void SetCollectionBeforeSaveHook(i32 (*fn)(void*, cImageOwnerBase*, cImage*), void* context);
+  virtual i32 PictureBestFit();
+  virtual i32 PictureActualSize();
+  // Fits the picture into its scroll box (after resizing and tab changes).
+  virtual i32 PictureRefit();
+  // "Save Picture": what the picture shows goes into its photo, which is saved when changed.
+  virtual i32 PictureSave();
+  virtual i32 CollectionAddPhotos(const std::vector<std::u16string>& paths);
+  // Photos of the collection (the map's overlays and the quest's tasks join when they exist).
+  virtual i32 ProjectItemCount() const;
+  // After every tab change: the picture shows the active photo of the collection the tab works
+  // on (the directory preview on "TabDirectories"), then fits.
+  virtual i32 OnTabChanged(const std::u16string& tabName);
+  virtual cImage* PictureShowPhoto(cImage* photo);
+  // A photo named by a link: the current photo goes on the back list, the named one is shown.
+  virtual i32 GoToPhotoByName(const std::u16string& name);
+  // Back to the photo before; answers how many names are left.
+  virtual i32 GoBack();
+  // The picture's "Back" item: back, and the item is disabled when nothing is left.
+  virtual i32 OnBackItem();
+
+  // The hooks the active-image owner installs on the collection and the directory preview.
+  static i32 OnActiveChanged(void* context, cImageOwnerBase* owner, cImage* photo);
+  static i32 OnRemoved(void* context, cImageOwnerBase* owner, cImage* photo);
+  static i32 OnBeforeSaveAll(void* context, cImageOwnerBase* owner, cImage* photo);
+
+ private:
+  std::u16string album_path_;
+  cImageWindowGrid& collection_;
+  cDirectoryLoadView& loader_;
+  cTmsGridJpg& tags_;
+  std::unique_ptr<cAppViewSelectionOwner> selection_;
+  std::unique_ptr<cAppViewActiveImageOwner> active_image_;
+};
+
+// The controller while it exists.
+cAppViews* AppViews();
