@@ -483,6 +483,8 @@ void TTopForm::FormActivate() {
 void TTopForm::ShutDown() {
   if (shutdown_done_) return;
   shutdown_done_ = true;
+  // A value still in an open cell editor belongs to the photo before anything is asked or saved.
+  if (tag_control_) (void)tag_control_->EndEdit();
   // Changed photos are offered for saving before anything shuts down; a cancel cannot stop the
   // close, it only skips the remaining questions.
   if (collection_) (void)collection_->SaveChangedAsking();

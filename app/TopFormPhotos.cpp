@@ -171,6 +171,13 @@ void TTopForm::WirePhotoCommands() {
       connect(button, &QPushButton::clicked, this, [this, steps] { collection_->Navigate(steps, 0); });
     }
   }
+  // "Back" returns along the photos that links led to; with none left it is disabled (a followed
+  // photo link enables it).
+  if (auto* back = findChild<QPushButton*>(QStringLiteral("Back"))) {
+    connect(back, &QPushButton::clicked, this, [this, back] {
+      if (views_ && views_->GoBack() <= 0) back->setEnabled(false);
+    });
+  }
   if (auto* fit = findChild<QPushButton*>(QStringLiteral("FitToScreen"))) {
     fit->setEnabled(true);
     connect(fit, &QPushButton::clicked, this, [this] {

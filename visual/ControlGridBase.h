@@ -112,6 +112,9 @@ class cControlGridBase : public cControlObject {
   // The clipboard: the binding implements these; 0x80000000 here.
   virtual i32 CopyToClipboard() { return rc::kFail; }
   virtual i32 PasteFromClipboard() { return rc::kFail; }
+  // Ends a cell edit the user has open, keeping what was typed (it arrives through
+  // CellEditFinished). 0 when an edit was ended, 0x80000000 when none was open.
+  virtual i32 EndEdit() { return rc::kFail; }
 
   // Sorts the data rows (1 .. count-1) with the program's compare; stable. Every row keeps its
   // cells, colours, font sizes, height and hidden flag; the selection follows its cells.

@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 #include <filesystem>
 
@@ -129,6 +131,23 @@ TEST_F(AppViewsTest, APhotoNamedByNameBecomesActiveAndBackReturnsAndDisablesTheI
   EXPECT_FALSE(back->IsEnabled());
   EXPECT_EQ(views->GoBack(), 0) << "nothing left to go back to";
   EXPECT_EQ(collection->ActivePhoto(), first);
+}
+
+TEST_F(AppViewsTest, TheBackButtonReturnsAlongTwoFollowedPhotosAndIsDisabledAfterTheSecond) {
+  Load({"landscape_1.jpg", "DSCN0010.jpg", "Canon_40D.jpg"});
+  cImageWindowGrid* collection = form->Collection();
+  cImage* first = collection->PhotoAt(0);
+  cImage* second = collection->PhotoAt(1);
+  ASSERT_GE(form->Views()->GoToPhotoByName(second->FileName()), 0);
+  ASSERT_GE(form->Views()->GoToPhotoByName(collection->PhotoAt(2)->FileName()), 0);
+  auto* back = form->findChild<QPushButton*>("Back");
+  back->setEnabled(true);  // as a followed link leaves it
+  QTest::mouseClick(back, Qt::LeftButton);
+  EXPECT_EQ(collection->ActivePhoto(), second);
+  EXPECT_TRUE(back->isEnabled());
+  QTest::mouseClick(back, Qt::LeftButton);
+  EXPECT_EQ(collection->ActivePhoto(), first);
+  EXPECT_FALSE(back->isEnabled());
 }
 
 TEST_F(AppViewsTest, TheDumpAddsTheActivePhotosExifAndLogsIt) {

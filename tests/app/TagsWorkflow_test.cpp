@@ -439,4 +439,33 @@ TEST_F(TagsWorkflowTest, HeaderClicksSortTheRowsAndThePopupPastesIntoTheSelectio
   form->ShutDown();
 }
 
+// A value typed into a cell whose editor is still open when the window closes is not lost: the
+// edit ends first, and the save question covers it.
+TEST_F(TagsWorkflowTest, AnEditLeftOpenReachesThePhotoWhenTheWindowCloses) {
+  NewWindow();
+  cScriptedResponder::Instance().PushText(CopyPhotos({"Canon_40D.jpg", "DSCN0010.jpg"}));
+  Trigger("Open");
+  ShowTab("EditGroup");
+  AddCustomTag("Place");
+  const int place = Column("Place");
+  ASSERT_GE(place, 0);
+  const int row = RowOf("DSCN0010.jpg");
+  QApplication::setActiveWindow(form.get());
+  ClickCell(row, place);
+  table->editItem(table->item(row, place));
+  QWidget* editor = QApplication::focusWidget();
+  ASSERT_NE(qobject_cast<QLineEdit*>(editor), nullptr);
+  QTest::keyClicks(editor, "Paris");  // no Return
+  cImage* photo = Photo("DSCN0010.jpg");
+  const std::string path = ToNativePath(photo->FileName());
+  cScriptedResponder::Instance().ClearAsked();
+  cScriptedResponder::Instance().PushAnswer(dlg::kYes);
+  form->ShutDown();
+  // The shown photo is saved when the picture leaves it, or asked about; either way Paris is in
+  // the file now.
+  EXPECT_LE(cScriptedResponder::Instance().Asked().size(), 1u);
+  const std::string comment = UserComment(path);
+  EXPECT_NE(comment.find("Paris"), std::string::npos) << comment;
+}
+
 }  // namespace

@@ -186,6 +186,20 @@ void cControlGrid::PresentRowCount(i32 previous) {
   table_->viewport()->update();
 }
 
+i32 cControlGrid::EndEdit() {
+  if (!table_) return rc::kFail;
+  // The open editor is the visible widget on the viewport; the delegate's own signals commit it
+  // and close it exactly as leaving the cell would.
+  for (QWidget* editor : table_->viewport()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (!editor->isVisible()) continue;
+    QAbstractItemDelegate* delegate = table_->itemDelegate();
+    emit delegate->commitData(editor);
+    emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return 0;
+  }
+  return rc::kFail;
+}
+
 void cControlGrid::PresentRowDeleted(i32 row) {
   if (!table_) return;
   if (table_->columnCount() != ColumnCount() || table_->rowCount() != RowCount()) {

@@ -24,6 +24,7 @@ class cControlGrid : public cControlGridBase {
   i32 ScrollIntoView(i32 column, i32 row) override;
   i32 CopyToClipboard() override;
   i32 PasteFromClipboard() override;
+  i32 EndEdit() override;
   QTableWidget* Table() const { return table_.data(); }
 
  protected:

@@ -113,6 +113,24 @@ TEST_F(ControlGridFixture, UserEditsAndClicksComeBackAsEvents) {
   EXPECT_EQ(seen.clicks, 1);
 }
 
+TEST_F(ControlGridFixture, EndingAnOpenEditKeepsWhatWasTyped) {
+  int edits = 0;
+  grid->SetCellEditCallback([](void* c, cControlGridBase*, i32, i32, u32) { return ++*static_cast<int*>(c); }, &edits);
+  EXPECT_EQ(grid->EndEdit(), rc::kFail) << "no editor open";
+  QApplication::setActiveWindow(&window);
+  table->editItem(table->item(1, 0));
+  QWidget* editor = QApplication::focusWidget();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_NE(editor, table);
+  QTest::keyClicks(editor, "zulu");
+  EXPECT_EQ(grid->Cell(0, 2), u"alpha") << "nothing committed while typing";
+  ASSERT_EQ(grid->EndEdit(), 0);
+  EXPECT_EQ(grid->Cell(0, 2), u"zulu");  // the editor starts with its text selected
+  EXPECT_EQ(edits, 1);
+  for (const QWidget* w : table->viewport()->findChildren<QWidget*>()) EXPECT_FALSE(w->isVisible()) << "editor closed";
+  EXPECT_EQ(grid->EndEdit(), rc::kFail);
+}
+
 TEST_F(ControlGridFixture, SelectionIsKeptInTheOrderTheUserSelected) {
   QItemSelectionModel* model = table->selectionModel();
   model->setCurrentIndex(table->model()->index(3, 1), QItemSelectionModel::ClearAndSelect);
