@@ -34,9 +34,14 @@ TcSelectDate::TcSelectDate(QWidget* parent) : QDialog(parent) {
   layout->addWidget(to_, 1, 1);
   auto* ok = new QPushButton(QStringLiteral("OK"));
   ok->setObjectName(QStringLiteral("BtnOK"));
-  ok->setDefault(true);
   auto* cancel = new QPushButton(QStringLiteral("Cancel"));
   cancel->setObjectName(QStringLiteral("BtnCancel"));
+  // Return belongs to the calendars (a typed year, a chosen day), not to the buttons: a year
+  // confirmed with Return must not close the dialog with the day that was shown before.
+  for (QPushButton* button : {ok, cancel}) {
+    button->setAutoDefault(false);
+    button->setDefault(false);
+  }
   layout->addWidget(ok, 2, 0);
   layout->addWidget(cancel, 2, 1);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);

@@ -463,7 +463,10 @@ void TTopForm::LayoutTopResized() {
 }
 
 bool TTopForm::event(QEvent* e) {
-  if (e->type() == QEvent::WindowActivate && activation_count_ == 0) FormActivate();
+  // The first activation runs when the window is first shown or activated, whichever comes
+  // first: where the window manager activates it late (or not before the user's first click), a
+  // command already started must not have its tab taken away by it.
+  if ((e->type() == QEvent::WindowActivate || e->type() == QEvent::Show) && activation_count_ == 0) FormActivate();
   return QMainWindow::event(e);
 }
 

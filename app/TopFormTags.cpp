@@ -138,6 +138,14 @@ void TTopForm::AddCustomTag(const QString& text) {
     (void)b.photo->SetChanged(b.changed);
   }
   (void)tags_->Refresh();
+  // The new column is where the user types next: its cell in the active photo's row is selected
+  // and brought into view (a column added past the right edge would otherwise go unseen).
+  if (tags_->Grid().RowCount() > 1) {
+    const i32 active = collection_ ? tags_->RowOfPhoto(collection_->ActivePhoto()) : -1;
+    const i32 row = active >= 1 ? active : 1;
+    (void)tags_->Grid().SelectCell(column, row);
+    (void)tags_->Grid().ScrollIntoView(column, row);
+  }
 }
 
 void TTopForm::WireTagCommands() {

@@ -257,7 +257,10 @@ i32 cTmsGridJpg::OnCellEdited(void* context, cControlGridBase* /*grid*/, i32 col
       range->end_row = std::max(range->end_row, row);
     }
   }
-  return self->CommitCells({column, row, column, row});
+  const i32 result = self->CommitCells({column, row, column, row});
+  // What the user typed is shown whole: a value wider than its column widens it.
+  (void)self->grid_.WidenColumnFor(column, row);
+  return result;
 }
 
 void cTmsGridJpg::LogPaste(i32 selFirst, i32 selLast, const sCellRange& range) {

@@ -227,7 +227,9 @@ std::u16string cImageWindow::CountsText() const {
 
 i32 cImageWindow::ShowCounts() {
   Message(CountsText());
-  Progress(0);
+  // The counts come when the work is over: the progress bar goes away rather than stand at 0 %
+  // as if something had stalled.
+  Progress(-1);
   return 0;
 }
 

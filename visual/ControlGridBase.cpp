@@ -217,6 +217,16 @@ i32 cControlGridBase::AutoSizeColumns() {
   return 0;
 }
 
+i32 cControlGridBase::WidenColumnFor(i32 column, i32 row) {
+  if (!IsCell(column, row)) return rc::kInvalid;
+  const i32 needed = TextWidth(rows_[row].cells[column].text, CellFont(column, row)) + kCellPaddingX;
+  if (needed > columns_[column].width) {
+    columns_[column].width = needed;
+    PresentColumn(column);
+  }
+  return 0;
+}
+
 i32 cControlGridBase::AutoSizeRows() {
   for (i32 r = 0; r < RowCount(); ++r) {
     i32 tallest = 0;

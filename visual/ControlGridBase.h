@@ -83,6 +83,9 @@ class cControlGridBase : public cControlObject {
   // font size through the visible object's text measuring.
   i32 AutoSizeColumns();
   i32 AutoSizeRows();
+  // Widens the column when the cell's text does not fit it (never narrows). 0, or 0x900000e3
+  // outside the grid.
+  i32 WidenColumnFor(i32 column, i32 row);
 
   // Selection, in the order the cells were selected.
   i32 SelectedCount() const { return static_cast<i32>(selection_.size()); }

@@ -106,9 +106,10 @@ TEST_F(AppViewsTest, StatusTextAndProgressReachTheStatusBar) {
     EXPECT_EQ(bar->value(), c.value);
     EXPECT_EQ(bar->maximum(), 100);
   }
-  // The directory loader reports through the same line.
+  // A load reports its counts on the same line when it is over, and the bar goes away.
   Load({"landscape_1.jpg", "DSCN0010.jpg"});
   EXPECT_EQ(status->text(), QStringLiteral("2 files, 0 selected, 0 hidden."));
+  EXPECT_FALSE(bar->isVisible());
 }
 
 TEST_F(AppViewsTest, APhotoNamedByNameBecomesActiveAndBackReturnsAndDisablesTheItem) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QCalendarWidget>
+#include <QToolButton>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -277,6 +278,23 @@ TEST_F(SearchDialogTest, DateDialogGivesWholeDays) {
     EXPECT_EQ(dates->ToDate().Seconds(), c.to.Seconds());
     EXPECT_EQ(dates->ToDate().Milliseconds(), 999);
   }
+  // A year typed into a calendar and confirmed with Return moves that calendar; the dialog stays.
+  dates->SetDays(cDateTime(2026, 12, 13), cDateTime(2026, 12, 13));
+  dates->show();
+  QApplication::setActiveWindow(dates);
+  auto* from = dates->findChild<QCalendarWidget*>("CalendarFrom");
+  auto* year = from->findChild<QToolButton*>("qt_calendar_yearbutton");
+  ASSERT_NE(year, nullptr);
+  QTest::mouseClick(year, Qt::LeftButton);
+  QWidget* edit = QApplication::focusWidget();
+  ASSERT_NE(edit, nullptr);
+  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(edit, "2008");
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_TRUE(dates->isVisible()) << "Return closed the dialog";
+  EXPECT_EQ(dates->result(), 0);
+  EXPECT_EQ(from->yearShown(), 2008);
+  dates->hide();
   // Cancelled, the Sieve dialog keeps the range it had.
   ChooseDays(QDate(2001, 5, 6), QDate(2001, 5, 6));
   dates->SetDays(cDateTime(2030, 1, 1), cDateTime(2030, 1, 1));

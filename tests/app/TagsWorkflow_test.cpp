@@ -8,6 +8,7 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -192,6 +193,10 @@ TEST_F(TagsWorkflowTest, SieveLoadTagSaveAndSeeTheTagInANewWindow) {
   EXPECT_TRUE(table->item(0, place)->flags() & Qt::ItemIsEditable);
   EXPECT_FALSE(Photo("b.jpg")->IsChanged()) << "adding a column alone changes no photo";
   EXPECT_FALSE(Photo("e.jpg")->IsChanged());
+  // The new column's cell in the active photo's row is selected and in view, however narrow the grid.
+  EXPECT_EQ(table->currentColumn(), place);
+  EXPECT_EQ(table->currentRow(), RowOf("b.jpg"));
+  EXPECT_TRUE(table->viewport()->rect().intersects(table->visualItemRect(table->item(table->currentRow(), place))));
 
   // A click on e.jpg's row makes it the active photo; typing into its Place cell changes it.
   const int row = RowOf("e.jpg");
@@ -349,14 +354,19 @@ TEST_F(TagsWorkflowTest, TheGridFollowsTheCollectionAndTheTagsMenuWorks) {
   const int mine = Column("My Tag");
   ASSERT_GE(mine, 0);
   const int row = RowOf("landscape_2.jpg");
+  const int narrow = table->columnWidth(mine);
   Type(row, mine, "A rather long value for one cell");
   cImage* photo = Photo("landscape_2.jpg");
   EXPECT_TRUE(cPhotoTags(photo->Document()).Get(u"My Tag", value));
   EXPECT_EQ(value, u"A rather long value for one cell");
   EXPECT_TRUE(photo->IsChanged());
-  const int narrow = table->columnWidth(mine);
+  // The typed value is shown whole: its column widened, and "Resize Cells" keeps it so.
+  const int fitted = table->columnWidth(mine);
+  EXPECT_GT(fitted, narrow);
+  EXPECT_GE(fitted, QFontMetrics(table->item(row, mine)->font())
+                        .horizontalAdvance(QStringLiteral("A rather long value for one cell")));
   Trigger("ResizeColumns");
-  EXPECT_GT(table->columnWidth(mine), narrow);
+  EXPECT_GE(table->columnWidth(mine), fitted - 1);
   // Moving to another photo saves the one left, without a question.
   const int other = RowOf("landscape_1.jpg");
   Type(other, mine, "short");

@@ -100,6 +100,22 @@ TEST_F(TopFormFixture, WindowHasItsTabsMenusAndStatusBar) {
   form.ShutDown();
 }
 
+// Without a window manager the window may be activated only by the user's first click, after a
+// command has already run: that late activation must not switch the tab the command showed.
+TEST_F(TopFormFixture, ALateFirstActivationLeavesTheTabACommandShowed) {
+  TTopForm form;
+  auto* tabs = form.findChild<QTabWidget*>("TabControl1");
+  form.show();
+  EXPECT_EQ(form.ActivationCount(), 1);
+  EXPECT_EQ(tabs->currentWidget()->objectName(), "TabDirectories");
+  tabs->setCurrentWidget(form.findChild<QWidget*>("SelectGroup"));
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  EXPECT_EQ(form.ActivationCount(), 1);
+  EXPECT_EQ(tabs->currentWidget()->objectName(), "SelectGroup");
+  form.ShutDown();
+}
+
 TEST_F(TopFormFixture, FirstActivationShowsDirectoriesAndMenusFollowTheTab) {
   TTopForm form;
   auto* tabs = form.findChild<QTabWidget*>("TabControl1");

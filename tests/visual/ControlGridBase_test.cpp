@@ -189,6 +189,24 @@ TEST(ControlGridBase, AutoSizeMeasuresVisibleTextInEachCellsFontSize) {
   EXPECT_EQ(grid.RowHeight(0), 16 + cControlGridBase::kCellPaddingY);
 }
 
+TEST(ControlGridBase, AColumnWidensForATextThatDoesNotFitAndNeverNarrows) {
+  cControlGridBase grid(nullptr, std::make_unique<cFakePlatform>());
+  grid.SetColumnCount(1);
+  grid.SetRowCount(2);
+  grid.SetColumnWidth(0, 40);
+  // 7 pixels a character at 14 pt, plus the padding.
+  const struct {
+    const char16_t* text;
+    i32 width;
+  } kCases[] = {{u"ab", 40}, {u"a much longer", 13 * 7 + cControlGridBase::kCellPaddingX}, {u"x", 13 * 7 + cControlGridBase::kCellPaddingX}};
+  for (const auto& c : kCases) {
+    grid.SetCell(0, 1, c.text);
+    ASSERT_EQ(grid.WidenColumnFor(0, 1), 0);
+    EXPECT_EQ(grid.ColumnWidth(0), c.width) << c.width;
+  }
+  EXPECT_EQ(grid.WidenColumnFor(1, 1), rc::kInvalid);
+}
+
 TEST(ControlGridBase, HighlightMustLieInsideTheCellsText) {
   auto grid = MakeGrid(2);
   grid->SetCell(2, 1, u"hello world");

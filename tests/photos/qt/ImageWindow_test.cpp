@@ -346,14 +346,15 @@ TEST_F(ImageWindowTest, ProgressEveryTenPhotosLetsPendingEventsRun) {
       &log);
   QTimer::singleShot(0, [&log] { log.timer_fired = true; });
   ASSERT_EQ(rig.window->AddPhotos(NumberedCopies("progress", 25)), 25);
-  EXPECT_EQ(log.percents, (std::vector<i32>{0, 40, 80, 0}));
+  // The counts at the end take the bar away (-1).
+  EXPECT_EQ(log.percents, (std::vector<i32>{0, 40, 80, -1}));
   // The timer was due before the load started; it runs at the first ten.
   EXPECT_EQ(log.timer_seen, (std::vector<bool>{false, false, true, true}));
 
   // A second load counts its own photos: 10 of 10 is 100 percent, whatever was there before.
   log.percents.clear();
   ASSERT_EQ(rig.window->AddPhotos(NumberedCopies("progress2", 10, "q")), 10);
-  EXPECT_EQ(log.percents, (std::vector<i32>{0, 100, 0}));
+  EXPECT_EQ(log.percents, (std::vector<i32>{0, 100, -1}));
   EXPECT_EQ(rig.window->CountsText(), u"35 files, 0 selected, 0 hidden.");
 }
 
@@ -529,7 +530,7 @@ TEST_F(ImageWindowTest, ALoadStartedDuringALoadIsRefused) {
   QTimer::singleShot(0, [&] { nested = rig.window->AddPhotos(second); });
   EXPECT_EQ(rig.window->AddPhotos(first), 20);
   EXPECT_EQ(nested, 0) << "the timer ran inside the load";
-  EXPECT_EQ(log.percents, (std::vector<i32>{0, 50, 100, 0}));
+  EXPECT_EQ(log.percents, (std::vector<i32>{0, 50, 100, -1}));
   EXPECT_FALSE(rig.window->Loading());
   EXPECT_EQ(rig.window->AddPhotos(second), 3);
   EXPECT_EQ(rig.window->Count(), 23);
