@@ -1,7 +1,7 @@
 #pragma once
 // The tag grid's benchmark body, shared by the toolkit-neutral grid and the Qt binding: 5,000 photo
 // rows (copies of one real photo's data, each with its own "Place" tag); prints the time of appending
-// the rows, of Rebuild and of sorting the custom column. The tests that call it skip themselves
+// the rows, of Rebuild, of sorting the custom column and of removing every other row. The tests that call it skip themselves
 // without GLIMMERBOX_BENCH_GRID in the environment (a measurement, not a check).
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include "foundation/NativePath.h"
 #include "grid/PhotoTags.h"
 #include "grid/TmsGridJpg.h"
+#include "grid/TmsGridPhotoRows.h"
 #include "photos/Image.h"
 #include "support/TestSupport.h"
 
@@ -54,8 +55,16 @@ inline void RebuildAndSortFiveThousandRows(cControlGridBase& grid, const char* l
   const double sort = SecondsOf(start);
   for (i32 r = 2; r <= kRows; ++r)
     ASSERT_LE(cCharString::CompareNoCase(grid.Cell(place, r - 1), grid.Cell(place, r)), 0);
-  std::printf("[ grid bench ] %s, %d rows: append %.3f s, Rebuild %.3f s, sort custom column %.3f s\n", label,
-              kRows, append, rebuild, sort);
+  // Removing every other photo as the collection does (from the last index down), through the
+  // rows the collection keeps its photos in.
+  cTmsGridPhotoRows rows(tags);
+  start = std::chrono::steady_clock::now();
+  for (int i = kRows - 1; i >= 0; i -= 2) ASSERT_EQ(rows.DeleteAt(i), 0);
+  const double remove = SecondsOf(start);
+  ASSERT_EQ(rows.Count(), kRows / 2);
+  std::printf(
+      "[ grid bench ] %s, %d rows: append %.3f s, Rebuild %.3f s, sort custom column %.3f s, remove every other %.3f s\n",
+      label, kRows, append, rebuild, sort, remove);
 }
 
 }  // namespace gridbench
