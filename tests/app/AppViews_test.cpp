@@ -18,22 +18,13 @@
 #include "markup/MarkupTag.h"
 #include "photos/ImageArray.h"
 #include "support/QtApp.h"
+#include "support/QtDialogPhotos.h"
 #include "support/TestSupport.h"
 #include "visual/ControlMenuBase.h"
 #include "visual/LogTail.h"
 #include "visual/qt/ScriptedResponder.h"
 
 namespace {
-
-QString CopyPhotos(const std::vector<std::string>& names) {
-  const std::string dir = testsupport::MakeTempDir("appviews");
-  QStringList paths;
-  for (const std::string& n : names) {
-    std::filesystem::copy_file(testsupport::TestDataDir() + "/jpeg/exif-samples/" + n, dir + "/" + n);
-    paths << QString::fromStdString(dir + "/" + n);
-  }
-  return paths.join(u'\n');
-}
 
 struct AppViewsTest : ::testing::Test {
   void SetUp() override {

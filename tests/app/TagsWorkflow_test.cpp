@@ -33,6 +33,7 @@
 #include "grid/TmsGridJpg.h"
 #include "photos/ImageArray.h"
 #include "support/QtApp.h"
+#include "support/QtDialogPhotos.h"
 #include "support/TestSupport.h"
 #include "visual/qt/ScriptedResponder.h"
 
@@ -253,17 +254,6 @@ TEST_F(TagsWorkflowTest, SieveLoadTagSaveAndSeeTheTagInANewWindow) {
   ASSERT_GE(shown, 0);
   EXPECT_EQ(table->item(0, shown)->text(), "Rome");
   EXPECT_EQ(table->item(0, Column("File Name"))->text(), "e.jpg");
-}
-
-// Loads copies of exif-samples photos through "Load Pictures".
-QString CopyPhotos(const std::vector<std::string>& names) {
-  const std::string dir = testsupport::MakeTempDir("tagsgrid");
-  QStringList paths;
-  for (const std::string& n : names) {
-    fs::copy_file(testsupport::TestDataDir() + "/jpeg/exif-samples/" + n, dir + "/" + n);
-    paths << QString::fromStdString(dir + "/" + n);
-  }
-  return paths.join(u'\n');
 }
 
 TEST_F(TagsWorkflowTest, TheGridFollowsTheCollectionAndTheTagsMenuWorks) {

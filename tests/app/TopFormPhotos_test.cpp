@@ -22,6 +22,7 @@
 #include "photos/qt/PhotoFixture.h"
 #include "photos/ImageArray.h"
 #include "support/QtApp.h"
+#include "support/QtDialogPhotos.h"
 #include "support/TestSupport.h"
 #include "visual/ControlMenuBase.h"
 #include "visual/qt/PopupMenu.h"
@@ -36,16 +37,6 @@ struct TopFormPhotosTest : ::testing::Test {
   }
   void TearDown() override { cScriptedResponder::Instance().Deactivate(); }
 };
-
-QString CopyPhotos(const std::vector<std::string>& names) {
-  const std::string dir = testsupport::MakeTempDir("formphotos");
-  QStringList paths;
-  for (const std::string& n : names) {
-    std::filesystem::copy_file(testsupport::TestDataDir() + "/jpeg/exif-samples/" + n, dir + "/" + n);
-    paths << QString::fromStdString(dir + "/" + n);
-  }
-  return paths.join(u'\n');
-}
 
 }  // namespace
 
