@@ -270,7 +270,12 @@ i32 cImageOwnerBase::AddPhotoFromFile(cImage* tile, const std::u16string& path, 
   cImage probe(nullptr);
   if (!probe.IsLoadablePath(path)) return rc::kFail;
   cImage* existing = nullptr;
-  if (FindByName(path, existing) == 0) return rc::kFail;
+  if (FindByName(path, existing) == 0) {
+    // One photo per file name: links and markers find photos by it. The log says which file
+    // stayed out and why, so a load that adds fewer photos than were chosen can be explained.
+    DebugLog().WriteLine(u"Not added, a picture of that name is loaded: " + path);
+    return rc::kFail;
+  }
   if (tile == nullptr) tile = NewTile();
   tile->SetHidden(true);
   BindTile(tile);

@@ -8,6 +8,7 @@
 #include <QWheelEvent>
 
 #include "photos/qt/PhotoFixture.h"
+#include "visual/LogTail.h"
 #include "visual/qt/PopupMenu.h"
 
 using namespace photostest;
@@ -56,7 +57,13 @@ TEST_F(ImageWindowTest, LoadsTenPhotosAndSkipsDuplicatesAndBadFiles) {
   // The same files again, and the same file name from another folder: nothing new.
   EXPECT_EQ(rig.window->AddPhotos(paths), 0);
   const auto other = CopyPhotos("load10b", {"landscape_1.jpg"});
-  EXPECT_EQ(rig.window->AddPhotos(other), 0);
+  {
+    cLogTail log;
+    EXPECT_EQ(rig.window->AddPhotos(other), 0);
+    // The log names the file that stayed out and why.
+    EXPECT_NE(log.Since().find("Not added, a picture of that name is loaded: "), std::string::npos) << log.Since();
+    EXPECT_NE(log.Since().find("load10b"), std::string::npos);
+  }
 
   // Empty, truncated and non-picture files are left out without harm.
   const std::string full = testsupport::ReadFile(dir + "/DSCN0010.jpg");
