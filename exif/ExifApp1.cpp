@@ -61,9 +61,19 @@ cExifBase* FindOrAddDirectory(cExifBase& owner) {
   return directory ? directory : AddDirectory(owner);
 }
 
-// The date a new DateTimeOriginal gets: now, or for a file that exists the earlier of its
-// creation and last-write times.
+// The date a new DateTimeOriginal gets: the photo's own digitised (0x9004) or modified (0x0132)
+// date when it records one, else now, or for a file that exists the earlier of its creation and
+// last-write times. A file's times say when it was copied, not when the photo was taken: a 2005
+// photo copied today must not be given today as its date taken (saving writes the entry).
 void InitialDate(const cExifBase& segment, cExifIfdDate& date) {
+  for (u16 tag : {0x9004, 0x0132}) {
+    const auto* recorded = dynamic_cast<const cExifIfdDate*>(FindBelow(segment, exifkind::Entry(tag)));
+    cDateTime when;
+    if (recorded != nullptr && recorded->ToDateTime(when) >= 0 && when.IsValid()) {
+      date.SetDateTime(when);
+      return;
+    }
+  }
   const cExifBase* document = segment.Ancestor(exifkind::kDocument);
   if (!IsReal(document)) return;
   const std::u16string name = document->FileName();

@@ -303,9 +303,13 @@ TEST(ExifFile, DateTakenAndWindowsText) {
   ASSERT_EQ(doc.Load(Internal(Put("date", ExifJpeg(tiff))), 0), 0);
   cExifSegmentApp1& app1 = *doc.FindApp1();
   cExifBase* found = nullptr;
-  // EnsureStructure adds DateTimeOriginal (from the file's times), found before DateTime.
+  // EnsureStructure adds DateTimeOriginal, found before DateTime; it takes the photo's own recorded
+  // date, not the file's times (which say when the file was copied).
   ASSERT_EQ(FindDateTaken(app1, found), 0);
   EXPECT_EQ(found->KindId(), exifkind::Entry(0x9003));
+  std::u16string initial;
+  ASSERT_EQ(found->GetText(initial), 0);
+  EXPECT_EQ(initial, u"2010:01:02 03:04:05");
   ASSERT_EQ(SetDateTaken(app1, cDateTime(2021, 7, 8, 9, 10, 11)), 0);
   std::u16string text;
   ASSERT_EQ(DateTakenText(app1, text), 0);
@@ -313,6 +317,43 @@ TEST(ExifFile, DateTakenAndWindowsText) {
   EXPECT_EQ(SetWindowsText(app1, exifkind::Entry(0x9C9B), "Grüße"), 0);
   EXPECT_EQ(Text(FindOrNull(app1, exifkind::Entry(0x9C9B))), std::string("Gr\xfc\xdf" "e"));
   EXPECT_EQ(SetWindowsText(app1, exifkind::Entry(0x0132), "x"), rc::kInvalid);
+}
+
+// A photo without DateTimeOriginal gets one from what it records itself (digitised before
+// modified); only a photo recording no date at all falls back to its file's times.
+TEST(ExifFile, ANewDateTakenComesFromThePhotosOwnDatesBeforeTheFiles) {
+  const std::string kDigitised("2011:05:06 07:08:09\0", 20);
+  const std::string kModified("2010:01:02 03:04:05\0", 20);
+  const struct {
+    const char* name;
+    std::vector<Entry> entries;
+    const char16_t* expected;
+  } kCases[] = {
+      {"digitised", {{0x9004, 2, 20, kDigitised}}, u"2011:05:06 07:08:09"},
+      {"modified", {{0x0132, 2, 20, kModified}}, u"2010:01:02 03:04:05"},
+      {"both", {{0x0132, 2, 20, kModified}, {0x9004, 2, 20, kDigitised}}, u"2011:05:06 07:08:09"},
+      {"none", {}, u"2001:02:03 04:05:06"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Put(std::string("taken-") + c.name, ExifJpeg(Tiff(true, {c.entries})));
+    // The file was last written long before it was created here (a copy keeping its time).
+    struct tm when {};
+    when.tm_year = 2001 - 1900;
+    when.tm_mon = 1;
+    when.tm_mday = 3;
+    when.tm_hour = 4;
+    when.tm_min = 5;
+    when.tm_sec = 6;
+    when.tm_isdst = -1;
+    const struct timeval times[2] = {{mktime(&when), 0}, {mktime(&when), 0}};
+    ASSERT_EQ(::utimes(path.c_str(), times), 0);
+    cExifFile doc;
+    ASSERT_EQ(doc.Load(Internal(path), 0), 0);
+    std::u16string text;
+    ASSERT_EQ(DateTakenText(*doc.FindApp1(), text), 0);
+    EXPECT_EQ(text, c.expected);
+  }
 }
 
 TEST(ExifFile, UserCommentShareAndMarkup) {
