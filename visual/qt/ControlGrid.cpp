@@ -72,6 +72,10 @@ cControlGrid::cControlGrid(cVisibleBase* parent, QTableWidget* table)
   table->setSelectionMode(QAbstractItemView::ExtendedSelection);
   table->setSelectionBehavior(QAbstractItemView::SelectItems);
   table->verticalHeader()->hide();
+  // The header row is clicked to sort by its column (row 0 of the grid), not to select the
+  // column: the view's own column selection on a header press is taken off.
+  QObject::disconnect(table->horizontalHeader(), &QHeaderView::sectionPressed, table, nullptr);
+  QObject::disconnect(table->horizontalHeader(), &QHeaderView::sectionEntered, table, nullptr);
   // Cells without their own size show in the table's font, so measuring uses it too.
   sAttributes attributes = Attributes();
   attributes.font.family = table->font().family().toStdU16String();

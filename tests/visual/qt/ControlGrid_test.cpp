@@ -131,6 +131,28 @@ TEST_F(ControlGridFixture, EndingAnOpenEditKeepsWhatWasTyped) {
   EXPECT_EQ(grid->EndEdit(), rc::kFail);
 }
 
+TEST_F(ControlGridFixture, AHeaderClickIsRowZeroAndSelectsNoColumn) {
+  struct sSeen {
+    i32 column = -1, row = -1;
+  } seen;
+  grid->SetCellClickCallback(
+      [](void* c, cControlGridBase*, i32 column, i32 row, u32) {
+        static_cast<sSeen*>(c)->column = column;
+        static_cast<sSeen*>(c)->row = row;
+        return 0;
+      },
+      &seen);
+  grid->SelectCell(0, 2);
+  QHeaderView* header = table->horizontalHeader();
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    QPoint(header->sectionViewportPosition(1) + header->sectionSize(1) / 2, header->height() / 2));
+  EXPECT_EQ(seen.column, 1);
+  EXPECT_EQ(seen.row, 0);
+  EXPECT_EQ(table->selectionModel()->selectedIndexes().size(), 1) << "the column was selected";
+  ASSERT_EQ(grid->SelectedCount(), 1);
+  EXPECT_EQ(grid->SelectedCell(0), (cControlGridBase::sCellRef{0, 2}));
+}
+
 TEST_F(ControlGridFixture, SelectionIsKeptInTheOrderTheUserSelected) {
   QItemSelectionModel* model = table->selectionModel();
   model->setCurrentIndex(table->model()->index(3, 1), QItemSelectionModel::ClearAndSelect);
