@@ -3,6 +3,8 @@
 // grid kept in step with the main collection.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
@@ -434,6 +436,41 @@ TEST_F(TagsWorkflowTest, HeaderClicksSortTheRowsAndThePopupPastesIntoTheSelectio
     EXPECT_TRUE(cPhotoTags(form->TagGrid()->PhotoOfRow(r + 1)->Document()).Get(u"Who", value));
     EXPECT_EQ(value, u"Anna");
     EXPECT_TRUE(form->TagGrid()->PhotoOfRow(r + 1)->IsChanged());
+  }
+  cScriptedResponder::Instance().PushAnswer(6);  // No to all
+  form->ShutDown();
+}
+
+// Many photos, names in mixed case: after sorting by name, descending, the thumbnails stand in the
+// grid's order, tile after tile.
+TEST_F(TagsWorkflowTest, ThumbnailsFollowAGridSortedDescending) {
+  NewWindow();
+  const std::vector<std::string> names = {
+      "landscape_3.jpg", "Canon_40D.jpg", "kodak-dc210.jpg", "DSCN0010.jpg", "Nikon_D70.jpg", "landscape_1.jpg",
+      "BlueSquare.jpg",  "Pentax_K10D.jpg", "canon_hdr_YES.jpg", "DSCN0029.jpg", "Sony_HDR-HC3.jpg", "no_exif.jpg"};
+  cScriptedResponder::Instance().PushText(CopyPhotos(names));
+  Trigger("Open");
+  cImageWindowGrid* collection = form->Collection();
+  ASSERT_EQ(collection->Count(), static_cast<int>(names.size()));
+  ShowTab("EditGroup");
+  QHeaderView* header = table->horizontalHeader();
+  const int c = Column("File Name");
+  for (int click = 0; click < 2; ++click)
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(c) + header->sectionSize(c) / 2, header->height() / 2));
+  QStringList expected;
+  for (const std::string& n : names) expected << QString::fromStdString(n);
+  std::sort(expected.begin(), expected.end(),
+            [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) > 0; });
+  EXPECT_EQ(Names(), expected);
+  ShowTab("SelectGroup");
+  for (int i = 0; i < collection->Count(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(QString::fromStdU16String(collection->PhotoAt(i)->FileName()).endsWith(expected[i]));
+    if (i == 0) continue;
+    const sRect before = collection->PhotoAt(i - 1)->Bounds();
+    const sRect here = collection->PhotoAt(i)->Bounds();
+    EXPECT_TRUE(here.y > before.y || (here.y == before.y && here.x > before.x)) << "tile out of order";
   }
   cScriptedResponder::Instance().PushAnswer(6);  // No to all
   form->ShutDown();
