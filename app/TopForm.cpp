@@ -339,6 +339,9 @@ QWidget* TTopForm::BuildTagsTab() {
   auto* layout = new QVBoxLayout(tab);
   auto* grid = new QTableWidget;
   grid->setObjectName(QStringLiteral("EditGroupGrid"));
+  // As in a spreadsheet, typing into the current cell starts editing it (Return commits).
+  grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                        QAbstractItemView::AnyKeyPressed);
   layout->addWidget(grid, 1);
   layout->addWidget(MakeSlider("EditGroupTrackbarScale", 20, 100, 40));
   return tab;

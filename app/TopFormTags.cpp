@@ -145,6 +145,8 @@ void TTopForm::AddCustomTag(const QString& text) {
     const i32 row = active >= 1 ? active : 1;
     (void)tags_->Grid().SelectCell(column, row);
     (void)tags_->Grid().ScrollIntoView(column, row);
+    // The keyboard goes to the grid: what is typed next fills that cell.
+    if (auto* table = findChild<QTableWidget*>(QStringLiteral("EditGroupGrid"))) table->setFocus();
   }
 }
 

@@ -476,6 +476,30 @@ TEST_F(TagsWorkflowTest, ThumbnailsFollowAGridSortedDescending) {
   form->ShutDown();
 }
 
+// After "Add Custom Tag" the keyboard is in the grid at the new cell: typing fills it, Return
+// commits it to the active photo.
+TEST_F(TagsWorkflowTest, TypingRightAfterAddingATagFillsTheNewCell) {
+  NewWindow();
+  cScriptedResponder::Instance().PushText(CopyPhotos({"Canon_40D.jpg", "DSCN0010.jpg"}));
+  Trigger("Open");
+  ShowTab("EditGroup");
+  QApplication::setActiveWindow(form.get());
+  AddCustomTag("Who");
+  ASSERT_EQ(QApplication::focusWidget(), table);
+  // The first key opens the editor on the current cell; the rest go where the keyboard now is.
+  QTest::keyClicks(table, "A");
+  QTest::keyClicks(QApplication::focusWidget(), "nna");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QApplication::processEvents();  // the view commits the editor's text after the key
+  cImage* active = form->Collection()->ActivePhoto();
+  std::u16string typed;
+  EXPECT_TRUE(cPhotoTags(active->Document()).Get(u"Who", typed));
+  EXPECT_EQ(typed, u"Anna");
+  EXPECT_TRUE(active->IsChanged());
+  cScriptedResponder::Instance().PushAnswer(6);  // No to all
+  form->ShutDown();
+}
+
 // A value typed into a cell whose editor is still open when the window closes is not lost: the
 // edit ends first, and the save question covers it.
 TEST_F(TagsWorkflowTest, AnEditLeftOpenReachesThePhotoWhenTheWindowCloses) {
