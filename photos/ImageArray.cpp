@@ -25,20 +25,10 @@ cImageArray::cImageArray(cVisibleBase* parent, std::unique_ptr<cPlatformObject> 
 }
 
 // The tiles go before the window's own controls they sit in.
-cImageArray::~cImageArray() { photos_.DeleteAll(); }
-
-i32 cImageArray::DeletePhoto(cImage* photo) { return DeletePhotoAt(IndexOf(photo)); }
-
-i32 cImageArray::DeletePhotoAt(int index) {
-  if (index < 0 || index >= Count()) return rc::kNotFound;
-  cImage* active = ActivePhoto();
-  GB_RETURN_IF_FAILED(photos_.DeleteAt(index));
-  active_index_ = active_index_ == index ? std::min(index, Count() - 1) : IndexOf(active);
-  return 0;
-}
+cImageArray::~cImageArray() { Store().DeleteAll(); }
 
 i32 cImageArray::Reset() {
-  photos_.DeleteAll();
+  Store().DeleteAll();
   active_index_ = -1;
   cut_photo_ = &PlaceholderPhoto();
   popup_target_ = &PlaceholderPhoto();
@@ -47,7 +37,7 @@ i32 cImageArray::Reset() {
 
 i32 cImageArray::Sort() {
   cImage* active = ActivePhoto();
-  photos_.Sort(&Before);
+  OwnPhotos().Sort(&Before);
   active_index_ = IndexOf(active);
   return Layout(true);
 }
@@ -66,17 +56,7 @@ cImageWindowGrid::cImageWindowGrid(cVisibleBase* parent, std::unique_ptr<cPlatfo
   UpdateDebugName();
 }
 
-cImageWindowGrid::~cImageWindowGrid() { rows_->DeleteAll(); }
-
-i32 cImageWindowGrid::DeletePhoto(cImage* photo) { return DeletePhotoAt(IndexOf(photo)); }
-
-i32 cImageWindowGrid::DeletePhotoAt(int index) {
-  if (index < 0 || index >= Count()) return rc::kNotFound;
-  cImage* active = ActivePhoto();
-  GB_RETURN_IF_FAILED(rows_->DeleteAt(index));
-  active_index_ = active_index_ == index ? std::min(index, Count() - 1) : IndexOf(active);
-  return 0;
-}
+cImageWindowGrid::~cImageWindowGrid() { Store().DeleteAll(); }
 
 i32 cImageWindowGrid::Reset() {
   active_index_ = -1;
@@ -84,20 +64,20 @@ i32 cImageWindowGrid::Reset() {
 }
 
 i32 cImageWindowGrid::KeepPhotosIn(cPhotoRowsBase* rows) {
-  cPhotoRowsBase* target = rows != nullptr ? rows : &own_;
-  if (target == rows_) return 0;
+  cPhotoRowsBase& target = rows != nullptr ? *rows : OwnPhotos();
+  if (&target == &Store()) return 0;
   cImage* active = ActivePhoto();
   // Taken from the end, which costs a row store the least, then given in the original order.
   std::vector<cImage*> moving;
   moving.reserve(static_cast<size_t>(Count()));
   for (int i = Count() - 1; i >= 0; --i) {
-    cImage* photo = rows_->At(i);
-    if (rows_->Detach(photo) >= 0) moving.push_back(photo);
+    cImage* photo = Store().At(i);
+    if (Store().Detach(photo) >= 0) moving.push_back(photo);
   }
-  rows_ = target;
+  SetRows(&target);
   i32 result = 0;
   for (auto it = moving.rbegin(); it != moving.rend(); ++it)
-    if (rows_->Append(*it) < 0) {
+    if (Store().Append(*it) < 0) {
       delete *it;  // a store that refuses a photo cannot keep it; nothing else holds it now
       result = rc::kFail;
     }

@@ -15,22 +15,11 @@ class cImageArray : public cImageWindow {
   u32 ClassId() const override { return kClassId; }
   const char16_t* ClassName() const override { return u"ImageArray"; }
 
-  int Count() const override { return photos_.Count(); }
-  cImage* PhotoAt(int index) const override { return photos_.At(index); }
-  int IndexOf(const cImage* photo) const override { return photos_.IndexOf(photo); }
-  i32 AppendPhoto(cImage* photo) override { return photos_.Append(photo); }
-  i32 DeletePhoto(cImage* photo) override;
-  i32 InsertPhotoAt(cImage* photo, int index) override { return photos_.Insert(photo, index); }
-  i32 DeletePhotoAt(int index) override;
-  i32 DetachPhoto(cImage* photo) override { return photos_.Detach(photo); }
   i32 Reset() override;
 
   // Orders the list by OrdersBefore and lays the window out again.
   virtual i32 Sort();
   virtual i32 SetSortColumn(const std::u16string& name);
-
- private:
-  cPhotoList photos_;
 };
 
 class cImageWindowGrid : public cImageWindow {
@@ -42,14 +31,6 @@ class cImageWindowGrid : public cImageWindow {
   u32 ClassId() const override { return kClassId; }
   const char16_t* ClassName() const override { return u"ImageWindowGrid"; }
 
-  int Count() const override { return rows_->Count(); }
-  cImage* PhotoAt(int index) const override { return rows_->At(index); }
-  int IndexOf(const cImage* photo) const override { return rows_->IndexOf(photo); }
-  i32 AppendPhoto(cImage* photo) override { return rows_->Append(photo); }
-  i32 DeletePhoto(cImage* photo) override;
-  i32 InsertPhotoAt(cImage* photo, int index) override { return rows_->Insert(photo, index); }
-  i32 DeletePhotoAt(int index) override;
-  i32 DetachPhoto(cImage* photo) override { return rows_->Detach(photo); }
   // Makes the placeholder active; the photos stay.
   i32 Reset() override;
 
@@ -57,7 +38,6 @@ class cImageWindowGrid : public cImageWindow {
   // r - 1), the ones kept so far moving there in their order; nullptr brings them back into the
   // collection's own list. `rows` must outlive its use: hand back (nullptr) before it goes.
   i32 KeepPhotosIn(cPhotoRowsBase* rows);
-  bool KeepsOwnPhotos() const { return rows_ == &own_; }
   // The store put the photos in another order (a sorted grid); `active` was the active photo
   // before. It stays active and the tiles are laid out in the new order.
   i32 OrderChanged(cImage* active);
@@ -65,7 +45,5 @@ class cImageWindowGrid : public cImageWindow {
   const cFilenameString& PicturesFolder() const { return pictures_folder_; }
 
  private:
-  cPhotoList own_;
-  cPhotoRowsBase* rows_ = &own_;
   cFilenameString pictures_folder_;
 };

@@ -62,6 +62,14 @@ void cPhotoList::Sort(bool (*before)(const cImage* a, const cImage* b)) {
 
 // --- cImageWindow ---
 
+i32 cImageWindow::DeletePhotoAt(int index) {
+  if (index < 0 || index >= Count()) return rc::kNotFound;
+  cImage* active = ActivePhoto();
+  GB_RETURN_IF_FAILED(store_->DeleteAt(index));
+  active_index_ = active_index_ == index ? std::min(index, Count() - 1) : IndexOf(active);
+  return 0;
+}
+
 cImageWindow::cImageWindow(cVisibleBase* parent, std::unique_ptr<cPlatformObject> platform,
                            std::unique_ptr<cControlScrollerBase> scroller)
     : cImageOwnerBase(parent, std::move(platform)), scroller_(std::move(scroller)) {
