@@ -221,9 +221,10 @@ void cControlGrid::PresentRowDeleted(i32 row) {
     PresentAll();
     return;
   }
+  // The table's selection model drops and shifts its selected cells itself, exactly as the grid
+  // did: presenting the whole selection again for every deleted row is not needed.
   cQuiet quiet(programmatic_);
   table_->removeRow(row - 1);
-  PresentSelection();
 }
 
 void cControlGrid::PresentSelection() {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
@@ -274,6 +276,19 @@ TEST(ControlGridPresenting, AppendingARowPresentsOnlyThatRow) {
   EXPECT_EQ(grid.presented, 0);
   EXPECT_EQ(table.rowCount(), 200);
   EXPECT_EQ(table.item(4, 0)->text(), QString("six"));
+  // The table's selection follows the model's: the deleted row's cell goes, the one below moves up.
+  grid.SelectCell(0, 4);
+  grid.AddToSelection(0, 5);
+  grid.AddToSelection(1, 6);
+  ASSERT_EQ(grid.DeleteRow(5), 0);
+  ASSERT_EQ(grid.SelectedCount(), 2);
+  QModelIndexList shown = table.selectionModel()->selectedIndexes();
+  std::sort(shown.begin(), shown.end());
+  ASSERT_EQ(shown.size(), 2);
+  EXPECT_EQ(shown[0].row(), grid.SelectedCell(0).row - 1);
+  EXPECT_EQ(shown[0].column(), grid.SelectedCell(0).column);
+  EXPECT_EQ(shown[1].row(), grid.SelectedCell(1).row - 1);
+  EXPECT_EQ(shown[1].column(), grid.SelectedCell(1).column);
   // Fewer rows: the table follows.
   ASSERT_EQ(grid.SetRowCount(10), 0);
   EXPECT_EQ(table.rowCount(), 9);
