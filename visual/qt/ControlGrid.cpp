@@ -5,11 +5,9 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPainter>
-#include <QFontMetricsF>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
 #include <algorithm>
-#include <cmath>
 
 #include "visual/VisualModule.h"
 #include "visual/qt/KeyCodes.h"
@@ -190,15 +188,6 @@ void cControlGrid::PresentRowCount(i32 previous) {
   }
   if (RowCount() < previous) PresentSelection();
   table_->viewport()->update();
-}
-
-i32 cControlGrid::TextWidth(std::u16string_view text, const sFont& font) const {
-  if (!table_) return cControlGridBase::TextWidth(text, font);
-  QFont shown = table_->font();
-  if (font.size > 0) shown.setPointSize(font.size);
-  shown.setBold((font.style & sFont::kBold) != 0);
-  const QFontMetricsF metrics(shown);
-  return static_cast<i32>(std::ceil(metrics.horizontalAdvance(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())))));
 }
 
 i32 cControlGrid::EndEdit() {

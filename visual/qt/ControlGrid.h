@@ -26,8 +26,6 @@ class cControlGrid : public cControlGridBase {
   i32 PasteFromClipboard() override;
   i32 EndEdit() override;
   QTableWidget* Table() const { return table_.data(); }
-  // Text is measured in the table's own font at the cell's size, as it is drawn.
-  i32 TextWidth(std::u16string_view text, const sFont& font) const override;
 
  protected:
   void PresentAll() override;
