@@ -282,42 +282,31 @@ i32 cTmsGridJpg::ResetColumns() {
 
 cImageBaseJpg* cTmsGridJpg::PhotoOfRow(i32 row) const {
   if (row < 1 || row >= grid_.RowCount() || row >= static_cast<i32>(rows_.size())) return nullptr;
-  return rows_[row].photo;
+  return rows_[row].photo.get();
 }
 
 i32 cTmsGridJpg::RowOfPhoto(const cImageBaseJpg* photo) const {
   if (photo == nullptr) return rc::kFail;
   for (i32 r = 1; r < static_cast<i32>(rows_.size()) && r < grid_.RowCount(); ++r)
-    if (rows_[r].photo == photo) return r;
+    if (rows_[r].photo.get() == photo) return r;
   return rc::kFail;
 }
 
 void cTmsGridJpg::ReleasePhotos() {
   current_ = nullptr;
-  for (sRowObject& row : rows_) {
-    row.owned.reset();
-    row.photo = nullptr;
-  }
+  for (sRowObject& row : rows_) row.photo.reset();
 }
 
 i32 cTmsGridJpg::AppendPhotoRow(std::unique_ptr<cImageBaseJpg> photo) {
   if (!photo) return rc::kInvalid;
-  cImageBaseJpg* shown = photo.get();
-  return AppendRow(std::move(photo), *shown);
-}
-
-i32 cTmsGridJpg::AppendPhotoRowOf(cImageBaseJpg& photo) { return AppendRow(nullptr, photo); }
-
-i32 cTmsGridJpg::AppendRow(std::unique_ptr<cImageBaseJpg> owned, cImageBaseJpg& shown) {
   if (grid_.RowCount() == 0) ResetColumns();
   const i32 row = grid_.RowCount();
   grid_.SetRowCount(row + 1);
   grid_.SetRowHeight(row, kDefaultRowHeight);
   SyncRows();
-  rows_[row].owned = std::move(owned);
-  rows_[row].photo = &shown;
+  cImageBaseJpg& p = *photo;
+  rows_[row].photo = std::move(photo);
   rows_[row].height = kDefaultRowHeight;
-  cImageBaseJpg& p = shown;
   FillRow(row, p);
   FillTags(row, p, true);
   RecolourRow(p, row);
@@ -336,43 +325,21 @@ i32 cTmsGridJpg::RemovePhotoRow(const cImageBaseJpg* photo) {
   if (row < 0) return rc::kFail;
   if (current_ == photo) current_ = nullptr;
   if (grid_.DeleteRow(row) < 0) return rc::kFail;
-  rows_.erase(rows_.begin() + row);  // the row object goes, and with it an owned photo
+  rows_.erase(rows_.begin() + row);  // the row object goes, and with it the photo
   return 0;
 }
 
 std::unique_ptr<cImageBaseJpg> cTmsGridJpg::TakePhotoRow(const cImageBaseJpg* photo) {
   const i32 row = RowOfPhoto(photo);
-  if (row < 0 || !rows_[row].owned) return nullptr;
-  std::unique_ptr<cImageBaseJpg> owned = std::move(rows_[row].owned);
-  if (RemovePhotoRow(photo) < 0) return nullptr;
-  return owned;
-}
-
-i32 cTmsGridJpg::ForgetPhoto(const cImageBaseJpg* photo) {
-  const i32 row = RowOfPhoto(photo);
-  if (row < 0) return rc::kFail;
+  if (row < 0) return nullptr;
+  std::unique_ptr<cImageBaseJpg> taken = std::move(rows_[row].photo);
   if (current_ == photo) current_ = nullptr;
-  rows_[row].owned.reset();
-  rows_[row].photo = nullptr;
-  return 0;
-}
-
-i32 cTmsGridJpg::RemoveEmptyRows() {
-  SyncRows();
-  const i32 count = grid_.RowCount();
-  std::vector<i32> order;
-  for (i32 r = 1; r < count; ++r)
-    if (rows_[r].photo != nullptr) order.push_back(r);
-  const i32 removed = count - 1 - static_cast<i32>(order.size());
-  if (removed <= 0) return 0;
-  for (i32 r = 1; r < count; ++r)
-    if (rows_[r].photo == nullptr) order.push_back(r);
-  // One move takes the empty rows to the end, where they are cut off.
-  const i32 result = ApplyRowOrder(order);
-  if (result < 0) return result;
-  grid_.SetRowCount(count - removed);
-  SyncRows();
-  return removed;
+  if (grid_.DeleteRow(row) < 0) {
+    rows_[row].photo = std::move(taken);
+    return nullptr;
+  }
+  rows_.erase(rows_.begin() + row);
+  return taken;
 }
 
 i32 cTmsGridJpg::MoveRow(i32 from, i32 to) {

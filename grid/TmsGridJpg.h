@@ -49,26 +49,13 @@ class cTmsGridJpg : public cTmsGrid {
   // A new last row for `photo` (owned from now on), filled with its columns and tags (new tag
   // columns are created). Answers the row.
   i32 AppendPhotoRow(std::unique_ptr<cImageBaseJpg> photo);
-  // A new last row showing `photo`, which stays its owner's (a collection that keeps its photos
-  // itself): the row never deletes it, and the owner removes the row (RemovePhotoRow) before the
-  // photo goes. Filled like AppendPhotoRow. Answers the row.
-  i32 AppendPhotoRowOf(cImageBaseJpg& photo);
   // A new row at index + 1 for `photo` (owned from now on), filled like AppendPhotoRow; the rows
   // from there on move down. 0x900000e3 (the photo is deleted) when index + 1 is beyond the rows.
   i32 AddPhotoRow(std::unique_ptr<cImageBaseJpg> photo, i32 index);
-  // Deletes the row of `photo`, and with it the photo when the row owns it. 0, or 0x80000000 when
-  // no row holds it.
+  // Deletes the row of `photo`, and with it the photo. 0, or 0x80000000 when no row holds it.
   i32 RemovePhotoRow(const cImageBaseJpg* photo);
-  // Deletes the row of `photo` and hands the photo back; nullptr (and the row stays) when no row
-  // owns it.
+  // Deletes the row of `photo` and hands the photo back; nullptr when no row holds it.
   std::unique_ptr<cImageBaseJpg> TakePhotoRow(const cImageBaseJpg* photo);
-  // The row showing `photo` lets go of it (an owned photo is deleted) and stays, without a photo,
-  // until RemoveEmptyRows. For a collection removing many photos: one RemoveEmptyRows afterwards
-  // instead of moving the rows once per photo. 0, or 0x80000000 when no row holds it.
-  i32 ForgetPhoto(const cImageBaseJpg* photo);
-  // Deletes every photo row without a photo, the others keeping their order. Answers the number
-  // deleted.
-  i32 RemoveEmptyRows();
   // The photo of a row, or nullptr for the header row, a row outside the grid or without a photo.
   cImageBaseJpg* PhotoOfRow(i32 row) const;
   // The row of `photo`, or 0x80000000.
@@ -188,12 +175,10 @@ class cTmsGridJpg : public cTmsGrid {
 
  private:
   struct sRowObject {
-    std::unique_ptr<cImageBaseJpg> owned;  // empty for a photo its collection keeps
-    cImageBaseJpg* photo = nullptr;        // the row's photo, owned or not
+    std::unique_ptr<cImageBaseJpg> photo;
     i32 height = kDefaultRowHeight;
   };
 
-  i32 AppendRow(std::unique_ptr<cImageBaseJpg> owned, cImageBaseJpg& shown);
 
   // A finished edit of the user (typing, pasting) reaches the photo.
   static i32 OnCellEdited(void* context, cControlGridBase* grid, i32 column, i32 row, u32 shift);

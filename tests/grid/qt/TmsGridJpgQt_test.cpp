@@ -15,6 +15,7 @@
 #include "foundation/NativePath.h"
 #include "grid/PhotoTags.h"
 #include "grid/TmsGridJpg.h"
+#include "grid/TmsGridPhotoRows.h"
 #include "maps/Coordinate.h"
 #include "photos/Image.h"
 #include "photos/ImageArray.h"
@@ -185,8 +186,8 @@ TEST_F(TagGridOnQt, ZoomSetsTheTablesFonts) {
   EXPECT_EQ(table->item(0, 0)->font().pointSize(), 6);
 }
 
-// The tag grid beside the main collection, as in the window: the collection keeps the photos and
-// the rows show them.
+// The tag grid beside the main collection, as in the window: the collection keeps its photos in
+// the grid's rows.
 struct TagGridWithCollection : TagGridOnQt {
   void SetUp() override {
     TagGridOnQt::SetUp();
@@ -214,12 +215,16 @@ struct TagGridWithCollection : TagGridOnQt {
       ASSERT_TRUE(FromNativePath(path, internal));
       paths.push_back(internal);
     }
+    rows = std::make_unique<cTmsGridPhotoRows>(*tags);
+    ASSERT_EQ(collection->KeepPhotosIn(rows.get()), 0);
     ASSERT_EQ(collection->AddPhotos(paths), 4);
-    for (int i = 0; i < 4; ++i) ASSERT_EQ(tags->AppendPhotoRowOf(*collection->PhotoAt(i)), i + 1);
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(tags->RowOfPhoto(collection->PhotoAt(i)), i + 1);
     tags->SetOwner(collection.get());
   }
   void TearDown() override {
-    // The rows only show the collection's photos: they go first.
+    // The photos go back to the collection before the grid goes.
+    collection->KeepPhotosIn(nullptr);
+    rows.reset();
     TagGridOnQt::TearDown();
     collection.reset();
   }
@@ -238,6 +243,7 @@ struct TagGridWithCollection : TagGridOnQt {
 
   QLineEdit* other = nullptr;
   QScrollArea* area = nullptr;
+  std::unique_ptr<cTmsGridPhotoRows> rows;
   std::unique_ptr<cImageWindowGrid> collection;
 };
 
