@@ -48,11 +48,6 @@ class cFrmMainModule : public cModules {
 };
 cFrmMainModule gFrmMainModule;
 
-// Tile edges in pixels: the thumbnail slider steps by 24 from 48 to 240, starting at 120.
-constexpr int kTileMin = 48;
-constexpr int kTileMax = 240;
-constexpr int kTileStart = 120;
-constexpr int kTileStep = 24;
 
 QWidget* Named(QWidget* w, const char* name) {
   w->setObjectName(QString::fromLatin1(name));
@@ -312,8 +307,8 @@ QWidget* TTopForm::BuildDirectoriesTab() {
   previewScroll->setObjectName(QStringLiteral("LoadDirectoryLayoutImagesScroller"));
   previewScroll->setWidget(Named(new QWidget, "LoadDirectoryLayoutImagesPreview"));
   rightLayout->addWidget(previewScroll, 1);
-  rightLayout->addWidget(MakeSlider("LoadDirectoryControlsTrackBar", 0, (kTileMax - kTileMin) / kTileStep,
-                                    (kTileStart - kTileMin) / kTileStep));
+  rightLayout->addWidget(
+      MakeSlider("LoadDirectoryControlsTrackBar", 0, cDirectoryLoadView::kSliderMax, cDirectoryLoadView::kSliderStart));
   layout->addWidget(right, 2);
   return tab;
 }
@@ -328,7 +323,7 @@ QWidget* TTopForm::BuildSelectTab() {
   scroll->setWidget(Named(new QWidget, "Coverflow"));
   layout->addWidget(scroll, 1);
   auto* row = new QHBoxLayout;
-  row->addWidget(MakeSlider("TrackBar1", 0, (kTileMax - kTileMin) / kTileStep, (kTileStart - kTileMin) / kTileStep));
+  row->addWidget(MakeSlider("TrackBar1", 0, cDirectoryLoadView::kSliderMax, cDirectoryLoadView::kSliderStart));
   row->addWidget(Named(new QLabel, "SelectText"));
   layout->addLayout(row);
   return tab;

@@ -17,10 +17,12 @@ class cPlatformObject;
 class cDirectoryLoadView : public cDirectoryLoad {
  public:
   static constexpr u32 kClassId = 0x40a200;
-  // The preview slider: steps 0..8 of 24 pixels from tiles 48 high, starting at 120.
+  // The thumbnail size sliders (the preview's and the Select tab's): steps 0..8 of 24 pixels from
+  // tiles 48 high, starting at 120.
   static constexpr int kSliderMax =
       (cImageWindow::kMaxTileHeight - cImageWindow::kMinTileHeight) / cImageWindow::kTileHeightStep;
-  static constexpr int kSliderStart = (120 - cImageWindow::kMinTileHeight) / cImageWindow::kTileHeightStep;
+  static constexpr int kSliderStart =
+      (cImageWindow::kDefaultTileHeight - cImageWindow::kMinTileHeight) / cImageWindow::kTileHeightStep;
 
   // `tree` shows the branches and `collection` receives "Load All" / "Load Selected" (both
   // outlive the loader; either may be nullptr). `parent`, `previewPlatform` and `previewScroller`

@@ -45,11 +45,6 @@ std::string Put(const std::string& tag, const std::string& bytes, const std::str
   return path;
 }
 
-cExifBase* FindOrNull(const cExifBase& node, u32 kind) {
-  cExifBase* out = nullptr;
-  return node.Find(kind, out) == 0 ? out : nullptr;
-}
-
 std::string Text(const cExifBase* node) {
   std::u16string t;
   if (node) node->GetText(t);

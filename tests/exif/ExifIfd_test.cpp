@@ -17,17 +17,6 @@ namespace {
 
 using namespace jpegtest;
 
-std::string Jpeg(const std::string& tiff) { return Soi() + Exif(tiff) + SosAndScan() + Eoi(); }
-
-cExifBase* FindOrNull(const cExifBase& node, u32 kind) {
-  cExifBase* out = nullptr;
-  return node.Find(kind, out) == 0 ? out : nullptr;
-}
-
-cExifSegmentApp1* App1(const cExifBase& doc) {
-  return static_cast<cExifSegmentApp1*>(FindOrNull(doc, exifkind::kApp1));
-}
-
 // The TIFF body of the first APP1 segment in a written file.
 std::string TiffOf(const std::string& jpeg) {
   const size_t at = jpeg.find("Exif", 0);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "exif/ExifDocumentBase.h"
+#include "exif/ExifSegmentApp1.h"
 #include "foundation/BaseDefs.h"
 #include "foundation/MemoryFile.h"
 
@@ -110,6 +111,19 @@ inline std::string SegmentNames(const cExifBase& doc) {
     s += std::string(name.begin(), name.end());
   }
   return s;
+}
+
+// A minimal JPEG around a TIFF body: start, the EXIF segment, a scan, end.
+inline std::string Jpeg(const std::string& tiff) { return Soi() + Exif(tiff) + SosAndScan() + Eoi(); }
+
+// The first node of `kind` below `node`, or nullptr.
+inline cExifBase* FindOrNull(const cExifBase& node, u32 kind) {
+  cExifBase* out = nullptr;
+  return node.Find(kind, out) == 0 ? out : nullptr;
+}
+
+inline cExifSegmentApp1* App1(const cExifBase& doc) {
+  return static_cast<cExifSegmentApp1*>(FindOrNull(doc, exifkind::kApp1));
 }
 
 }  // namespace jpegtest

@@ -15,17 +15,6 @@ namespace {
 
 using namespace jpegtest;
 
-std::string Jpeg(const std::string& tiff) { return Soi() + Exif(tiff) + SosAndScan() + Eoi(); }
-
-cExifBase* FindOrNull(const cExifBase& node, u32 kind) {
-  cExifBase* out = nullptr;
-  return node.Find(kind, out) == 0 ? out : nullptr;
-}
-
-cExifSegmentApp1* App1(const cExifBase& doc) {
-  return static_cast<cExifSegmentApp1*>(FindOrNull(doc, exifkind::kApp1));
-}
-
 cExifBase* Ifd0(const cExifBase& doc) {
   cExifBase* out = nullptr;
   App1(doc)->Child(0, out);

@@ -18,6 +18,8 @@
 
 namespace {
 
+using namespace jpegtest;
+
 namespace fs = std::filesystem;
 
 std::vector<std::string> JpegFiles() {
@@ -31,15 +33,6 @@ std::vector<std::string> JpegFiles() {
 }
 
 std::string Quote(const std::string& path) { return "'" + path + "'"; }
-
-cExifBase* FindOrNull(const cExifBase& node, u32 kind) {
-  cExifBase* out = nullptr;
-  return node.Find(kind, out) == 0 ? out : nullptr;
-}
-
-cExifSegmentApp1* App1(const cExifBase& doc) {
-  return static_cast<cExifSegmentApp1*>(FindOrNull(doc, exifkind::kApp1));
-}
 
 // The maker note read from the file (an out-of-line block), or nullptr.
 const cExifIfd* MakerNote(const cExifBase& doc) {
