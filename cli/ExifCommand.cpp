@@ -113,9 +113,18 @@ int ForEachFile(int argc, char** files, bool (*each)(const char*, const void*), 
   return all ? 0 : 1;
 }
 
+// What the reader passed over in a file that loaded: one line each on stderr (the file still counts
+// as read).
+void ReportSkipped(const char* path, const cExifFile& document) {
+  if (const cExifSegmentApp1* app1 = document.FindApp1())
+    for (const std::u16string& what : app1->Skipped())
+      std::fprintf(stderr, "glimmerbox-cli exif: %s: skipped %s\n", path, Utf16ToUtf8(what).c_str());
+}
+
 bool ListFile(const char* path, const void*) {
   cExifFile document;
   if (!LoadFile(path, exifkind::kApp1, document)) return false;
+  ReportSkipped(path, document);
   // The tree the photo view shows: the segment a photo keeps (with its ensured structure).
   std::unique_ptr<cExifSegmentApp1> app1(document.TakeApp1());
   std::u16string listing = PathText(path, true);

@@ -106,7 +106,7 @@ cExifBase* NewGpsPointer() {
   auto* datum = new cExifIfdString(0x12);
   datum->SetText("WGS-84");
   for (cExifBase* e : std::initializer_list<cExifBase*>{new cExifIfdGpsVersion(0), lat_ref, new cExifIfdGpsFloat(2),
-                                                         lon_ref, new cExifIfdGpsFloat(4), datum})
+                                                        lon_ref, new cExifIfdGpsFloat(4), datum})
     directory->Append(e);
   return gps;
 }
@@ -183,6 +183,12 @@ i32 EnsureStructure(cExifSegmentApp1& app1) {
   if (exif == nullptr) return rc::kFail;
   if (FindBelow(*exif, kUserComment) == nullptr && AddSorted(*exif, new cExifIfdComment(0x9286)) == nullptr)
     return rc::kFail;
+  return 0;
+}
+
+i32 EnsureDateTaken(cExifSegmentApp1& app1) {
+  GB_RETURN_IF_FAILED(EnsureStructure(app1));
+  cExifBase* exif = ExifDirectory(*Ifd0(app1));
   if (FindBelow(*exif, kDateTimeOriginal) != nullptr) return 0;
   auto* date = new cExifIfdDate(0x9003);
   InitialDate(app1, *date);
@@ -215,7 +221,7 @@ i32 SetGpsCoordinate(cExifSegmentApp1& app1, const cCoordinate& coordinate) {
 
 i32 FindDateTaken(cExifSegmentApp1& app1, cExifBase*& out) {
   out = &NullExifNode();
-  GB_RETURN_IF_FAILED(EnsureStructure(app1));
+  GB_RETURN_IF_FAILED(EnsureDateTaken(app1));
   for (u16 tag : {0x9003, 0x9004, 0x0132}) {
     if (cExifBase* e = FindBelow(app1, exifkind::Entry(tag))) {
       out = e;
@@ -240,9 +246,10 @@ i32 DateTaken(cExifSegmentApp1& app1, cDateTime& out) {
 }
 
 i32 SetDateTaken(cExifSegmentApp1& app1, const cDateTime& date) {
-  cExifBase* e = nullptr;
-  GB_RETURN_IF_FAILED(FindDateTaken(app1, e));
-  return static_cast<cExifIfdDate*>(e)->SetDateTime(date);
+  GB_RETURN_IF_FAILED(EnsureDateTaken(app1));
+  auto* e = dynamic_cast<cExifIfdDate*>(FindBelow(app1, kDateTimeOriginal));
+  if (e == nullptr) return rc::kFail;
+  return e->SetDateTime(date);
 }
 
 i32 SetPixelSize(cExifSegmentApp1& app1, u32 width, u32 height) {

@@ -24,9 +24,14 @@ bool IsRealApp1(const cExifBase* segment);
 cExifSegmentApp1* NewSkeletonApp1();
 
 // Creates what is missing, each step below the previous: IFD0, the Exif pointer, the Exif
-// directory, UserComment, DateTimeOriginal (the current local time; for a segment inside a
-// document whose file exists, the earlier of the file's creation and last-write times).
+// directory, UserComment. (No date: a save writes no date the user did not set.)
 i32 EnsureStructure(cExifSegmentApp1& app1);
+// EnsureStructure, then a DateTimeOriginal when there is none, so the photo has a date taken to
+// show and sieve by: the photo's own DateTimeDigitized or DateTime, else the earlier of the file's
+// creation and last-write times for a segment inside a document whose file exists, else the
+// current local time. For segments held in memory (a photo's); a segment that is saved gets it
+// only when the user sets a date.
+i32 EnsureDateTaken(cExifSegmentApp1& app1);
 // EnsureStructure; the GPS pointer below the segment, or a new GPS sub-directory in IFD0 holding
 // GPSVersionID 2.2.0.0, GPSLatitudeRef "N", GPSLatitude (unspecified), GPSLongitudeRef "W",
 // GPSLongitude (unspecified), GPSMapDatum "WGS-84".
@@ -39,8 +44,8 @@ i32 SetGpsLongitude(cExifSegmentApp1& app1, double degrees);
 i32 SetGpsPosition(cExifSegmentApp1& app1, double latitude, double longitude);
 i32 SetGpsCoordinate(cExifSegmentApp1& app1, const cCoordinate& coordinate);
 
-// EnsureStructure; the first of DateTimeOriginal, DateTimeDigitized, DateTime found below the
-// segment: 0 when it is a date entry, else 0x80000000.
+// EnsureDateTaken; the first of DateTimeOriginal, DateTimeDigitized, DateTime found below the
+// segment: 0 when it is a date entry, else 0x80000000. SetDateTaken sets DateTimeOriginal.
 i32 FindDateTaken(cExifSegmentApp1& app1, cExifBase*& out);
 i32 DateTakenText(cExifSegmentApp1& app1, std::u16string& out);
 i32 DateTaken(cExifSegmentApp1& app1, cDateTime& out);

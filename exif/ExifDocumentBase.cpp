@@ -29,10 +29,16 @@ cBinaryFileBase& cExifDocumentBase::File() const { return file_ ? *file_ : NoFil
 
 i32 cExifDocumentBase::ReadStart(cBinaryFileBase& file) { return Ok(ReadMarker(file) == 0xD8); }
 
+bool cExifDocumentBase::WritesEndOfImage() const {
+  for (const cExifBase* segment : segments_)
+    if (const auto* scan = dynamic_cast<const cExifSegmentSos*>(segment)) return scan->EndsImage();
+  return true;
+}
+
 i32 cExifDocumentBase::Layout(i32& running) {
   if (!AddToLayout(running, 2)) return rc::kFail;
   const i32 result = cExifBase::Layout(running);
-  if (!AddToLayout(running, 2)) return rc::kFail;
+  if (WritesEndOfImage() && !AddToLayout(running, 2)) return rc::kFail;
   return result;
 }
 
@@ -40,6 +46,7 @@ i32 cExifDocumentBase::Write(cBinaryFileBase& file) {
   const u8 start[2] = {0xFF, 0xD8};
   GB_RETURN_IF_FAILED(WriteChecked(file, start, 2));
   GB_RETURN_IF_FAILED(cExifBase::Write(file));
+  if (!WritesEndOfImage()) return 0;
   const u8 end[2] = {0xFF, 0xD9};
   return WriteChecked(file, end, 2);
 }

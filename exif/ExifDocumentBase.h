@@ -26,10 +26,13 @@ class cExifDocumentBase : public cExifBase {
 
   // 0 when the file starts with a start-of-image marker, else 0x80000000.
   i32 ReadStart(cBinaryFileBase& file) override;
-  // 2 + the segments + 2.
+  // 2 + the segments + 2 (the end-of-image marker, when it is written).
   i32 Layout(i32& running) override;
-  // 0xFF 0xD8, each segment (file positions recorded), and 0xFF 0xD9 when all succeeded.
+  // 0xFF 0xD8, each segment (file positions recorded), and 0xFF 0xD9 when all succeeded, unless
+  // the scan carries bytes that followed the image's end in the file (they stay last).
   i32 Write(cBinaryFileBase& file) override;
+  // False when the scan read ends with bytes after the image's end (or a cut-off stream).
+  bool WritesEndOfImage() const;
 
   // Deletes the segments, then reads `file` from its position: ReadStart, ReadSegments(stop) and
   // CheckAfterRead (also after a failure, for the segments that were read; the failure stays the

@@ -66,8 +66,7 @@ bool ReadMore(int fd, u8* buffer, u32 limit, u32& done, bool& whole) {
 // there comes short and is reported.
 class cHeadFile : public cBinaryFileBase {
  public:
-  cHeadFile(const u8* bytes, u32 size, const std::u16string& name)
-      : cBinaryFileBase(name, kModeRead), bytes_(bytes) {
+  cHeadFile(const u8* bytes, u32 size, const std::u16string& name) : cBinaryFileBase(name, kModeRead), bytes_(bytes) {
     size_ = size;
     flags_ |= kOpen;
   }
@@ -134,8 +133,8 @@ size_t ExifEnd(std::string_view head) {
     const size_t length = Get16BigEndian(b + p);
     if (length < 2) return 0;
     const size_t end = p + length;
-    if (marker == 0xE1 && length >= 16 && p + 16 <= n && EqualsNoCaseAscii(b + p + 2, "EXIF", 4) &&
-        b[p + 6] == 0 && b[p + 7] == 0 && IsTiffHeader(b + p + 8))
+    if (marker == 0xE1 && length >= 16 && p + 16 <= n && EqualsNoCaseAscii(b + p + 2, "EXIF", 4) && b[p + 6] == 0 &&
+        b[p + 7] == 0 && IsTiffHeader(b + p + 8))
       return end + 16;
     at = end;
   }
@@ -186,7 +185,11 @@ i32 cExifFile::Load(const std::u16string& path, u32 stop) {
     SetByteOrder(true);
     cExifSegmentApp1* skeleton = NewSkeletonApp1();
     Append(skeleton);
-    ChildList()->Move(ChildCount() - 1, 0);
+    // JFIF wants its APP0 right after the start of image: the new segment follows it.
+    cExifBase* first = nullptr;
+    const bool after_jfif = Child(0, first) == 0 && first != skeleton && first->KindId() == exifkind::Segment(0xE0) &&
+                            dynamic_cast<cExifSegmentJfif*>(first) != nullptr;
+    ChildList()->Move(ChildCount() - 1, after_jfif ? 1 : 0);
   }
   complete_ = stop == 0 && result >= 0;
   if (complete_) loaded_from_ = path;
@@ -197,6 +200,8 @@ i32 cExifFile::Save(const std::u16string& path) {
   save_failure_ = eSaveFailure::kNone;
   // Only a document read completely holds everything the file had.
   if (!complete_) return RefuseSave(eSaveFailure::kNotComplete, save_failure_);
+  if (const cExifSegmentApp1* app1 = FindApp1(); app1 != nullptr && app1->Unparsed())
+    return RefuseSave(eSaveFailure::kExifUnreadable, save_failure_);
   cSaveFileSystem& files = files_ ? *files_ : DiskSaveFileSystem();
   const i32 result = SaveSafely(*this, loaded_from_, path, files, save_failure_);
   if (save_failure_ == eSaveFailure::kLayout) ReportError(kErrors, 0);
@@ -213,12 +218,12 @@ cExifSegmentApp1* cExifFile::FindApp1() const {
 cExifSegmentApp1* cExifFile::TakeApp1() {
   cExifSegmentApp1* app1 = FindApp1();
   if (app1 != nullptr) {
-    EnsureStructure(*app1);
+    EnsureDateTaken(*app1);
     app1->DetachSelf();
   } else {
     app1 = new cExifSegmentApp1();
     app1->SetParent(this);  // so the new date can come from this document's file
-    EnsureStructure(*app1);
+    EnsureDateTaken(*app1);
   }
   app1->SetParent(nullptr);
   return app1;
@@ -244,6 +249,6 @@ cExifSegmentApp1* ReadApp1Only(const std::u16string& path) {
 
 cExifSegmentApp1* NewApp1() {
   auto* app1 = new cExifSegmentApp1();
-  EnsureStructure(*app1);
+  EnsureDateTaken(*app1);
   return app1;
 }

@@ -2,10 +2,13 @@
 
 #include <cmath>
 
-#include "maps/Coordinate.h"
+#include "exif/ExifIfd.h"
 #include "foundation/Modules.h"
+#include "maps/Coordinate.h"
 
 namespace {
+
+constexpr u16 kGpsStatusTag = 0x0009;
 
 class cExifGpsModule : public cModules {
  public:
@@ -33,20 +36,32 @@ i32 SetCoordinate(cExifBase& gps, double x, u16 valueTag, u16 refTag, const char
   return ref->SetText(x < 0 ? negative : positive);
 }
 
-i32 ReadCoordinate(const cExifBase& node, double& out, u16 valueTag, u16 refTag, char16_t negative) {
+i32 ReadCoordinate(const cExifBase& node, double& out, u16 valueTag, u16 refTag, char16_t negative, char16_t positive) {
   out = kGpsUnset;
   cExifBase* gps = nullptr;
   cExifBase* value = nullptr;
+  cExifBase* ref = nullptr;
   GB_RETURN_IF_FAILED(node.FindById(exifkind::Entry(0x8825), gps));
+  // A receiver that had no fix says so ("V", measurement void): whatever else the directory holds
+  // is no position.
+  cExifBase* status = nullptr;
+  std::u16string text;
+  if (gps->FindById(exifkind::Entry(kGpsStatusTag), status) == 0 && status->GetText(text) >= 0 && !text.empty() &&
+      (text[0] == u'V' || text[0] == u'v'))
+    return rc::kFail;
   GB_RETURN_IF_FAILED(gps->FindById(exifkind::Entry(valueTag), value));
+  const auto* entry = dynamic_cast<const cExifIfd*>(value);
+  if (entry == nullptr || entry->Count() == 0) return rc::kFail;
   double v = 0;
   GB_RETURN_IF_FAILED(value->GetDouble(v));
-  out = v;
-  cExifBase* ref = nullptr;
+  if (!std::isfinite(v)) return rc::kFail;
+  // Without its reference letter a value has no side of the equator or meridian.
   GB_RETURN_IF_FAILED(gps->FindById(exifkind::Entry(refTag), ref));
   std::u16string letter;
-  ref->GetText(letter);
-  if (letter == std::u16string(1, negative)) out = -out;
+  if (ref->GetText(letter) < 0 || letter.empty()) return rc::kFail;
+  const char16_t side = letter[0] >= u'a' && letter[0] <= u'z' ? static_cast<char16_t>(letter[0] - 32) : letter[0];
+  if (side != negative && side != positive) return rc::kFail;
+  out = side == negative ? -v : v;
   return 0;
 }
 
@@ -58,8 +73,8 @@ i32 GpsPointerSetPosition(cExifBase& gps, double latitude, double longitude) {
   return GpsPointerSetLatitude(gps, latitude) | GpsPointerSetLongitude(gps, longitude);
 }
 
-i32 GpsLatitude(const cExifBase& node, double& out) { return ReadCoordinate(node, out, 2, 1, u'S'); }
-i32 GpsLongitude(const cExifBase& node, double& out) { return ReadCoordinate(node, out, 4, 3, u'W'); }
+i32 GpsLatitude(const cExifBase& node, double& out) { return ReadCoordinate(node, out, 2, 1, u'S', u'N'); }
+i32 GpsLongitude(const cExifBase& node, double& out) { return ReadCoordinate(node, out, 4, 3, u'W', u'E'); }
 
 double GpsLatitude(const cExifBase& node) {
   double out = kGpsUnset;

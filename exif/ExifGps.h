@@ -22,9 +22,9 @@ i32 GpsPointerSetLongitude(cExifBase& gps, double x);
 i32 GpsPointerSetPosition(cExifBase& gps, double latitude, double longitude);
 
 // The signed latitude below `node` (a document or an APP1 segment): the GPS pointer's tag 2
-// negated for the reference "S". `out` is kGpsUnset when there is no usable value (an unspecified
-// one included: 0x80000000); without a reference entry `out` keeps the unsigned value and the
-// answer is 0x80000000.
+// negated for the reference "S". `out` is kGpsUnset, and the answer 0x80000000, when there is no
+// usable position: no value, an empty or unspecified one (0/0), a reference that is missing or no
+// "N"/"S", or a GPSStatus "V" (the receiver had no fix).
 i32 GpsLatitude(const cExifBase& node, double& out);
 i32 GpsLongitude(const cExifBase& node, double& out);
 // The same without a code.

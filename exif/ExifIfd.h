@@ -32,6 +32,11 @@ class cExifIfd : public cExifBase {
   // The offset from the TIFF header at which the last Layout placed this node's own bytes (the
   // out-of-line value; for a directory its record block); 0 before any layout.
   u32 LayoutOffset() const { return layout_offset_; }
+  // Where the node's 12-byte record (for a directory, its record block) stood in the file, as an
+  // offset from the TIFF header; 0 for a node that was not read from a file. A save that keeps the
+  // segment's bytes finds the original record and value there.
+  u32 RecordAsRead() const { return record_as_read_; }
+  void SetRecordAsRead(u32 offset) { record_as_read_ = offset; }
 
   // Type, count and value-or-offset in the document's byte order; answers 10, the bytes used.
   i32 Decode(const u8* bytes) override;
@@ -71,4 +76,5 @@ class cExifIfd : public cExifBase {
   u32 field_as_read_ = 0;
   bool read_little_ = true;
   u32 layout_offset_ = 0;
+  u32 record_as_read_ = 0;
 };

@@ -1,11 +1,16 @@
 // The directory node, and the parsing of directory chains and the common entry factory that every
 // node offers.
+#include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "exif/ExifIfdFactory.h"
 #include "exif/ExifIfdNested.h"
+#include "exif/ExifIfdSkipped.h"
 #include "exif/ExifLayoutPlan.h"
+#include "exif/ExifSegmentApp1.h"
 #include "foundation/BinaryFile.h"
+#include "foundation/DebugLog.h"
 #include "foundation/Endian.h"
 #include "foundation/Modules.h"
 
@@ -20,6 +25,19 @@ cIfdLocalGroupModule gIfdLocalGroupModule;
 // Where a directory's record block is valid: `p` inside [base, end) with room for the count.
 bool DirectoryStartOk(const u8* p, const u8* base, const u8* end) {
   return p != nullptr && base != nullptr && p >= base && p < end && end - p >= 2;
+}
+
+// Why the entry at `q` cannot be read (quietly: an odd entry is kept whole, not reported), or
+// nullptr when its type is known and its value lies inside the body.
+const char16_t* EntryProblem(const u8* q, const u8* base, const u8* end, bool little) {
+  const u16 type = Get16(q + 2, little);
+  if (!IsValidType(type)) return u"unknown value type";
+  const u64 size = static_cast<u64>(Get32(q + 4, little)) * TypeSizeQuiet(type);
+  if (size <= 4) return nullptr;
+  const u64 available = static_cast<u64>(end - base);
+  const u32 field = Get32(q + 8, little);
+  if (field > available || size > available - field) return u"value outside the EXIF data";
+  return nullptr;
 }
 
 }  // namespace
@@ -121,7 +139,14 @@ i32 cExifIfdLocalGroup::Write(cBinaryFileBase& file) {
 }
 
 i32 cExifBase::ParseDirectoryChain(const u8* p) {
-  for (;;) {
+  std::vector<const u8*> seen;
+  for (bool first = true;; first = false) {
+    // A link back to a directory of this chain would read it again and again.
+    if (std::find(seen.begin(), seen.end(), p) != seen.end()) {
+      NoteSkipped(*this, u"a directory link loops back to an earlier directory");
+      return 0;
+    }
+    seen.push_back(p);
     if (NextVisit() > kMaxDirectories) {
       ReportExifBaseError(0);
       return rc::kFail;
@@ -129,51 +154,79 @@ i32 cExifBase::ParseDirectoryChain(const u8* p) {
     const u8* base = TiffBase();
     const u8* end = DataEnd();
     if (!DirectoryStartOk(p, base, end)) {
-      ReportIfdHeaderError(3);
-      return rc::kFail;
+      // A chain's first directory is what its owner points at: the owner decides. A later one is
+      // only a link, and the directories before it stand.
+      if (first) {
+        ReportIfdHeaderError(3);
+        return rc::kFail;
+      }
+      NoteSkipped(*this, u"a directory link points outside the EXIF data");
+      return 0;
     }
     const bool little = ByteOrder();
-    const u32 n = Get16(p, little);
+    const u32 declared = Get16(p, little);
+    // Read what fits: a count that runs past the segment keeps the entries before its end.
+    const u64 room = static_cast<u64>(end - (p + 2)) / kIfdEntrySize;
+    const u32 n = static_cast<u32>(std::min<u64>(declared, room));
     auto* directory = new cExifIfdLocalGroup();
     directory->SetType(1);
     directory->SetCount(n * kIfdEntrySize + 6);
     directory->SetValueField(static_cast<u32>(p - base));
+    directory->SetRecordAsRead(static_cast<u32>(p - base));
     if (Append(directory) < 0) {
       delete directory;
       return rc::kFail;
     }
     directory->SetFilePosition(static_cast<i32>(p - base) + TiffFilePosition());
+    if (n < declared) NoteSkipped(*directory, u"a directory holds more entries than the EXIF data has room for");
     const u8* q = p + 2;
     for (u32 i = 0; i < n; ++i, q += kIfdEntrySize) {
-      sEntryHeader header;
-      GB_RETURN_IF_FAILED(CheckEntry(q, *directory, header));
       cExifBase* entry = nullptr;
-      GB_RETURN_IF_FAILED(CreateEntry(entry, directory, q));
-      const i32 decoded = entry->Decode(q + 2);
+      if (const char16_t* why = EntryProblem(q, base, end, little)) {
+        // Cameras write such entries now and then; the rest of the photo's data is still good, so
+        // this is no error to report, only a note.
+        entry = new cExifIfdSkipped(q, little, why);
+        entry->SetParent(directory);
+      } else {
+        GB_RETURN_IF_FAILED(CreateEntry(entry, directory, q));
+        if (entry->Decode(q + 2) < 0) {
+          // A pointer keeps the part of its chain that was read; anything else is taken whole,
+          // unread.
+          if (entry->ChildCount() == 0) {
+            delete entry;
+            entry = new cExifIfdSkipped(q, little, u"value could not be read");
+            entry->SetParent(directory);
+          }
+        }
+      }
       entry->SetFilePosition(static_cast<i32>(q - base) + TiffFilePosition());
-      if (decoded < 0) {
-        // A pointer keeps the part of its chain that was read; anything else is discarded.
-        if (entry->ChildCount() > 0)
-          directory->Append(entry);
-        else
-          delete entry;
-        return decoded;
+      if (auto* ifd = dynamic_cast<cExifIfd*>(entry)) ifd->SetRecordAsRead(static_cast<u32>(q - base));
+      if (auto* skipped = dynamic_cast<cExifIfdSkipped*>(entry)) {
+        std::u16string label;
+        skipped->GetName(label);
+        NoteSkipped(*directory, label + u": " + skipped->Why());
       }
       directory->Append(entry);
     }
-    // q now stands after the last entry (inside the body, as CheckEntry proved).
+    if (n < declared) return 0;
     if (end - q < 4) {
-      ReportIfdHeaderError(3);
-      return rc::kFail;
+      NoteSkipped(*directory, u"a directory's link runs past the EXIF data");
+      return 0;
     }
     const u32 next = Get32(q, little);
     if (next == 0) return 0;
-    if (next >= static_cast<u64>(end - base)) {
-      ReportIfdHeaderError(3);
-      return rc::kFail;
-    }
-    p = base + next;
+    p = next < static_cast<u64>(end - base) ? base + next : nullptr;
   }
+}
+
+void NoteSkipped(const cExifBase& node, const std::u16string& what) {
+  for (const cExifBase* at = &node; IsReal(at); at = at->Parent()) {
+    if (at->KindId() != exifkind::kApp1) continue;
+    if (auto* segment = dynamic_cast<const cExifSegmentApp1*>(at))
+      const_cast<cExifSegmentApp1*>(segment)->NoteSkipped(what);
+    return;
+  }
+  DebugLog().WriteLine(u"EXIF: skipped " + what);
 }
 
 i32 cExifBase::CreateEntry(cExifBase*& out, cExifBase* parent, const u8* entry) {

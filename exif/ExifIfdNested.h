@@ -71,5 +71,9 @@ class cExifIfdLocalGroup : public cExifIfdNested {
 // directory's value field becomes the next one's offset, the last one's 0. OR of the codes.
 i32 LayoutDirectoryChain(cExifBase& owner, i32& running);
 
+// Records that the reader passed over part of the EXIF data (`what` says which, in words a user
+// reads): in the list of the APP1 segment above `node` when there is one, and in the log.
+void NoteSkipped(const cExifBase& node, const std::u16string& what);
+
 // The most directories one document parses (counting sub-directories); a loop ends here.
 constexpr i32 kMaxDirectories = 20;

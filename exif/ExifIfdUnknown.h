@@ -63,6 +63,8 @@ class cExifIfdThumbnail : public cExifIfdUnknown {
   // Tag, type u32, count 1 and the offset at which the bytes are written (the offset read when
   // there are none).
   i32 WriteEntry(cBinaryFileBase& file) override;
+  // The thumbnail's offset from the TIFF header as the file gave it.
+  u32 OffsetAsRead() const { return offset_as_read_; }
 
  private:
   u32 offset_as_read_ = 0;

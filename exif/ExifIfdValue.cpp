@@ -94,6 +94,13 @@ void cExifIfdValue::FieldBytes(u8 out[4], bool little) const {
   std::copy_n(value.begin(), std::min<size_t>(value.size(), 4), out);
 }
 
+std::vector<u8> cExifIfdValue::EncodeValue(bool little) {
+  PrepareLayout();
+  std::vector<u8> value = ValueBytes(little);
+  value.resize(static_cast<size_t>(ValueSize()), 0);
+  return value;
+}
+
 i32 cExifIfdValue::Layout(i32& running) {
   PrepareLayout();
   const u64 size = ValueSize();

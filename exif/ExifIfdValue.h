@@ -34,6 +34,9 @@ class cExifIfdValue : public cExifIfd {
 
   // The value was read from a file and has not been changed since: it is written back as read.
   bool HasKeptBytes() const { return has_kept_; }
+  // The value in file form in the order `little`, exactly ValueSize() bytes, after the type and
+  // count have been set for it (as the coming layout would).
+  std::vector<u8> EncodeValue(bool little);
 
  protected:
   // The value's bytes in file form in the order `little`; their number is ValueSize().

@@ -138,7 +138,8 @@ i32 cExifSegmentSos::ReadHeader(cBinaryFileBase& file) {
   u32 size = static_cast<u32>(file.Size() - position);
   // The end-of-image marker is not part of the scan: the document writes its own.
   u8 tail[2];
-  if (file.Seek(file.Size() - 2) == 0 && file.Read(tail, 2) == 2 && tail[0] == 0xFF && tail[1] == 0xD9) size -= 2;
+  ends_image_ = file.Seek(file.Size() - 2) == 0 && file.Read(tail, 2) == 2 && tail[0] == 0xFF && tail[1] == 0xD9;
+  if (ends_image_) size -= 2;
   GB_RETURN_IF_FAILED(file.Seek(static_cast<u32>(position)));
   SetSize(size);
   return 0;
@@ -179,9 +180,12 @@ i32 ReadSegment(cExifBase* document, cBinaryFileBase& file, cExifBase*& out) {
   } else if (m == 0xDA) {
     segment = new cExifSegmentSos();
   } else if (m == 0xE0) {
-    // Only JFIF is understood among APP0 segments; anything else ends the reading.
-    if (!file.PeekJfif()) return rc::kFail;
-    segment = new cExifSegmentJfif();
+    // Only JFIF is understood among APP0 segments; any other (a JFXX thumbnail, a video camera's
+    // AVI1) is kept as it is.
+    if (file.PeekJfif())
+      segment = new cExifSegmentJfif();
+    else
+      segment = new cExifSegment(m);
   } else if (m == 0xE1) {
     u8 head[16];
     if (file.Peek(head, sizeof head) && IsExifApp1(head))

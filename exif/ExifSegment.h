@@ -113,9 +113,16 @@ class cExifSegmentSos : public cExifSegment {
   i32 Layout(i32& running) override;
   // 0xFF 0xDA and the block as it is.
   i32 Write(cBinaryFileBase& file) override;
+  // The file ended with an end-of-image marker right after the scan, which the document writes
+  // again. When it did not (bytes that another program stored after the image's end, or a cut-off
+  // file), those bytes are part of the block and must stay last: nothing is added after them.
+  bool EndsImage() const { return ends_image_; }
 
  protected:
   const sErrorTable& Errors() const override;
+
+ private:
+  bool ends_image_ = true;
 };
 
 constexpr bool IsSofMarker(u8 m) {

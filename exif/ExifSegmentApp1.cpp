@@ -4,12 +4,16 @@
 
 #include "exif/ExifBodyBuffer.h"
 #include "exif/ExifIfdNested.h"
+#include "exif/ExifIfdSkipped.h"
+#include "exif/ExifPatch.h"
 #include "exif/IfdHeader.h"
 #include "exif/TiffHeader.h"
 #include "foundation/BinaryFile.h"
+#include "foundation/DebugLog.h"
 #include "foundation/Endian.h"
 #include "foundation/ErrorMsg.h"
 #include "foundation/Modules.h"
+#include "foundation/NumberText.h"
 
 namespace {
 
@@ -35,6 +39,9 @@ const u8* cExifSegmentApp1::TiffBase() const {
 }
 
 i32 cExifSegmentApp1::Read(cBinaryFileBase& file) {
+  skipped_.clear();
+  unparsed_ = false;
+  parsed_from_file_ = false;
   const i32 read = cExifSegment::Read(file);
   if (read != 0) return read;  // a failure, or a short body (already reported; reading goes on)
   const std::vector<u8>& body = Body();
@@ -45,13 +52,29 @@ i32 cExifSegmentApp1::Read(cBinaryFileBase& file) {
   const u8* tiff = TiffBase();
   SetByteOrder(TiffByteOrder(tiff));
   const u32 first = FirstDirectoryOffset(tiff);
-  if (first >= body.size() - kSignatureSize) {
-    ReportIfdHeaderError(3);
-    return rc::kFail;
+  // The rest of the file is good whatever the EXIF data holds: a segment that cannot be parsed is
+  // kept as it is, and the photo loads without EXIF values.
+  if (first < kTiffHeaderSize || first >= body.size() - kSignatureSize) {
+    unparsed_ = true;
+    NoteSkipped(u"the EXIF data's first directory lies outside it");
+    return 0;
   }
-  const i32 parsed = ParseDirectoryChain(tiff + first);
-  if (parsed >= 0) KeepMakerNoteZone();
-  return parsed;
+  if (ParseDirectoryChain(tiff + first) < 0) {
+    if (ChildCount() == 0) {
+      unparsed_ = true;
+      NoteSkipped(u"the EXIF data's first directory cannot be read");
+      return 0;
+    }
+    NoteSkipped(u"the EXIF directories run on past what can be read");
+  }
+  parsed_from_file_ = true;
+  KeepMakerNoteZone();
+  return 0;
+}
+
+void cExifSegmentApp1::NoteSkipped(const std::u16string& what) {
+  skipped_.push_back(what);
+  DebugLog().WriteLine(u"EXIF: skipped " + what);
 }
 
 void cExifSegmentApp1::KeepMakerNoteZone() {
@@ -104,9 +127,71 @@ bool cExifSegmentApp1::SetByteOrder(bool little) {
   return previous;
 }
 
+bool cExifSegmentApp1::LayoutKept() {
+  if (rebuild_always_ || !parsed_from_file_ || unparsed_ || !HasBody() ||
+      Body().size() < kSignatureSize + kTiffHeaderSize)
+    return false;
+  const std::span<const u8> tiff(Body().data() + kSignatureSize, Body().size() - kSignatureSize);
+  sExifPatch patch;
+  std::u16string why;
+  if (!BuildExifPatch(*this, tiff, ByteOrder(), patch, why)) {
+    DebugLog().WriteLine(u"EXIF save: the segment is rebuilt (" + why + u")");
+    return false;
+  }
+  if (patch.tiff.size() > kMaxTiffSize) {
+    DebugLog().WriteLine(u"EXIF save: the segment is rebuilt (kept, it would pass 64 KB)");
+    return false;
+  }
+  patched_ = std::move(patch.tiff);
+  length_field_ = static_cast<u32>(patched_.size()) + 2 + kSignatureSize;
+  SetSize(length_field_);
+  patch_ = true;
+  DebugLog().WriteLine(u"EXIF save: the segment is kept; " + UnsignedText(patch.rewritten) +
+                       u" entries written again, " + UnsignedText(patch.appended) + u" bytes added at its end");
+  return true;
+}
+
+void cExifSegmentApp1::DropSkippedOffsets() {
+  auto walk = [](auto& self, cExifBase& node) -> void {
+    lcVectorPtr<cExifBase>* list = node.ChildList();
+    if (list == nullptr) return;
+    for (i32 i = node.ChildCount() - 1; i >= 0; --i) {
+      cExifBase* child = nullptr;
+      if (node.Child(i, child) < 0) continue;
+      const auto* skipped = dynamic_cast<const cExifIfdSkipped*>(child);
+      if (skipped != nullptr && skipped->FieldIsOffset()) {
+        std::u16string label;
+        skipped->GetName(label);
+        DebugLog().WriteLine(u"EXIF save: " + label +
+                             u" is left out of the rebuilt segment (its offset would point at other data)");
+        delete node.Detach(child);
+        continue;
+      }
+      self(self, *child);
+    }
+  };
+  walk(walk, *this);
+}
+
 i32 cExifSegmentApp1::Layout(i32& running) {
   length_field_ = 0;
   tail_written_ = {};
+  patch_ = false;
+  patched_.clear();
+  if (LayoutKept()) return AddToLayout(running, static_cast<u64>(length_field_) + 2) ? 0 : rc::kFail;
+  if (unparsed_) {
+    // Nothing of ours to write into: the bytes as read go back unchanged.
+    if (!HasBody() || Body().size() + 2 > 0xFFFF) {
+      ReportError(kErrors, 2);
+      return rc::kFail;
+    }
+    length_field_ = static_cast<u32>(Body().size()) + 2;
+    patched_.assign(Body().begin() + kSignatureSize, Body().end());
+    patch_ = true;
+    SetSize(length_field_);
+    return AddToLayout(running, static_cast<u64>(length_field_) + 2) ? 0 : rc::kFail;
+  }
+  DropSkippedOffsets();
   if (plan_.ReserveMakerNote(*this, kMaxTiffSize) && !note_tail_.empty()) {
     // While the block is the one read, the rest of its zone goes back where it was too.
     const auto* note = static_cast<const cExifIfd*>(plan_.Keeper());
@@ -142,6 +227,14 @@ i32 cExifSegmentApp1::Write(cBinaryFileBase& file) {
     return rc::kFail;
   }
   SetFilePosition(static_cast<i32>(file.Position()));
+  if (patch_) {
+    u8 head[kTiffHeaderFilePosition] = {0xFF, 0xE1};
+    Put16BigEndian(head + 2, length_field_);
+    // The signature as read ("Exif" may come in another case).
+    for (u32 i = 0; i < kSignatureSize; ++i) head[4 + i] = Body().size() >= kSignatureSize ? Body()[i] : kSignature[i];
+    GB_RETURN_IF_FAILED(WriteChecked(file, head, sizeof head));
+    return WriteChecked(file, patched_.data(), static_cast<u32>(patched_.size()));
+  }
   const u32 segment_size = length_field_ + 2;
   cExifBodyBuffer body(file.Position(), segment_size);
   u8 head[kTiffHeaderFilePosition + kTiffHeaderSize] = {0xFF, 0xE1};

@@ -11,6 +11,9 @@
 // after checking that the bytes written are exactly the ones laid out.
 // A rebuilt segment longer than the 16-bit length field allows is refused by Layout.
 // Owned by the document, or by the photo that detached it. UI thread only.
+#include <string>
+#include <vector>
+
 #include "exif/ExifLayoutPlan.h"
 #include "exif/ExifSegment.h"
 
@@ -51,7 +54,25 @@ class cExifSegmentApp1 : public cExifSegment {
   // nothing reaches `file`.
   i32 Write(cBinaryFileBase& file) override;
 
+  // What the reader passed over (entries of unknown types, values outside the segment, directories
+  // cut short), one text each; the rest of the segment was read.
+  const std::vector<std::u16string>& Skipped() const { return skipped_; }
+  void NoteSkipped(const std::u16string& what);
+  // The segment's TIFF data could not be parsed at all: its bytes are kept as they were (and
+  // written back so), but the program has no directories of its own to save into it.
+  bool Unparsed() const { return unparsed_; }
+  // How the last Layout went: true when it kept the segment's bytes and changed only what changed.
+  bool LastLayoutKept() const { return patch_; }
+  // Lays the segment out afresh from its directories even where its bytes could be kept (the
+  // compact form; what a segment that cannot be kept gets anyway).
+  void SetRebuildAlways(bool on) { rebuild_always_ = on; }
+
  private:
+  // The minimal-change layout over the bytes as read; false when the segment cannot be kept.
+  bool LayoutKept();
+  // Before a rebuild: skipped entries whose last field is an offset would point at other bytes.
+  void DropSkippedOffsets();
+
   // After a read: note_as_read_ and note_tail_ from the maker note found below the segment.
   void KeepMakerNoteZone();
 
@@ -65,4 +86,11 @@ class cExifSegmentApp1 : public cExifSegment {
   u32 length_field_ = 0;     // from the last Layout; 0 before
   u32 first_directory_ = 0;  // IFD0's offset from the last Layout
   bool little_ = true;
+  // Read from a file and parsed: the body holds the TIFF data the directories came from.
+  bool parsed_from_file_ = false;
+  bool unparsed_ = false;
+  bool patch_ = false;
+  bool rebuild_always_ = false;
+  std::vector<u8> patched_;  // the TIFF body the last Layout kept and patched
+  std::vector<std::u16string> skipped_;
 };

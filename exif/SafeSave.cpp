@@ -31,6 +31,7 @@ constexpr const char16_t* kMessages[] = {
     u"writing the temporary file failed; file left unchanged",
     u"the temporary file did not read back as written; file left unchanged",
     u"the new file could not replace the original; file left unchanged",
+    u"the photo's EXIF data cannot be read, so it is not rewritten; file left unchanged",
 };
 constexpr sErrorTable kErrors = MakeErrorTable(u"SafeSave", kMessages);
 

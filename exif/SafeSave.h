@@ -39,15 +39,16 @@ cSaveFileSystem& DiskSaveFileSystem();
 // Why a save failed; the texts are the messages the user reads.
 enum class eSaveFailure : u32 {
   kNone = 0,
-  kTooBig,           // "EXIF data would exceed 64 KB; file left unchanged"
-  kNotComplete,      // the document was not read completely
-  kLayout,           // the tree could not be laid out or written in memory
-  kOriginalUnread,   // the original could not be read for the comparison
-  kChangesOutside,   // the rebuilt file differs outside its EXIF data
-  kTempCreate,       // no temporary file could be made in the folder
-  kTempWrite,        // writing or flushing the temporary file failed
-  kReadBack,         // the temporary file did not read back as written
-  kReplace,          // the temporary file could not be renamed over the target
+  kTooBig,          // "EXIF data would exceed 64 KB; file left unchanged"
+  kNotComplete,     // the document was not read completely
+  kLayout,          // the tree could not be laid out or written in memory
+  kOriginalUnread,  // the original could not be read for the comparison
+  kChangesOutside,  // the rebuilt file differs outside its EXIF data
+  kTempCreate,      // no temporary file could be made in the folder
+  kTempWrite,       // writing or flushing the temporary file failed
+  kReadBack,        // the temporary file did not read back as written
+  kReplace,         // the temporary file could not be renamed over the target
+  kExifUnreadable,  // the EXIF segment could not be parsed: nothing of ours can go into it
 };
 const char16_t* SaveFailureText(eSaveFailure failure);
 

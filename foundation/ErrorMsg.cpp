@@ -67,7 +67,7 @@ i32 cErrorMsg::LogText(const std::u16string& text) { return DebugLog().WriteLine
 
 i32 cErrorMsg::Popup(const std::u16string& title, const std::u16string& text) {
   if (root_visible_ != nullptr) return root_visible_->ShowMessage(title, text);
-  DebugLog().Write(u"ErrorMessage Popup Error: " + title + u", " + text);
+  DebugLog().WriteLine(u"ErrorMessage Popup Error: " + title + u", " + text);
   return rc::kFail;
 }
 

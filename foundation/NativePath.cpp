@@ -17,3 +17,10 @@ bool FromNativePath(std::string_view native, std::u16string& internal) {
     if (c == u'/') c = u'\\';
   return true;
 }
+
+std::u16string ShownPath(std::u16string_view internal) {
+  std::u16string text(internal);
+  for (char16_t& c : text)
+    if (c == u'\\') c = u'/';
+  return text;
+}

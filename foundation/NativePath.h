@@ -9,3 +9,6 @@
 std::string ToNativePath(std::u16string_view internal);
 // Native to internal. A name that itself contains a backslash cannot be represented: answers false.
 bool FromNativePath(std::string_view native, std::u16string& internal);
+// Internal to the text shown to a user (UTF-16, the system's separators): every path a message,
+// caption or tree shows goes through here.
+std::u16string ShownPath(std::u16string_view internal);

@@ -2,6 +2,7 @@
 
 #include "exif/ExifSegmentApp1.h"
 #include "foundation/Modules.h"
+#include "foundation/NativePath.h"
 #include "photos/ImageBaseJpg.h"
 #include "visual/ControlTreeBase.h"
 
@@ -47,7 +48,7 @@ i32 AddChildren(const cExifBase& node, cControlTreeBase::cTreeBranchBase* branch
 i32 ShowExifTree(cControlTreeBase& tree, const cImageBaseJpg& photo) {
   tree.Clear();
   if (!IsPhoto(&photo)) return 0;
-  cControlTreeBase::cTreeBranchBase* root = tree.AddBranch(photo.FileName());
+  cControlTreeBase::cTreeBranchBase* root = tree.AddBranch(ShownPath(photo.FileName()));
   const i32 made = 1 + AddChildren(photo.ExifSegment(), root, 0);
   root->SetExpanded(true);
   root->SetHighlighted(true);

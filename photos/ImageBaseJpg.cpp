@@ -11,6 +11,7 @@
 #include "exif/ExifSegmentApp1.h"
 #include "foundation/DebugLog.h"
 #include "foundation/Modules.h"
+#include "foundation/NativePath.h"
 #include "foundation/TextConvert.h"
 
 namespace {
@@ -127,6 +128,7 @@ bool cImageBaseJpg::OrdersBeforeBySortColumn(const cImageBase& other) const {
 
 i32 cImageBaseJpg::ResetMarks() {
   cImageBase::ResetMarks();
+  gps_changed_ = false;
   if (!HasJpegExtension(file_name_)) {
     SetExifSegment(NewApp1());
   } else {
@@ -140,6 +142,7 @@ i32 cImageBaseJpg::ResetMarks() {
 
 i32 cImageBaseJpg::SetGpsLocation(const cCoordinate& coordinate) {
   SetLocation(coordinate);
+  gps_changed_ = true;
   if (!IsRealApp1(segment_)) SetExifSegment(NewApp1());
   const i32 result = SetGpsCoordinate(*segment_, coordinate);
   SetChanged(true);
@@ -201,34 +204,44 @@ i32 cImageBaseJpg::Save() {
   program->FindOrCreate(u"version", cMarkupTag::kAddAppend)->SetText(VersionText());
   if (!HasJpegExtension(file_name_)) {
     if (ConvertToJpeg() < 0) {
-      ShowMessage(u"Can't Save!", u"Cannot convert " + file_name_ + u" to JPEG");
+      ShowMessage(u"Can't Save!", u"Cannot convert " + ShownPath(file_name_) + u" to JPEG");
       return SetCode(rc::kFail);
     }
   }
   const std::string text = DocumentUtf8();
   cExifFile file;
   if (file.Load(file_name_, 0) < 0) {
-    ShowMessage(u"Can't Save!", file_name_ + u" cannot be read as a JPEG file");
+    ShowMessage(u"Can't Save!", ShownPath(file_name_) + u" cannot be read as a JPEG file");
     return SetCode(rc::kFail);
   }
   cExifSegmentApp1* app1 = file.FindApp1();
   // A file whose EXIF data has no Exif directory gets one first: a comment stored in IFD0 instead
   // would be written but never read back as the photo's document.
-  if (app1 != nullptr) (void)EnsureStructure(*app1);
+  if (app1 != nullptr && !app1->Unparsed()) (void)EnsureStructure(*app1);
   float share = 0;
+  if (app1 != nullptr && app1->Unparsed()) {
+    ShowMessage(u"Can't Save!", ShownPath(file_name_) + u": " + SaveFailureText(eSaveFailure::kExifUnreadable));
+    return SetCode(rc::kFail);
+  }
   if (app1 == nullptr || SetUserCommentText(*app1, text.c_str(), share) < 0) {
     // Nothing is written then: the file stays exactly as it was and the photo keeps its changes.
     ShowMessage(u"Can't Save!", ShareMessage(share));
     return SetCode(rc::kFail);
   }
+  // The position is written only when the user set it: one read and not changed keeps its bytes
+  // (re-deriving the rationals from a double would move it a little with every save).
   cCoordinate gps;
   gps.Clear();
-  if (IsRealApp1(segment_) && GpsToCoordinate(*segment_, gps) == 0 && gps.IsSet()) (void)SetGpsCoordinate(*app1, gps);
+  if (gps_changed_ && GetLocation(gps) && gps.IsSet() && SetGpsCoordinate(*app1, gps) < 0) {
+    ShowMessage(u"Can't Save!", ShownPath(file_name_) + u": the GPS position could not be written");
+    return SetCode(rc::kFail);
+  }
   if (file.SaveInPlace() < 0) {
-    ShowMessage(u"Can't Save!", std::u16string(file.LastSaveMessage()));
+    ShowMessage(u"Can't Save!", ShownPath(file_name_) + u": " + std::u16string(file.LastSaveMessage()));
     return SetCode(rc::kFail);
   }
   changed_ = false;
+  gps_changed_ = false;
   return SetCode(0);
 }
 

@@ -75,4 +75,6 @@ class cImageBaseJpg : public cImageBase {
 
   cExifSegmentApp1* segment_;
   mutable cMarkupTag document_;
+  // The user set the position since the last save or reload: only then is it written.
+  bool gps_changed_ = false;
 };

@@ -51,12 +51,7 @@ cDeviceFileStorageModule gDeviceFileStorageModule;
 std::string Native(std::u16string_view internal) { return ToNativePath(internal); }
 
 // Texts shown to the user name paths in the system's form.
-std::u16string Shown(std::u16string_view internal) {
-  std::u16string text(internal);
-  for (char16_t& c : text)
-    if (c == u'\\') c = u'/';
-  return text;
-}
+std::u16string Shown(std::u16string_view internal) { return ShownPath(internal); }
 
 void LogUnrepresentable(const fs::path& path) {
   DebugLog().WriteLine(u"Skipped a file whose name holds a backslash: " + cCharString::FromUtf8(path.string()));
@@ -83,8 +78,8 @@ i32 cDeviceFileStorage::FileExists(std::u16string_view path, bool report) {
 i32 cDeviceFileStorage::FolderOfFileExists(std::u16string_view path, bool report) {
   std::u16string folder;
   struct stat st {};
-  const bool exists = cFilenameString(path).Directory(folder) == 0 && ::stat(Native(folder).c_str(), &st) == 0 &&
-                      S_ISDIR(st.st_mode);
+  const bool exists =
+      cFilenameString(path).Directory(folder) == 0 && ::stat(Native(folder).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
   if (!exists && report) Show(u"Folder not found", Shown(path));
   return Ok(exists);
 }
@@ -299,8 +294,8 @@ i32 cDeviceFileStorage::ListMatchingFiles(std::u16string_view pattern, cFileList
       LogUnrepresentable(entry.path());
       continue;
     }
-    const bool matches = extensionList ? cFilenameString::MatchesFilter(filter, name)
-                                       : cFilenameString::MatchesWildcard(filter, name);
+    const bool matches =
+        extensionList ? cFilenameString::MatchesFilter(filter, name) : cFilenameString::MatchesWildcard(filter, name);
     if (matches) found.push_back(folder + name);
   }
   list.AddAll(found);

@@ -43,13 +43,13 @@ std::string CopyPhotos(const std::string& dir) {
 
 // Tags that change with a rebuilt segment, each for its reason.
 const std::set<std::string> kMayChange = {
-    "IFD0:ExifOffset",         // where the Exif directory starts
-    "IFD0:GPSInfo",            // where the GPS directory starts
-    "ExifIFD:InteropOffset",   // where the Interoperability directory starts
-    "IFD1:ThumbnailOffset",    // where the thumbnail's bytes start
-    "IFD1:StripOffsets",       // where an uncompressed thumbnail's strip starts
-    "IFD1:JpgFromRawStart",    // the same pointer under another name
-    "IFD0:OffsetSchema",       // none in the test data; would follow a moved maker note
+    "IFD0:ExifOffset",        // where the Exif directory starts
+    "IFD0:GPSInfo",           // where the GPS directory starts
+    "ExifIFD:InteropOffset",  // where the Interoperability directory starts
+    "IFD1:ThumbnailOffset",   // where the thumbnail's bytes start
+    "IFD1:StripOffsets",      // where an uncompressed thumbnail's strip starts
+    "IFD1:JpgFromRawStart",   // the same pointer under another name
+    "IFD0:OffsetSchema",      // none in the test data; would follow a moved maker note
 };
 const std::set<std::string> kGroups = {"IFD0", "ExifIFD", "GPS", "InteropIFD", "IFD1"};
 
@@ -135,7 +135,7 @@ TEST(ExifFileRealFiles, SavedCopiesReadTheSameInExiftoolAndExiv2) {
     const size_t scan_before = ScanStart(original_path);
     const size_t scan_after = ScanStart(path);
     ASSERT_NE(scan_after, std::string::npos);
-    // The scan data; a file that lacked its end-of-image marker gets one.
+    // The scan data (an end-of-image marker aside).
     auto scan = [](const std::string& bytes, size_t at) {
       std::string s = bytes.substr(at);
       if (s.size() >= 2 && s.compare(s.size() - 2, 2, "\xFF\xD9") == 0) s.resize(s.size() - 2);
@@ -143,7 +143,7 @@ TEST(ExifFileRealFiles, SavedCopiesReadTheSameInExiftoolAndExiv2) {
     };
     const std::string after = testsupport::ReadFile(path);
     EXPECT_TRUE(scan(before, scan_before) == scan(after, scan_after)) << "the scan data is the same";
-    EXPECT_EQ(after.substr(after.size() - 2), "\xFF\xD9");
+    EXPECT_EQ(after.substr(after.size() - 16), before.substr(before.size() - 16)) << "the end stays as it was";
     const std::set<std::string> old_complaints = Exiv2Complaints(original_path);
     for (const std::string& c : Exiv2Complaints(path)) EXPECT_TRUE(old_complaints.count(c)) << "exiv2: " << c;
     // The byte order stays; a second save without changes gives the same bytes again.

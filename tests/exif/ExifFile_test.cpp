@@ -52,13 +52,16 @@ std::string Text(const cExifBase* node) {
 }
 
 std::string NoExifJpeg() { return Soi() + Jfif() + Dqt() + Sof0() + Dht() + SosAndScan() + Eoi(); }
-std::string ExifJpeg(const std::string& tiff) { return Soi() + Jfif() + Exif(tiff) + Dqt() + Sof0() + SosAndScan() + Eoi(); }
+std::string ExifJpeg(const std::string& tiff) {
+  return Soi() + Jfif() + Exif(tiff) + Dqt() + Sof0() + SosAndScan() + Eoi();
+}
 
-TEST(ExifFile, FileWithoutExifGetsTheSkeletonApp1First) {
+TEST(ExifFile, FileWithoutExifGetsTheSkeletonApp1AfterItsJfifSegment) {
   const std::string path = Put("skeleton", NoExifJpeg());
   cExifFile doc;
   ASSERT_EQ(doc.Load(Internal(path), 0), 0);
-  EXPECT_EQ(SegmentNames(doc), "SegmentApp1,SegmentJfif,ExifSegment,SegmentSof,ExifSegment,SegmentSos");
+  // JFIF wants its APP0 right after the start of image.
+  EXPECT_EQ(SegmentNames(doc), "SegmentJfif,SegmentApp1,ExifSegment,SegmentSof,ExifSegment,SegmentSos");
   cExifSegmentApp1* app1 = doc.FindApp1();
   ASSERT_NE(app1, nullptr);
   cExifBase* ifd0 = nullptr;
@@ -69,11 +72,14 @@ TEST(ExifFile, FileWithoutExifGetsTheSkeletonApp1First) {
   ASSERT_NE(comment, nullptr);
   EXPECT_EQ(comment->RawBytes().size(), 0u);
   EXPECT_EQ(FindOrNull(doc, exifkind::Entry(0x9003)), nullptr) << "the date comes with EnsureStructure";
-  // Saved, the segment follows the start-of-image marker and the rest is as it was.
+  // Saved, the segment follows the JFIF segment and the rest is as it was.
   ASSERT_EQ(doc.SaveInPlace(), 0) << std::string(doc.LastSaveMessage(), doc.LastSaveMessage() + 10);
   const std::string saved = testsupport::ReadFile(path);
-  EXPECT_EQ(saved.substr(0, 4), Bytes({0xFF, 0xD8, 0xFF, 0xE1}));
-  EXPECT_EQ(saved.substr(saved.size() - NoExifJpeg().size() + 2), NoExifJpeg().substr(2));
+  const size_t jfif_end = 2 + 2 + 16;
+  ASSERT_EQ(NoExifJpeg().substr(2, 2), Bytes({0xFF, 0xE0}));
+  EXPECT_EQ(saved.substr(0, jfif_end), NoExifJpeg().substr(0, jfif_end));
+  EXPECT_EQ(saved.substr(jfif_end, 2), Bytes({0xFF, 0xE1}));
+  EXPECT_EQ(saved.substr(saved.size() - (NoExifJpeg().size() - jfif_end)), NoExifJpeg().substr(jfif_end));
   // A file that cannot be read still ends with the skeleton, and the load says it failed.
   const std::string text = Put("skeleton-text", "hello, not a photo");
   EXPECT_LT(doc.Load(Internal(text), 0), 0);
@@ -106,9 +112,9 @@ TEST(ExifFile, LoadUpToApp1StopsThere) {
 // is the same as the complete one up to there.
 TEST(ExifFile, LoadUpToApp1ReadsTheSameWhereverTheSegmentLies) {
   const std::string note(3000, 'n');
-  const std::string tiff =
-      Tiff(false, {{{0x0112, 3, 1, U16(6, false)}, {0x9003, 2, 20, std::string("2019:03:05 12:34:56\0", 20)},
-                    {0x9286, 7, static_cast<u32>(note.size()), note}}});
+  const std::string tiff = Tiff(false, {{{0x0112, 3, 1, U16(6, false)},
+                                         {0x9003, 2, 20, std::string("2019:03:05 12:34:56\0", 20)},
+                                         {0x9286, 7, static_cast<u32>(note.size()), note}}});
   const std::string big_tiff = Tiff(true, {{{0x9286, 7, 60000, std::string(60000, 'c')}}});
   struct Case {
     const char* name;
@@ -117,11 +123,13 @@ TEST(ExifFile, LoadUpToApp1ReadsTheSameWhereverTheSegmentLies) {
   };
   const Case cases[] = {
       {"right after the start", "", tiff},
-      {"ending just inside the first read", Segment(0xFE, std::string(4096 - 20 - 2 - 16 - tiff.size() - 10, 'x')), tiff},
+      {"ending just inside the first read", Segment(0xFE, std::string(4096 - 20 - 2 - 16 - tiff.size() - 10, 'x')),
+       tiff},
       {"starting after the first read", Segment(0xFE, std::string(5000, 'x')), tiff},
       {"a segment of 60 KB after ICC-like data", Segment(0xE2, std::string(30000, 'i')), big_tiff},
-      {"beyond the long read", Segment(0xFE, std::string(65000, 'a')) + Segment(0xFE, std::string(65000, 'b')) +
-                                   Segment(0xE2, std::string(40000, 'c')),
+      {"beyond the long read",
+       Segment(0xFE, std::string(65000, 'a')) + Segment(0xFE, std::string(65000, 'b')) +
+           Segment(0xE2, std::string(40000, 'c')),
        tiff},
   };
   for (const Case& c : cases) {
@@ -192,7 +200,7 @@ TEST(ExifFile, TakeAndReplaceApp1) {
   ASSERT_EQ(other.Load(Internal(Put("replace2", NoExifJpeg())), 0), 0);
   ASSERT_EQ(SetPixelSize(*taken, 1600, 1200), 0);
   EXPECT_EQ(other.ReplaceApp1(taken.release()), 0);
-  EXPECT_EQ(SegmentNames(other), "SegmentApp1,SegmentJfif,ExifSegment,SegmentSof,ExifSegment,SegmentSos");
+  EXPECT_EQ(SegmentNames(other), "SegmentJfif,SegmentApp1,ExifSegment,SegmentSof,ExifSegment,SegmentSos");
   EXPECT_EQ(PixelXDimension(*other.FindApp1()), 1600);
   EXPECT_EQ(other.ReplaceApp1(nullptr), rc::kFail);
 }
@@ -245,8 +253,9 @@ TEST(ExifFile, GpsPositionIsCreatedReadAndRepaired) {
   EXPECT_NEAR(where.LongitudeDegrees(), -122.25, 1e-9);
   ASSERT_EQ(doc.SaveInPlace(), 0);
   std::string out;
-  testsupport::RunCommand("exiftool -n -s3 -GPS:GPSLatitude -GPS:GPSLatitudeRef -GPS:GPSLongitude -GPS:GPSLongitudeRef '" + path + "'",
-                          &out);
+  testsupport::RunCommand(
+      "exiftool -n -s3 -GPS:GPSLatitude -GPS:GPSLatitudeRef -GPS:GPSLongitude -GPS:GPSLongitudeRef '" + path + "'",
+      &out);
   EXPECT_EQ(out, "47.5\nN\n122.25\nW\n");
   // As degrees, minutes and seconds, each a whole number over 1.
   testsupport::RunCommand("exiftool -v1 '" + path + "'", &out);
@@ -278,7 +287,7 @@ TEST(ExifFile, GpsReadingNeedsValueAndReference) {
   EXPECT_EQ(lat, -51.5);
   ASSERT_EQ(doc.Load(Internal(Put("gps-noref", file(false))), 0), 0);
   EXPECT_LT(GpsLatitude(doc, lat), 0);
-  EXPECT_EQ(lat, 51.5);
+  EXPECT_EQ(lat, kGpsUnset) << "without its reference a value is no position";
   // The incomplete directory is replaced once; the altitude is carried over.
   ASSERT_EQ(SetGpsLatitude(*doc.FindApp1(), 10.25), 0);
   EXPECT_EQ(GpsLatitude(doc), 10.25);
@@ -310,7 +319,8 @@ TEST(ExifFile, DateTakenAndWindowsText) {
   ASSERT_EQ(DateTakenText(app1, text), 0);
   EXPECT_EQ(text, u"2021:07:08 09:10:11");
   EXPECT_EQ(SetWindowsText(app1, exifkind::Entry(0x9C9B), "Grüße"), 0);
-  EXPECT_EQ(Text(FindOrNull(app1, exifkind::Entry(0x9C9B))), std::string("Gr\xfc\xdf" "e"));
+  EXPECT_EQ(Text(FindOrNull(app1, exifkind::Entry(0x9C9B))), std::string("Gr\xfc\xdf"
+                                                                         "e"));
   EXPECT_EQ(SetWindowsText(app1, exifkind::Entry(0x0132), "x"), rc::kInvalid);
 }
 
@@ -562,6 +572,23 @@ TEST(ExifFile, SplitJpegFindsSegmentsAndScan) {
   EXPECT_TRUE(SameOutsideExif(jpeg, Soi() + Jfif() + Dqt() + Sof0() + SosAndScan() + Eoi()));
   EXPECT_FALSE(SameOutsideExif(jpeg, Soi() + Jfif() + Dqt() + Sof0() + SosAndScan() + "x" + Eoi()));
   EXPECT_LT(SplitJpeg("\xFF\xD8\xFF\xE1\x00", parts), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A GPS directory without a usable position (the receiver had no fix; values without their
+// reference letters) gives the photo no position, rather than one at 0°, 0°.
+TEST(ExifFile, VoidGpsDirectoryIsNoPosition) {
+  cExifFile doc;
+  ASSERT_EQ(doc.Load(Internal(std::string(GLIMMERBOX_SOURCE_DIR) + "/tests/data/odd/gps-void.jpg"), 0), 0);
+  cCoordinate where;
+  EXPECT_LT(GpsToCoordinate(doc, where), 0);
+  EXPECT_FALSE(where.IsSet());
+  ASSERT_EQ(doc.Load(Internal(std::string(GLIMMERBOX_SOURCE_DIR) + "/tests/data/jpeg/FurnaceCreekInn.jpg"), 0), 0);
+  EXPECT_EQ(GpsToCoordinate(doc, where), 0);
+  EXPECT_NEAR(where.LatitudeDegrees(), 36.448333, 1e-5);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "exif/JpegBuilder.h"
 #include "exif/LogWatch.h"
 #include "exif/TiffHeader.h"
+#include "foundation/CharString.h"
 #include "foundation/Endian.h"
 
 namespace {
@@ -91,59 +92,86 @@ TEST(ExifIfd, MotorolaOrderIsDecodedAndRewrittenInEitherOrder) {
   EXPECT_EQ(TiffOf(Write(*r.doc)), Tiff(true, chain_ii));
 }
 
-TEST(ExifIfd, EntryChecksAtTheEndOfTheBody) {
+TEST(ExifIfd, AnEntryThatCannotBeReadIsKeptWholeAndTheRestReads) {
   // Tiff(): IFD0 with one entry: 8 + 2 + 12 + 4 = 26, value at 26 (8 bytes).
   const std::string valid = Tiff(true, {{{0xC4A5, 7, 8, "12345678"}}});
   ASSERT_EQ(valid.size(), 34u);
   struct Case {
     const char* name;
     std::string tiff;
-    bool ok;
-    const char* message;
+    const char* skipped;  // the note about the entry, nullptr when it reads
   };
   std::string one_past = valid;
   one_past[8 + 2 + 8] = 27;  // the 8 bytes now end one byte past the body
   std::string type13 = valid;
   type13[8 + 2 + 2] = 13;
+  std::string type0 = valid;
+  type0[8 + 2 + 2] = 0;
   std::string huge = Tiff(true, {{{0xC4A5, 5, 1, U32(1, true) + U32(2, true)}}});
   huge.replace(8 + 2 + 4, 4, U32(0xFF000014u, true));  // 0xFF000014 rationals must not wrap
-  std::string bad_first = valid;
-  bad_first.replace(4, 4, U32(5000, true));
   std::string bad_next = valid;
   bad_next.replace(8 + 2 + 12, 4, U32(0x7FFFFFF0u, true));
   const Case cases[] = {
-      {"value ends exactly at the body end", valid, true, nullptr},
-      {"value one byte past", one_past, false, "Error in IfdHeader: Invalid data pointer"},
-      {"type 13", type13, false, "Error in IfdHeader: Invalid type"},
-      {"huge count", huge, false, "Error in IfdHeader: Invalid data pointer"},
-      {"next directory outside the body", bad_next, false, "Error in IfdHeader: Invalid IFD"},
+      {"value ends exactly at the body end", valid, nullptr},
+      {"value one byte past", one_past, "TagSkipped0xC4A5: value outside the EXIF data"},
+      {"type 13", type13, "TagSkipped0xC4A5: unknown value type"},
+      {"type 0", type0, "TagSkipped0xC4A5: unknown value type"},
+      {"huge count", huge, "TagSkipped0xC4A5: value outside the EXIF data"},
+      {"next directory outside the body", bad_next, "a directory link points outside the EXIF data"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    cLogWatch log;
     ReadResult r = Read(Jpeg(c.tiff));
-    EXPECT_EQ(r.code >= 0, c.ok) << std::hex << r.code;
-    if (c.message) {
-      EXPECT_TRUE(log.Saw(c.message));
-      EXPECT_TRUE(log.Saw("Error in IfdHeader: Invalid IFD"));
+    EXPECT_GE(r.code, 0) << std::hex << r.code;
+    cExifSegmentApp1* app1 = App1(*r.doc);
+    ASSERT_NE(app1, nullptr);
+    ASSERT_EQ(app1->ChildCount(), 1);
+    cExifBase* ifd0 = nullptr;
+    app1->Child(0, ifd0);
+    ASSERT_EQ(ifd0->ChildCount(), 1) << "the entry stays in its directory";
+    if (c.skipped) {
+      ASSERT_EQ(app1->Skipped().size(), 1u);
+      EXPECT_EQ(cCharString(app1->Skipped()[0]).ToUtf8(), c.skipped);
+    } else {
+      EXPECT_TRUE(app1->Skipped().empty());
     }
-    ASSERT_NE(App1(*r.doc), nullptr);
-    EXPECT_EQ(App1(*r.doc)->ChildCount(), 1) << "the directory read so far stays";
+    // Written back, the body is what it was: the odd record keeps its 12 bytes.
+    EXPECT_EQ(TiffOf(Write(*r.doc)), c.tiff);
   }
-  // A first-directory offset outside the body is not EXIF at all for the segment check.
+  // A first-directory offset outside the body: the segment is kept unparsed, the stream reads on.
+  std::string bad_first = valid;
+  bad_first.replace(4, 4, U32(5000, true));
   ReadResult r = Read(Jpeg(bad_first));
-  EXPECT_LT(r.code, 0);
+  EXPECT_GE(r.code, 0);
+  ASSERT_NE(App1(*r.doc), nullptr);
+  EXPECT_TRUE(App1(*r.doc)->Unparsed());
+  EXPECT_EQ(TiffOf(Write(*r.doc)), bad_first) << "an unparsed segment is written back as it was";
 }
 
-TEST(ExifIfd, EntryRecordMustEndBeforeTheBodyEnd) {
+TEST(ExifIfd, ARebuildLeavesOutSkippedEntriesWhoseFieldIsAnOffset) {
+  std::string t = Tiff(true, {{{0x0112, 3, 1, U16(6, true)}, {0xC4A5, 7, 8, "12345678"}}});
+  // The second entry's offset now points past the body.
+  t.replace(8 + 2 + 12 + 8, 4, U32(4000, true));
+  ReadResult r = Read(Jpeg(t));
+  ASSERT_GE(r.code, 0);
+  App1(*r.doc)->SetRebuildAlways(true);
+  const std::string rebuilt = TiffOf(Write(*r.doc));
+  const auto* w = reinterpret_cast<const u8*>(rebuilt.data());
+  EXPECT_EQ(Get16(w + 8, true), 1) << "only the orientation is left";
+  EXPECT_EQ(Get16(w + 8 + 2, true), 0x0112);
+}
+
+TEST(ExifIfd, DirectoryCountRunningPastTheBodyKeepsWhatFits) {
   // The directory claims 3 entries but the body ends inside the second.
   std::string tiff = Tiff(true, {{{0x0112, 3, 1, U16(1, true)}}});
   tiff.replace(8, 2, U16(3, true));
-  cLogWatch log;
   ReadResult r = Read(Jpeg(tiff));
-  EXPECT_LT(r.code, 0);
-  EXPECT_TRUE(log.Saw("Error in IfdHeader: Invalid IFD"));
-  EXPECT_EQ(App1(*r.doc)->ChildCount(), 1);
+  EXPECT_GE(r.code, 0);
+  cExifSegmentApp1* app1 = App1(*r.doc);
+  ASSERT_EQ(app1->ChildCount(), 1);
+  EXPECT_NE(FindOrNull(*app1, exifkind::Entry(0x0112)), nullptr);
+  ASSERT_EQ(app1->Skipped().size(), 1u);
+  EXPECT_EQ(cCharString(app1->Skipped()[0]).ToUtf8(), "a directory holds more entries than the EXIF data has room for");
 }
 
 TEST(ExifIfd, ChainAndSubDirectoryOffsetsAfterLayout) {
@@ -163,6 +191,8 @@ TEST(ExifIfd, ChainAndSubDirectoryOffsetsAfterLayout) {
   ASSERT_GE(r.code, 0);
   cExifSegmentApp1* app1 = App1(*r.doc);
   ASSERT_EQ(app1->ChildCount(), 2);
+  // The compact layout from the directories alone (what a segment that cannot be kept gets).
+  app1->SetRebuildAlways(true);
   EXPECT_EQ(TiffOf(Write(*r.doc)), t) << "laid out as the file was";
 
   cExifBase* ifd0 = nullptr;
@@ -176,7 +206,7 @@ TEST(ExifIfd, ChainAndSubDirectoryOffsetsAfterLayout) {
   EXPECT_EQ(pointer->ValueField(), 50u) << "where the sub-directory's entry count is written";
   EXPECT_EQ(std::u16string(pointer->KindName()), u"ExifIfdPointer");
 
-  // Growing the description moves everything behind it consistently.
+  // Rebuilt, growing the description moves everything behind it consistently.
   cExifBase* desc = FindOrNull(*ifd0, exifkind::Entry(0x010E));
   const std::string longer = "Hello, wider world!";
   ASSERT_EQ(desc->SetBytes(reinterpret_cast<const u8*>(longer.data()), static_cast<u32>(longer.size())), 0);
@@ -192,16 +222,16 @@ TEST(ExifIfd, ChainAndSubDirectoryOffsetsAfterLayout) {
   EXPECT_EQ(Get32(w + ifd1_at + 2 + 12, true), 0u);
 }
 
-TEST(ExifIfd, DirectoryLoopEndsAtTwentyDirectories) {
+TEST(ExifIfd, DirectoryLoopEndsWhereTheLinkComesBack) {
   // IFD0 -> IFD1 -> IFD0 -> ...
   std::string t = Tiff(true, {{{0x0112, 3, 1, U16(1, true)}}, {{0x0103, 3, 1, U16(6, true)}}});
   const size_t ifd1_next = t.size() - 4;
   t.replace(ifd1_next, 4, U32(8, true));
-  cLogWatch log;
   ReadResult r = Read(Jpeg(t));
-  EXPECT_LT(r.code, 0);
-  EXPECT_TRUE(log.Saw("Error in ExifBase: IFD array error"));
-  EXPECT_EQ(App1(*r.doc)->ChildCount(), kMaxDirectories);
+  EXPECT_GE(r.code, 0) << "the directories read so far stand";
+  EXPECT_EQ(App1(*r.doc)->ChildCount(), 2) << "the link back ends the chain";
+  ASSERT_EQ(App1(*r.doc)->Skipped().size(), 1u);
+  EXPECT_EQ(TiffOf(Write(*r.doc)), t) << "kept, the loop is written back as it was, not followed";
 }
 
 TEST(ExifIfd, SubDirectoryPointingToItselfEndsAtTheBound) {
@@ -209,8 +239,9 @@ TEST(ExifIfd, SubDirectoryPointingToItselfEndsAtTheBound) {
   std::string t = Tiff(true, {{{0x8769, 4, 1, U32(8, true)}}});
   cLogWatch log;
   ReadResult r = Read(Jpeg(t));
-  EXPECT_LT(r.code, 0);
+  EXPECT_GE(r.code, 0);
   EXPECT_TRUE(log.Saw("Error in ExifBase: IFD array error"));
+  EXPECT_EQ(TiffOf(Write(*r.doc)), t);
 }
 
 TEST(ExifIfd, InsertSortedKeepsThumbnailEntriesLast) {

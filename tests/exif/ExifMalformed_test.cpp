@@ -30,27 +30,27 @@ struct Expectation {
   const char* why;
 };
 constexpr Expectation kShared[] = {
-    {"exif-samples/30-type_error.jpg", false, "the Exif pointer is a string: its target lies outside"},
-    {"exif-samples/45-gps_ifd.jpg", false, "the GPS pointer is too short to hold an offset"},
+    {"exif-samples/30-type_error.jpg", true, "the Exif pointer is a string pointing outside: kept unread"},
+    {"exif-samples/45-gps_ifd.jpg", true, "the GPS pointer is too short to hold an offset: kept unread"},
     {"exiv2/005-invalid-mem", false, "not a JPEG"},
     {"exiv2/1-string-format.jpg", false, "segment runs past the end"},
     {"exiv2/2-invalid-memory-access", false, "not a JPEG"},
     {"exiv2/exiv2-bug1247.jpg", false, "17 bytes"},
-    {"exiv2/exiv2-bug479.jpg", false, "broken segment stream"},
+    {"exiv2/exiv2-bug479.jpg", true, "odd EXIF entries kept unread; the stream is sound"},
     {"exiv2/issue_1833_poc.jpg", false, "broken"},
     {"exiv2/issue_1881_poc.jpg", false, "broken"},
     {"exiv2/issue_1912_poc.jpg", false, "broken"},
-    {"exiv2/issue_3455_sigma_print0x0009_empty.jpg", false, "a value pointer beyond the EXIF body"},
+    {"exiv2/issue_3455_sigma_print0x0009_empty.jpg", true, "a value pointer beyond the EXIF body: kept unread"},
     {"exiv2/issue_ghsa_g44w_q3vm_gwjq_poc.jpg", false, "broken"},
     {"metadata-extractor-images/255015e07b6f9137b53b0f97d67a8aef.jpg", false, "broken"},
     {"metadata-extractor-images/f012a4321f00f12af6b1eee7580ffb9c.jpg", false, "broken"},
-    {"pillow/exif-ifd-offset.jpg", false, "directory offset outside the body"},
-    {"pillow/hopper_bad_exif.jpg", false, "broken EXIF"},
-    // The three below are sound at the segment level: their EXIF is not recognised as such and is
+    {"pillow/exif-ifd-offset.jpg", true, "directory offset outside the body: kept unread"},
+    {"pillow/hopper_bad_exif.jpg", true, "broken EXIF entries kept unread; the image is sound"},
+    // The ones below are sound at the segment level: their EXIF is not recognised as such and is
     // kept as a plain APP1 segment, or the damage lies in scan data, which is kept as it is.
     {"pillow/invalid-exif.jpg", true, "APP1 without a valid TIFF header, kept plain"},
     {"pillow/junk_jpeg_header.jpg", false, "junk before the first marker"},
-    {"pillow/multiple_exif.jpg", false, "EXIF split over two APP1 segments: values past the first"},
+    {"pillow/multiple_exif.jpg", true, "EXIF split over two APP1 segments: values past the first kept unread"},
     {"pillow/truncated_exif_dpi.jpg", true, "truncated TIFF header, kept plain"},
     {"pillow/truncated_jpeg.jpg", true, "truncated scan data, kept as it is"},
     {"tinyexif/20160108-162501.jpg", true, "odd maker note only, kept as bytes"},
@@ -76,17 +76,27 @@ TEST(ExifMalformed, SharedFilesEndAsExpected) {
   }
 }
 
-// tests/data/malformed: small files named after what they break (a directory loop, a count that
-// would wrap, a pointer to its own directory, a length past the end), and every crash a fuzzer
-// finds. Each one ends with a failure.
-TEST(ExifMalformed, OwnMalformedFilesEndWithFailure) {
-  const auto files = FilesUnder(std::string(GLIMMERBOX_SOURCE_DIR) + "/tests/data/malformed");
-  ASSERT_GE(files.size(), 4u);
-  for (const std::string& path : files) {
-    SCOPED_TRACE(path);
-    jpegtest::ReadResult r = jpegtest::Read(testsupport::ReadFile(path));
-    EXPECT_LT(r.code, 0);
-    jpegtest::Write(*r.doc);
+// tests/data/malformed: small files named after what they break, and every crash a fuzzer finds.
+// A broken stream ends with a failure; broken EXIF data alone reads, with what could not be read
+// noted, and is written back unchanged.
+TEST(ExifMalformed, OwnMalformedFilesReadAsFarAsTheyAreSound) {
+  const std::string dir = std::string(GLIMMERBOX_SOURCE_DIR) + "/tests/data/malformed";
+  const Expectation own[] = {
+      {"huge-rational-count.jpg", true, "the entry's value cannot lie in the body: kept unread"},
+      {"ifd-chain-loop.jpg", true, "the loop ends at the directory bound"},
+      {"segment-length-past-end.jpg", false, "a segment runs past the end of the file"},
+      {"subdirectory-points-to-itself.jpg", true, "the recursion ends at the directory bound"},
+  };
+  ASSERT_EQ(FilesUnder(dir).size(), std::size(own)) << "a new file needs an expectation";
+  for (const Expectation& e : own) {
+    SCOPED_TRACE(e.file);
+    const std::string original = testsupport::ReadFile(dir + "/" + e.file);
+    jpegtest::ReadResult r = jpegtest::Read(original);
+    EXPECT_EQ(r.code >= 0, e.ok) << e.why;
+    const std::string written = jpegtest::Write(*r.doc);
+    if (e.ok) {
+      EXPECT_TRUE(written == original) << "written back unchanged";
+    }
   }
 }
 

@@ -158,7 +158,8 @@ TEST(ExifRealFiles, WritingBackKeepsEverySegmentButApp1AndTheScanData) {
       EXPECT_TRUE(original.compare(positions[i], length, written, b->FilePosition(), length) == 0)
           << "segment " << i << " marker " << int(a->Marker());
     }
-    EXPECT_EQ(written.substr(written.size() - 2), "\xFF\xD9");
+    // The file's end stays as it was (bytes after the image's end included).
+    EXPECT_EQ(written.substr(written.size() - 16), original.substr(original.size() - 16));
   }
 }
 

@@ -31,9 +31,11 @@ TEST(ExifSegment, ReadsStreamsIntoSegmentKinds) {
       {"XMP in APP1 stays plain", Soi() + Segment(0xE1, std::string("http://ns.adobe.com/xap/1.0/\0<x/>", 33)) + sos,
        true, "ExifSegment,SegmentSos"},
       {"EXIF in capitals", Soi() + Exif(SmallTiff(), "EXIF") + sos, true, "SegmentApp1,SegmentSos"},
-      {"JFXX APP0 ends reading",
-       Soi() + Jfif() + Segment(0xE0, std::string("JFXX\0\x10\x00\x00\x00\x00\x00\x00\x00\x00", 14)) + sos, false,
-       "SegmentJfif"},
+      {"JFXX APP0 is kept as it is",
+       Soi() + Jfif() + Segment(0xE0, std::string("JFXX\0\x10\x00\x00\x00\x00\x00\x00\x00\x00", 14)) + sos, true,
+       "SegmentJfif,ExifSegment,SegmentSos"},
+      {"AVI1 APP0 of a video camera", Soi() + Segment(0xE0, std::string("AVI1\0\0\0\0", 8)) + Exif(SmallTiff()) + sos,
+       true, "ExifSegment,SegmentApp1,SegmentSos"},
       {"length field 2", Soi() + Segment(0xFE, "") + sos, false, "SegmentCom"},
       {"length past the end of the file", Soi() + Bytes({0xFF, 0xFE, 0x10, 0x00}) + "abc", false, "SegmentCom"},
       {"segment reaching the very end", Soi() + Segment(0xFE, "abc"), false, "SegmentCom"},
@@ -87,14 +89,23 @@ TEST(ExifSegment, KindIdsNamesAndLabels) {
   EXPECT_EQ(std::u16string(app1->KindName()), u"SegmentApp1");
 }
 
-TEST(ExifSegment, ScanWithoutEndMarkerIsKeptAndTheEndIsAdded) {
-  const std::string original = Soi() + Jfif() + SosAndScan();
-  ReadResult r = Read(original);
-  ASSERT_GE(r.code, 0);
-  cExifBase* sos = nullptr;
-  ASSERT_EQ(r.doc->Find(exifkind::kSos, sos), 0);
-  EXPECT_EQ(static_cast<cExifSegment*>(sos)->Size(), SosAndScan().size() - 2);
-  EXPECT_EQ(Write(*r.doc), original + Eoi());
+TEST(ExifSegment, BytesAfterTheScanStayLastAndNothingIsAddedAfterThem) {
+  struct Case {
+    const char* name;
+    std::string tail;  // what follows the scan data in the file
+  };
+  const Case cases[] = {
+      {"an end-of-image marker", Eoi()},
+      {"a trailer another program stored after the end of image", Eoi() + std::string("PhotoTrailer\x01\x02") + "TRLR"},
+      {"a cut-off file", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string original = Soi() + Jfif() + SosAndScan() + c.tail;
+    ReadResult r = Read(original);
+    ASSERT_GE(r.code, 0);
+    EXPECT_EQ(Write(*r.doc), original) << "written back byte for byte";
+  }
 }
 
 TEST(ExifSegment, StopAtApp1ReadsNothingAfterIt) {
