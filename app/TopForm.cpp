@@ -24,8 +24,8 @@
 #include "app/ActiveImage.h"
 #include "app/AppViews.h"
 #include "app/CodeCheckParam.h"
-#include "devices/DeviceBase.h"
 #include "devices/DevicePlatformBase.h"
+#include "devices/ProgramStartUp.h"
 #include "foundation/DebugLog.h"
 #include "foundation/ErrorMsg.h"
 #include "foundation/Modules.h"
@@ -47,7 +47,6 @@ class cFrmMainModule : public cModules {
   cFrmMainModule() : cModules(u"FrmMain") { Register(); }
 };
 cFrmMainModule gFrmMainModule;
-
 
 QWidget* Named(QWidget* w, const char* name) {
   w->setObjectName(QString::fromLatin1(name));
@@ -90,9 +89,7 @@ TTopForm::TTopForm(QWidget* parent) : QMainWindow(parent) {
   views_ = std::make_unique<cAppViews>(root_visible_.get(), layout_top_, *collection_, *loader_, *tags_);
 
   // Start-up passes; their results never stop start-up.
-  (void)OpenAllDevices();
-  (void)InitAll();
-  (void)SelfTestAll();
+  (void)StartUpPasses(eProgram::kWindow);
 
   if (auto* label = findChild<QLabel*>(QStringLiteral("DirectoriesText"))) label->clear();
   if (auto* label = findChild<QLabel*>(QStringLiteral("StatusFileCount"))) label->clear();
@@ -102,12 +99,10 @@ TTopForm::TTopForm(QWidget* parent) : QMainWindow(parent) {
   EditPictureTabsChange(picture_tabs_->currentIndex());
   if (auto* back = findChild<QPushButton*>(QStringLiteral("Back"))) back->setEnabled(false);
 
-  cCodeCheckParam param(root_visible_.get());
-  (void)CodeCheckAll(0, &param);
-
   last_width_ = layout_top_->width();
   last_height_ = layout_top_->height();
-  (void)DevicePlatform().WriteMemoryReport();
+  cCodeCheckParam param(root_visible_.get());
+  (void)FinishStartUp(&param);
 }
 
 TTopForm::~TTopForm() {
@@ -132,8 +127,7 @@ QAction* TTopForm::AddItem(QMenu* menu, const char* objectName, const QString& t
   // Commands whose feature is not built yet stay visible but unavailable.
   action->setEnabled(available);
   // Every menu command leaves a trace in the log.
-  connect(action, &QAction::triggered, this,
-          [text] { DebugLog().WriteLine(text.toStdU16String()); });
+  connect(action, &QAction::triggered, this, [text] { DebugLog().WriteLine(text.toStdU16String()); });
   return action;
 }
 
@@ -158,7 +152,8 @@ void TTopForm::BuildMenus() {
   connect(exit, &QAction::triggered, this, &TTopForm::ExitClick);
 
   menu_select_ = AddMenu("MenuMainSelect", QStringLiteral("Select"));
-  AddItem(menu_select_, "SelectAll", QStringLiteral("Select All"), false)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+  AddItem(menu_select_, "SelectAll", QStringLiteral("Select All"), false)
+      ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
   AddItem(menu_select_, "SelectNone", QStringLiteral("Select None"), false)
       ->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_A));
   AddItem(menu_select_, "InvertSelection", QStringLiteral("Invert Selection"), false);
@@ -536,4 +531,3 @@ void TTopForm::keyReleaseEvent(QKeyEvent* event) {
   if (event->key() == held_key_) held_key_ = 0;
   QMainWindow::keyReleaseEvent(event);
 }
-

@@ -2,11 +2,14 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Version.h"
 #include "cli/ExifCommand.h"
 #include "cli/SieveCommand.h"
 #include "cli/TagsCommand.h"
+#include "devices/DevicePlatformBase.h"
+#include "devices/ProgramStartUp.h"
 #include "foundation/DateTime.h"
 #include "foundation/Modules.h"
 
@@ -28,6 +31,24 @@ int Usage(std::FILE* to) {
   return to == stdout ? 0 : 2;
 }
 
+struct sCommand {
+  const char* name;
+  int (*run)(int argc, char** args);
+};
+constexpr sCommand kCommands[] = {{"exif", ExifCommand}, {"sieve", SieveCommand}, {"tags", TagsCommand}};
+
+// A command runs inside the same start-up and shutdown as the window: the day's log with its
+// rotation, the configuration, and an error report that leaves the window's in place.
+int RunCommand(const sCommand& command, int argc, char** argv) {
+  DevicePlatform().SetCommandLine(
+      cDevicePlatformBase::CommandLineOfArguments(std::vector<std::string>(argv, argv + argc)));
+  (void)StartUpPasses(eProgram::kCommandLine);
+  (void)FinishStartUp(nullptr);
+  const int status = command.run(argc - 2, argv + 2);
+  (void)DoneAll();
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -45,9 +66,8 @@ int main(int argc, char** argv) {
       std::printf("%u %s\n", m->Priority(), Narrow(m->Name()).c_str());
     return 0;
   }
-  if (std::strcmp(command, "exif") == 0) return ExifCommand(argc - 2, argv + 2);
-  if (std::strcmp(command, "sieve") == 0) return SieveCommand(argc - 2, argv + 2);
-  if (std::strcmp(command, "tags") == 0) return TagsCommand(argc - 2, argv + 2);
+  for (const sCommand& c : kCommands)
+    if (std::strcmp(command, c.name) == 0) return RunCommand(c, argc, argv);
   std::fprintf(stderr, "glimmerbox-cli: unknown command '%s'\n", command);
   return Usage(stderr);
 }

@@ -6,6 +6,7 @@
 #include "foundation/DebugLog.h"
 #include "foundation/ErrorMsg.h"
 #include "foundation/Modules.h"
+#include "foundation/NativePath.h"
 #include "foundation/NumberText.h"
 
 namespace {
@@ -239,4 +240,16 @@ std::u16string cDevicePlatformBase::JoinCommandLine(const std::vector<std::u16st
       line += piece;
   }
   return line;
+}
+
+std::u16string cDevicePlatformBase::CommandLineOfArguments(const std::vector<std::string>& arguments) {
+  std::vector<std::u16string> pieces;
+  pieces.reserve(arguments.size());
+  for (const std::string& argument : arguments) {
+    std::u16string piece;
+    // A name holding a backslash has no form of the program's own; it is kept as it is.
+    if (!FromNativePath(argument, piece)) piece = cCharString::FromUtf8(argument);
+    pieces.push_back(std::move(piece));
+  }
+  return JoinCommandLine(pieces);
 }

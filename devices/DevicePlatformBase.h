@@ -128,6 +128,9 @@ class cDevicePlatformBase : public cDeviceBase {
   // The command line of an argument vector: pieces joined by spaces, a piece that is empty or
   // holds a space put in double quotes (so that SplitCommandLine gives the pieces back).
   static std::u16string JoinCommandLine(const std::vector<std::u16string>& pieces);
+  // The program's command line from the system's argument vector: the pieces in the program's own
+  // path form (slashes become backslashes), joined as JoinCommandLine does.
+  static std::u16string CommandLineOfArguments(const std::vector<std::string>& arguments);
 
  protected:
   friend cDevicePlatformBase& DevicePlatform();

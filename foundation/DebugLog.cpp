@@ -84,6 +84,7 @@ std::u16string cDebugLog::SessionTime() const {
 }
 
 i32 cDebugLog::StartSession(std::u16string_view note) {
+  if (note.empty()) note = session_note_;
   std::u16string record = u"<Session time=\"" + SessionTime();
   if (!note.empty()) {
     record += u"\", note=\"";
@@ -109,11 +110,27 @@ i32 cDebugLog::CopyTo(std::u16string_view path) const {
   return Ok(!ec);
 }
 
+i32 cDebugLog::WriteErrorReport(std::u16string_view path) const {
+  if (report_rule_ == eReportRule::kReplaceWithLog) return CopyTo(path);
+  std::FILE* log = std::fopen(FilePathNative().c_str(), "rb");
+  if (log == nullptr) return rc::kFail;
+  std::string run;
+  if (std::fseek(log, static_cast<long>(run_start_), SEEK_SET) == 0) {
+    char buffer[16384];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, log)) > 0;) run.append(buffer, n);
+  }
+  std::fclose(log);
+  std::FILE* report = std::fopen(ToNativePath(path).c_str(), "ab");
+  if (report == nullptr) return rc::kFail;
+  const bool written = std::fwrite(run.data(), 1, run.size(), report) == run.size();
+  return Ok(std::fclose(report) == 0 && written);
+}
+
 i32 cDebugLog::DumpToErrorReport(std::u16string& out) {
   out = DataFolderInternal() + kErrorReportName;
   if (dump_writer_ != nullptr) Write(dump_writer_(), 0);
   EndSession();
-  CopyTo(out);
+  WriteErrorReport(out);
   StartSession();
   return 0;
 }
@@ -131,6 +148,9 @@ i32 cDebugLog::OpenDaily() {
   std::u16string name;
   StampName(now, kBaseName, kDateStampFormat, kExtension, name);
   SetFileName(folder + name);
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(FilePathNative(), ec);
+  run_start_ = ec ? 0 : static_cast<u64>(size);
   const i32 result = StartSession();
   std::u16string pattern = folder + kBaseName + u"*.";
   pattern += kExtension;

@@ -3,7 +3,9 @@
 // (all runs of a day append to it; the three newest logs are kept). Every write opens the file,
 // appends UTF-8 text and closes it again, so whatever was logged before a crash is on disk. A run
 // is framed by session records; a dump (the first error, Ctrl+Alt+D, a help e-mail) writes the
-// modules' state, ends the session, copies the log to "ErrorReport.txt" and starts a new session.
+// modules' state, ends the session, leaves "ErrorReport.txt" (see eReportRule) and starts a new
+// session. The window and the command-line tool share the day's file; the tool's sessions carry
+// its note.
 //
 // One global instance (DebugLog()), alive for the whole run. Until its module initialises, the
 // file name is the bare "GlimmerboxLog.txt", which is placed in the data folder as well (never in
@@ -28,6 +30,11 @@ class cDebugLog : public cClassRoot {
   // Writes the modules' state (a "DataDumpAll" markup tag as text); installed by the markup layer.
   using tDumpWriter = std::u16string (*)();
 
+  // How a dump leaves its error report. The window replaces the report with a copy of the whole
+  // day's log. Another program sharing the data folder (the command-line tool) appends what it
+  // logged itself since its log opened, so a report the window left is never lost to it.
+  enum class eReportRule { kReplaceWithLog, kAppendRun };
+
   cDebugLog();
   const char16_t* ClassName() const override { return u"DebugLog"; }
 
@@ -42,12 +49,14 @@ class cDebugLog : public cClassRoot {
   i32 Write(const char16_t* text, i32 lineEnds = 0) { return Write(std::u16string_view(text ? text : u""), lineEnds); }
   i32 WriteLine(std::u16string_view text) { return Write(text, 1); }
   // <Session time="..."> or <Session time="...", note="...">, then the write count restarts at 0.
+  // Without a note of its own, the session carries the program's note (SetSessionNote).
   i32 StartSession(std::u16string_view note = {});
   // </Session time="..."> and an empty line.
   i32 EndSession();
   // "L+=" etc., x, ',', y, line end.
   i32 MouseRecord(eMouseRecord kind, i32 x, i32 y);
-  // Dump, session end, copy to <data folder>ErrorReport.txt (named in `out`), new session. Answers 0.
+  // Dump, session end, error report <data folder>ErrorReport.txt (named in `out`) by the report
+  // rule, new session. Answers 0.
   i32 DumpToErrorReport(std::u16string& out);
   i32 DumpToErrorReport();
 
@@ -57,12 +66,20 @@ class cDebugLog : public cClassRoot {
 
   // Copies the log file to `path` (program form), replacing an older file; 0 or 0x80000000.
   i32 CopyTo(std::u16string_view path) const;
+  // Leaves the error report at `path` (program form) by the report rule: a copy of the log, or
+  // what this run logged since OpenDaily appended to it. 0 or 0x80000000.
+  i32 WriteErrorReport(std::u16string_view path) const;
   // The folder of the log file in the program's form, with a trailing backslash.
   std::u16string FolderPath() const;
   // The log file's path in the system's form.
   std::string FilePathNative() const;
   u32 WriteCount() const { return write_count_; }
   void SetDumpWriter(tDumpWriter writer) { dump_writer_ = writer; }
+
+  // Which program writes: its note on every session start (empty for the window) and its rule
+  // for error reports. Set before the log opens, so the first session carries the note already.
+  void SetSessionNote(std::u16string_view note) { session_note_ = note; }
+  void SetReportRule(eReportRule rule) { report_rule_ = rule; }
 
  private:
   // The file name with a relative name placed in the data folder.
@@ -72,6 +89,10 @@ class cDebugLog : public cClassRoot {
   cFilenameString file_name_;
   u32 write_count_ = 0;
   tDumpWriter dump_writer_ = nullptr;
+  std::u16string session_note_;
+  eReportRule report_rule_ = eReportRule::kReplaceWithLog;
+  // Size of the log file when OpenDaily opened it: where this run's part of the file begins.
+  u64 run_start_ = 0;
 };
 
 cDebugLog& DebugLog();

@@ -74,7 +74,7 @@ i32 cErrorMsg::Popup(const std::u16string& title, const std::u16string& text) {
 i32 cErrorMsg::FirstErrorDump() {
   if (dump_writer_ != nullptr) DebugLog().Write(dump_writer_());
   DebugLog().EndSession();
-  const i32 result = DebugLog().CopyTo(DebugLog().FolderPath() + u"ErrorReport.txt");
+  const i32 result = DebugLog().WriteErrorReport(DebugLog().FolderPath() + cDebugLog::kErrorReportName);
   DebugLog().StartSession(u"");
   return result;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The error reporter: turns a module's numbered error into a message, logs it, and on the first
-// error of a run dumps the state of every module, copies the log to "ErrorReport.txt" and shows a
-// popup through the root visible object. One global instance, UI thread only.
+// error of a run dumps the state of every module, leaves "ErrorReport.txt" by the log's report rule
+// (cDebugLog::eReportRule) and shows a popup through the root visible object. One global
+// instance, UI thread only.
 #include <cstddef>
 #include <string>
 

@@ -40,6 +40,10 @@ struct sEntity {
 constexpr sEntity kEntities[] = {
     {u"lt", u'<'}, {u"gt", u'>'}, {u"amp", u'&'}, {u"quot", u'"'}, {u"apos", u'\''}, {u"nbsp", u' '},
 };
+// Attribute values decode only the five entities of XML itself; "&nbsp;" is one of texts alone.
+constexpr sEntity kAttributeEntities[] = {
+    {u"lt", u'<'}, {u"gt", u'>'}, {u"amp", u'&'}, {u"quot", u'"'}, {u"apos", u'\''},
+};
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
 bool IsLineEnd(char16_t c) { return c == u'\r' || c == u'\n'; }
@@ -79,14 +83,94 @@ void SkipBlanksAndLineEnds(cSubString& c) {
   c.SetPosition(p);
 }
 
-void AppendCodePoint(cMarkupTag& tag, u32 code) {
+// A character reference's number, read from its first digit at `p` in `t[0..n)`. `digits` is 0
+// when there is none; a number beyond the code space stays above 0x10FFFF instead of wrapping.
+struct sReferenceNumber {
+  u32 code = 0;
+  size_t digits = 0;
+  size_t end = 0;
+};
+
+sReferenceNumber ReadReferenceNumber(const char16_t* t, size_t n, size_t p, u32 base) {
+  sReferenceNumber r;
+  for (; p < n; ++p, ++r.digits) {
+    const char16_t d = t[p];
+    u32 v;
+    if (d >= u'0' && d <= u'9')
+      v = d - u'0';
+    else if (base == 16 && d >= u'a' && d <= u'f')
+      v = d - u'a' + 10;
+    else if (base == 16 && d >= u'A' && d <= u'F')
+      v = d - u'A' + 10;
+    else
+      break;
+    if (r.code <= 0x10FFFF) r.code = r.code * base + v;
+  }
+  r.end = p;
+  return r;
+}
+
+bool IsCharacterCode(u32 code) { return code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF); }
+
+// One code point as UTF-16: characters beyond the Basic Multilingual Plane as a surrogate pair.
+template <typename tAppend>
+void AppendCodePoint(u32 code, tAppend append) {
   if (code >= 0x10000) {
     code -= 0x10000;
-    tag.AppendChar(static_cast<char16_t>(0xD800 + (code >> 10)));
-    tag.AppendChar(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+    append(static_cast<char16_t>(0xD800 + (code >> 10)));
+    append(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
   } else {
-    tag.AppendChar(static_cast<char16_t>(code));
+    append(static_cast<char16_t>(code));
   }
+}
+
+// The character of a well-formed reference at `amp` ("&lt;" ... "&apos;", "&#NN;", "&#xHH;") in
+// `out`, and the position after its ";". False for anything else, which the caller keeps as text.
+bool DecodeReference(std::u16string_view s, size_t amp, std::u16string& out, size_t& next) {
+  // Looked for within the longest name only, so a value full of bare "&" is still read in linear time.
+  const size_t found = s.substr(amp + 1, kMaxEntityName + 1).find(u';');
+  if (found == std::u16string_view::npos) return false;
+  const size_t semicolon = amp + 1 + found;
+  const std::u16string_view name = s.substr(amp + 1, semicolon - amp - 1);
+  if (name.size() >= 2 && name[0] == u'#') {
+    const bool hex = name[1] == u'x' || name[1] == u'X';
+    const size_t first = amp + (hex ? 3 : 2);
+    const sReferenceNumber r = ReadReferenceNumber(s.data(), semicolon, first, hex ? 16 : 10);
+    if (r.digits == 0 || r.end != semicolon || r.code == 0 || !IsCharacterCode(r.code)) return false;
+    AppendCodePoint(r.code, [&out](char16_t c) { out.push_back(c); });
+    next = semicolon + 1;
+    return true;
+  }
+  for (const sEntity& e : kAttributeEntities) {
+    if (e.name == name) {
+      out.push_back(e.ch);
+      next = semicolon + 1;
+      return true;
+    }
+  }
+  return false;
+}
+
+// A quoted attribute value as the writer wrote it: references decoded. Values written before the
+// writer escaped them hold bare "&" and names such as "&foo;" as plain characters, so whatever is
+// not a well-formed reference stays as it is and is no syntax error.
+std::u16string DecodeAttributeValue(std::u16string_view raw) {
+  std::u16string out;
+  out.reserve(raw.size());
+  size_t p = 0;
+  while (p < raw.size()) {
+    const size_t amp = raw.find(u'&', p);
+    if (amp == std::u16string_view::npos) {
+      out.append(raw.substr(p));
+      break;
+    }
+    out.append(raw.substr(p, amp - p));
+    if (!DecodeReference(raw, amp, out, p)) {
+      out.push_back(u'&');
+      p = amp + 1;
+    }
+  }
+  return out;
 }
 
 // The tag running the current ParseStep: errors met while a child collects its text are counted
@@ -252,7 +336,7 @@ i32 cMarkupTag::ReadAttribute(cSubString& c, std::u16string& key, std::u16string
       c.Restore(saved);
       return rc::kFail;
     }
-    value.assign(t + p + 1, close - p - 1);
+    value = DecodeAttributeValue(std::u16string_view(t + p + 1, close - p - 1));
     c.SetPosition(close + 1);
     return 0;
   }
@@ -334,37 +418,23 @@ i32 cMarkupTag::ParseEntity(cSubString& c) {
   const size_t start = c.Position();  // on the "&"
   if (start + 1 < n && t[start + 1] == u'#') {
     size_t p = start + 2;
-    int base = 10;
+    u32 base = 10;
     if (p < n && (t[p] == u'x' || t[p] == u'X')) {
       base = 16;
       ++p;
     }
-    u32 code = 0;
-    size_t digits = 0;
-    for (; p < n; ++p, ++digits) {
-      const char16_t d = t[p];
-      u32 v;
-      if (d >= u'0' && d <= u'9')
-        v = d - u'0';
-      else if (base == 16 && d >= u'a' && d <= u'f')
-        v = d - u'a' + 10;
-      else if (base == 16 && d >= u'A' && d <= u'F')
-        v = d - u'A' + 10;
-      else
-        break;
-      if (code <= 0x10FFFF) code = code * base + v;
-    }
-    if (digits == 0) {
+    const sReferenceNumber number = ReadReferenceNumber(t, n, p, base);
+    if (number.digits == 0) {
       // "&#" without a number gives nothing; what follows stays text.
       c.SetPosition(start + 2);
       return SyntaxError();
     }
+    p = number.end;
     i32 result = 0;
-    const bool valid = code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
-    if (!valid)
+    if (!IsCharacterCode(number.code))
       result = SyntaxError();
-    else if (code != 0)
-      AppendCodePoint(*this, code);
+    else if (number.code != 0)
+      AppendCodePoint(number.code, [this](char16_t ch) { AppendChar(ch); });
     if (p < n && t[p] == u';')
       ++p;
     else

@@ -102,7 +102,8 @@ class cMarkupTag : public cClassRoot {
   virtual i32 WriteToFile(std::ostream& file, bool utf8, bool lineEnds, int unit, int level) const;
   virtual i32 WriteAttributesTo(void* context, tTextReceiverFn receiver) const;
   // Each attribute as a space, key, "=" and the value in double quotes (single quotes when it holds
-  // a double quote); values are written as they are.
+  // a double quote but no single one). "&" is written as "&amp;", "<" as "&lt;", and a double
+  // quote inside double quotes as "&quot;"; the reader gives back the value as it was.
   virtual void WriteAttributes(std::u16string& out) const;
   // Same name and same key value (an absent key counts as the empty value).
   bool IsEqual(const cClassRoot& other) const override;
@@ -222,7 +223,8 @@ class cMarkupTag : public cClassRoot {
   // which is consumed; otherwise the cursor stays where it was and the answer is false.
   static bool ReadToken(cSubString& cursor, std::u16string& token, char16_t want = 0);
   // Reads one key=value pair (spaces around "=" allowed; the value quoted or a token): 0, or
-  // 0x80000000 with the cursor where it was.
+  // 0x80000000 with the cursor where it was. A quoted value has its well-formed references decoded
+  // (the five XML entities, decimal and hexadecimal numbers); any other "&" stays as it is.
   i32 ReadAttribute(cSubString& cursor, std::u16string& key, std::u16string& value);
   // After a syntax error: skips to the next ">", carriage return or line feed, and over a ">".
   static void SkipPastTagEnd(cSubString& cursor);

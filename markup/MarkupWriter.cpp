@@ -71,23 +71,23 @@ void cMarkupTag::WriteAttributes(std::u16string& out) const {
     out += u' ';
     out += a.key;
     out += u'=';
+    // Double quotes unless the value holds one; a value holding both kinds keeps the double quotes
+    // and writes its own as "&quot;". "&" and "<" are escaped so that other XML readers take the
+    // files (tracks, KML) and so that a value never reads back as a reference it only resembles.
     const bool hasDouble = a.value.find(u'"') != std::u16string::npos;
-    if (hasDouble && a.value.find(u'\'') != std::u16string::npos) {
-      // Neither quote can enclose a value holding both; the double quotes are written as entities
-      // so that the markup stays readable.
-      out += u'"';
-      for (char16_t c : a.value) {
-        if (c == u'"')
-          out += u"&quot;";
-        else
-          out.push_back(c);
-      }
-      out += u'"';
-      continue;
-    }
-    const char16_t quote = hasDouble ? u'\'' : u'"';
+    const bool hasSingle = a.value.find(u'\'') != std::u16string::npos;
+    const char16_t quote = hasDouble && !hasSingle ? u'\'' : u'"';
     out += quote;
-    out += a.value;
+    for (char16_t c : a.value) {
+      if (c == u'&')
+        out += u"&amp;";
+      else if (c == u'<')
+        out += u"&lt;";
+      else if (c == quote)
+        out += u"&quot;";
+      else
+        out.push_back(c);
+    }
     out += quote;
   }
 }

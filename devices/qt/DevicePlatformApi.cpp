@@ -13,7 +13,6 @@
 
 #include "foundation/CharString.h"
 #include "foundation/Modules.h"
-#include "foundation/NativePath.h"
 
 namespace {
 
@@ -185,18 +184,6 @@ cDevicePlatformApi::cDevicePlatformApi() {
 }
 
 cDevicePlatformApi::~cDevicePlatformApi() { UninstallCrashHandler(); }
-
-std::u16string cDevicePlatformApi::CommandLineOfArguments(const std::vector<std::string>& arguments) {
-  std::vector<std::u16string> pieces;
-  pieces.reserve(arguments.size());
-  for (const std::string& argument : arguments) {
-    std::u16string piece;
-    // A name holding a backslash has no form of the program's own; it is kept as it is.
-    if (!FromNativePath(argument, piece)) piece = cCharString::FromUtf8(argument);
-    pieces.push_back(std::move(piece));
-  }
-  return JoinCommandLine(pieces);
-}
 
 u32 cDevicePlatformApi::ExceptionCodeOfSignal(int signal, int code) {
   for (const sSignalCode& s : kSignalCodes)

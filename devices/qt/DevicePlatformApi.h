@@ -43,9 +43,6 @@ class cDevicePlatformApi : public cDevicePlatformBase {
   // The exception code of a signal and its si_code (SIGSEGV is an access violation, an integer
   // division by zero 0xC0000094, SIGABRT a fatal application exit ...).
   static u32 ExceptionCodeOfSignal(int signal, int code);
-  // The program's command line from the system's argument vector: the pieces in the program's own
-  // path form (slashes become backslashes), joined as JoinCommandLine does.
-  static std::u16string CommandLineOfArguments(const std::vector<std::string>& arguments);
   // The figures of /proc/self/status text (VmSize, VmRSS in kB), added to `out`.
   static void ParseProcStatus(const std::string& text, sMemoryFigures& out);
 

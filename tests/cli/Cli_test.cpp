@@ -1,13 +1,26 @@
 // The command-line tool and the window program, run as a user runs them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <regex>
+#include <string>
+#include <vector>
 
 #include "support/TestSupport.h"
 
 namespace {
 
 using testsupport::RunCommand;
+namespace fs = std::filesystem;
+
+std::vector<std::string> FileNames(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 TEST(Cli, VersionHasFourPartsWithOctalFlags) {
   const std::regex form(R"(^glimmerbox(-cli)? \d+\.\d+\.\d+\.[0-7]{3}\n$)");
@@ -34,6 +47,49 @@ TEST(Cli, UnknownCommandFailsWithUsage) {
   std::string out;
   EXPECT_EQ(RunCommand(std::string(GLIMMERBOX_CLI) + " frobnicate 2>&1", &out), 2);
   EXPECT_NE(out.find("unknown command"), std::string::npos);
+}
+
+TEST(Cli, ACommandKeepsTheWindowsLogAndErrorReport) {
+  const std::string home = testsupport::MakeTempDir("cli-log");
+  // Four older logs of the day-stamped kind, the oldest first, and the report the window left.
+  const char* old[] = {"GlimmerboxLog_01_02_01.txt", "GlimmerboxLog_01_02_02.txt", "GlimmerboxLog_01_02_03.txt",
+                       "GlimmerboxLog_01_02_04.txt"};
+  const auto now = fs::file_time_type::clock::now();
+  for (int i = 0; i < 4; ++i) {
+    testsupport::WriteFile(home + "/" + old[i], "old\n");
+    fs::last_write_time(home + "/" + old[i], now - std::chrono::hours(24 * (4 - i)));
+  }
+  const std::string windowReport = "<Session time=\"then\">\nError in Window: kept\n</Session time=\"then\">\n\n";
+  testsupport::WriteFile(home + "/ErrorReport.txt", windowReport);
+
+  // A broken photo makes the run report an error, which dumps the log into the report.
+  const std::string broken = std::string(GLIMMERBOX_SOURCE_DIR) + "/tests/data/malformed/ifd-chain-loop.jpg";
+  EXPECT_EQ(RunCommand("GLIMMERBOX_HOME='" + home + "' " + GLIMMERBOX_CLI + " exif '" + broken + "' 2>/dev/null"), 1);
+
+  const std::vector<std::string> names = FileNames(home);
+  const std::regex dated(R"(GlimmerboxLog_\d\d_\d\d_\d\d\.txt)");
+  std::vector<std::string> logs;
+  std::copy_if(names.begin(), names.end(), std::back_inserter(logs),
+               [](const std::string& n) { return n.rfind("GlimmerboxLog", 0) == 0; });
+  ASSERT_EQ(logs.size(), 3u) << "the three newest logs are kept";
+  EXPECT_EQ(logs[0], old[2]);
+  EXPECT_EQ(logs[1], old[3]);
+  const std::string today = logs[2];
+  EXPECT_TRUE(std::regex_match(today, dated)) << today << ": no undated log";
+
+  const std::string log = testsupport::ReadFile(home + "/" + today);
+  EXPECT_EQ(log.rfind("<Session time=\"", 0), 0u);
+  EXPECT_NE(log.find("\", note=\"glimmerbox-cli\">\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("System command line: "), std::string::npos) << log;
+  EXPECT_NE(log.find("ifd-chain-loop.jpg"), std::string::npos) << log;
+
+  const std::string report = testsupport::ReadFile(home + "/ErrorReport.txt");
+  EXPECT_EQ(report.rfind(windowReport, 0), 0u) << "the window's report is kept:\n" << report;
+  const std::string added = report.substr(std::min(report.size(), windowReport.size()));
+  EXPECT_EQ(added.rfind("<Session time=\"", 0), 0u) << added;
+  EXPECT_NE(added.find("note=\"glimmerbox-cli\""), std::string::npos) << added;
+  EXPECT_NE(added.find("Error in "), std::string::npos) << added;
+  EXPECT_EQ(log.rfind(added, 0), 0u) << "what the run logged up to its error";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/CharString.h"
 #include "foundation/DataFolder.h"
 #include "foundation/DateTime.h"
 #include "foundation/ErrorMsg.h"
@@ -193,6 +194,41 @@ TEST_F(DebugLogFixture, DumpToErrorReportCopiesTheLogAndContinuesIt) {
   std::vector<std::string> expectedLog = expectedReport;
   expectedLog.push_back(kStart);
   EXPECT_EQ(Lines(testsupport::ReadFile(TodaysLog())), expectedLog);
+}
+
+TEST_F(DebugLogFixture, AProgramsNoteMarksEverySessionItStarts) {
+  cDebugLog log;
+  log.SetSessionNote(u"glimmerbox-cli");
+  log.OpenDaily();
+  log.DumpToErrorReport();
+  log.StartSession(u"own note");
+  const std::string withNote = "<Session time=\"Tue Mar  5 14:07:09 2024\", note=\"glimmerbox-cli\">";
+  const std::vector<std::string> expected = {withNote, kEnd, "", withNote,
+                                             "<Session time=\"Tue Mar  5 14:07:09 2024\", note=\"own note\">"};
+  EXPECT_EQ(Lines(testsupport::ReadFile(TodaysLog())), expected);
+}
+
+TEST_F(DebugLogFixture, TheAppendRuleAddsThisRunToTheReportAndKeepsWhatItHeld) {
+  // Another program's run earlier today, and the report it left.
+  testsupport::WriteFile(TodaysLog(), "window line\n");
+  testsupport::WriteFile(home_ + "/ErrorReport.txt", "window report\n");
+  const std::string withNote = "<Session time=\"Tue Mar  5 14:07:09 2024\", note=\"cli\">";
+  std::vector<std::string> expected = {"window report"};
+  for (const char* run : {"first run", "second run"}) {
+    cDebugLog log;
+    log.SetSessionNote(u"cli");
+    log.SetReportRule(cDebugLog::eReportRule::kAppendRun);
+    log.SetDumpWriter(&ProbeDump);
+    log.OpenDaily();
+    log.WriteLine(cCharString::FromUtf8(run));
+    log.DumpToErrorReport();
+    log.EndSession();
+    const std::vector<std::string> runLines = {
+        withNote, run, "<DataDumpAll>", "  <Probe count=\"1\"/>", "</DataDumpAll>", kEnd, ""};
+    expected.insert(expected.end(), runLines.begin(), runLines.end());
+    EXPECT_EQ(Lines(testsupport::ReadFile(home_ + "/ErrorReport.txt")), expected) << run;
+  }
+  EXPECT_EQ(testsupport::ReadFile(TodaysLog()).rfind("window line\n", 0), 0u) << "the day's log is shared";
 }
 
 constexpr const char16_t* kProbeMessages[] = {u"Probe failure"};

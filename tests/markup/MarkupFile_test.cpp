@@ -116,6 +116,51 @@ TEST(MarkupFile, Utf8SaveHasNoByteOrderMark) {
   EXPECT_EQ(testsupport::ReadFile(dir + "/a.xml").rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"", 0), 0u);
 }
 
+TEST(MarkupFile, AttributeValuesSurviveSaveAndLoad) {
+  // The configuration, albums and tracks keep their settings in attributes: whatever a value
+  // holds must come back from the file unchanged, however often it is saved.
+  const std::u16string values[] = {
+      u"Rome",
+      u"say \"hi\"",
+      u"it's",
+      u"a\"b'c",
+      u"\"'\"'",
+      u"Tom & Jerry",
+      u"&amp;",
+      u"&lt;b&gt; &#65; &#x42; &foo; &",
+      u"a<b>c",
+      u"both \"x\" & 'y' <z>",
+      u"one\ntwo\r\nthree\tfour",
+      u"  padded  ",
+      u"",
+      U("Z\xC3\xBCrich \xF0\x9F\x98\x80"),
+  };
+  const std::string dir = testsupport::MakeTempDir("markup-attributes");
+  for (const bool utf8 : {true, false}) {
+    SCOPED_TRACE(utf8 ? "UTF-8" : "UTF-16");
+    const std::string path = dir + (utf8 ? "/utf8.xml" : "/utf16.xml");
+    cMarkupFile doc(Internal(path), u"Settings");
+    doc.SetUtf8(utf8);
+    for (const std::u16string& value : values)
+      doc.TopElement()->Append(new cMarkupTag(u"v"))->SetAttribute(u"v", value);
+    ASSERT_EQ(doc.Save(), 0);
+    const std::string saved = testsupport::ReadFile(path);
+
+    cMarkupFile back;
+    ReportCounter reports;
+    ASSERT_EQ(back.Load(Internal(path)), 0);
+    EXPECT_EQ(reports.Count(), 0u);
+    ASSERT_EQ(back.TopElement()->ChildCount(), static_cast<int>(std::size(values)));
+    for (size_t i = 0; i < std::size(values); ++i) {
+      std::u16string value;
+      EXPECT_EQ(back.TopElement()->Children().At(static_cast<int>(i))->GetAttribute(u"v", value), 0);
+      EXPECT_EQ(N(value), N(values[i])) << i;
+    }
+    ASSERT_EQ(back.Save(), 0);
+    EXPECT_EQ(testsupport::ReadFile(path), saved);
+  }
+}
+
 struct LoadCase {
   const char* what;
   std::string content;

@@ -70,6 +70,43 @@ TEST(MarkupReader, ReadsTheEdgeCases) {
   }
 }
 
+struct AttributeCase {
+  const char* what;
+  const char16_t* value;  // between double quotes, as found in a file
+  const char16_t* read;
+};
+
+TEST(MarkupReader, DecodesReferencesInAttributeValues) {
+  const AttributeCase cases[] = {
+      {"both quote kinds", u"a&quot;b'c", u"a\"b'c"},
+      {"the five entities", u"&lt;&gt;&amp;&quot;&apos;", u"<>&\"'"},
+      {"decimal and hexadecimal", u"&#65;&#x42;&#X43;&#x00e9;", u"ABC\u00e9"},
+      {"outside the BMP as a surrogate pair", u"&#x1F600;&#128512;", u"\U0001F600\U0001F600"},
+      {"escaped entity stays one level deep", u"&amp;amp;", u"&amp;"},
+      {"ampersand before an entity", u"&&amp;", u"&&"},
+      // What files written before values were escaped hold: kept as they are.
+      {"lone ampersand", u"Tom & Jerry", u"Tom & Jerry"},
+      {"ampersand at the end", u"a&", u"a&"},
+      {"unknown entity", u"&foo;R&D;", u"&foo;R&D;"},
+      {"no entity of XML", u"a&nbsp;b", u"a&nbsp;b"},
+      {"reference without semicolon", u"&#65 &amp", u"&#65 &amp"},
+      {"reference without digits", u"&#;&#x;", u"&#;&#x;"},
+      {"reference with a stray character", u"&#6a;&#xG1;", u"&#6a;&#xG1;"},
+      {"no character", u"&#0;&#xD800;&#xDFFF;&#x110000;&#99999999999;",
+       u"&#0;&#xD800;&#xDFFF;&#x110000;&#99999999999;"},
+  };
+  for (const AttributeCase& c : cases) {
+    cMarkupTag root;
+    ReportCounter reports;
+    EXPECT_EQ(root.ParseString(u"<t v=\"" + std::u16string(c.value) + u"\"/>"), 0) << c.what;
+    EXPECT_EQ(reports.Count(), 0u) << c.what;
+    ASSERT_EQ(root.ChildCount(), 1) << c.what;
+    std::u16string value;
+    EXPECT_EQ(root.Children().At(0)->GetAttribute(u"v", value), 0) << c.what;
+    EXPECT_EQ(N(value), N(c.read)) << c.what;
+  }
+}
+
 TEST(MarkupReader, UnmatchedEndTagKeepsCurrentTagAndFails) {
   cMarkupTag root;
   cSubString cursor(std::u16string_view(u"<a><b></c>x"));
@@ -125,6 +162,12 @@ TEST(MarkupReader, MalformedInputIsReadInLinearTime) {
     root.ParseString(input);
     EXPECT_FALSE(root.ReadingStopped()) << N(piece);
   }
+  // An attribute value of bare "&": each is looked at once, not followed to the end of the value.
+  cMarkupTag ampersands;
+  ASSERT_EQ(ampersands.ParseString(u"<a x=\"" + std::u16string(400000, u'&') + u"\"/>"), 0);
+  std::u16string value;
+  ASSERT_EQ(ampersands.Children().At(0)->GetAttribute(u"x", value), 0);
+  EXPECT_EQ(value.size(), 400000u);
   std::u16string spaces = u"<a>" + std::u16string(200000, u' ') + u"x";
   for (int i = 0; i < 100000; ++i) spaces += u"<b/>";
   cMarkupTag root;

@@ -315,7 +315,9 @@ TEST(MarkupTag, WriterLayoutAndEscaping) {
       {"no line ends", u"<a><b>x</b></a>", 0, false, 0, "<a><b>x</b></a>"},
       {"escaping", u"<t>a&amp;b&lt;c&gt;&quot;&apos;</t>", 0, false, 0, "<t>a&amp;b&lt;c&gt;&quot;&#39;</t>"},
       {"single quotes kept for a double quote", u"<t v='say \"hi\"'/>", 0, false, 0, "<t v='say \"hi\"'/>"},
-      {"attribute values as they are", u"<t v='a&amp;b'/>", 0, false, 0, "<t v=\"a&amp;b\"/>"},
+      {"attribute ampersand and less-than escaped", u"<t v='a&amp;b&lt;c>d'/>", 0, false, 0,
+       "<t v=\"a&amp;b&lt;c>d\"/>"},
+      {"attribute with both quote kinds", u"<t v=\"a&quot;b'c\"/>", 0, false, 0, "<t v=\"a&quot;b'c\"/>"},
       {"cdata", u"<t><![CDATA[<b>]]></t>", 0, false, 0, "<t><![CDATA[<b>]]></t>"},
       {"multi-line text verbatim", u"<a><t>one\ntwo</t></a>", 0, true, 2, "<a>\n    <t>one\ntwo</t>\n</a>\n"},
       {"multi-line cdata verbatim", u"<t><![CDATA[\n  x\n]]></t>", 2, true, 2, "    <t><![CDATA[\n  x\n]]></t>\n"},
@@ -351,6 +353,10 @@ TEST(MarkupTag, WrittenTextReadsBackUnchanged) {
   EXPECT_EQ(plain->Text(), u"line 1\n  line 2\nline 3\n");
   ASSERT_EQ(first.FindPath(u"doc<html", plain), 0);
   EXPECT_EQ(plain->Text(), cdata->Text());
+  ASSERT_EQ(first.FindPath(u"doc<quotes", plain), 0);
+  std::u16string value;
+  EXPECT_EQ(plain->GetAttribute(u"v", value), 0);
+  EXPECT_EQ(N(value), "both \" and '");
 }
 
 TEST(MarkupTag, StoreTagAsTextAndContentToText) {
@@ -378,9 +384,14 @@ struct CountCase {
 
 TEST(MarkupTag, CountMarkupCountsSectionsAndTags) {
   const CountCase cases[] = {
-      {u"plain text", rc::kNoMatch}, {u"<b>bold</b>", 2}, {u"<![CDATA[x]]>", 3},  // the opening marker is also a
-                                                                                  // "<...>" match
-      {u"a <> b", rc::kNoMatch},     {u"<<x>", 1},        {u"<a>>", 1},          {u"1 < 2 and 3 > 2", 1},
+      {u"plain text", rc::kNoMatch},
+      {u"<b>bold</b>", 2},
+      {u"<![CDATA[x]]>", 3},  // the opening marker is also a
+                              // "<...>" match
+      {u"a <> b", rc::kNoMatch},
+      {u"<<x>", 1},
+      {u"<a>>", 1},
+      {u"1 < 2 and 3 > 2", 1},
   };
   for (const CountCase& c : cases) EXPECT_EQ(cMarkupTag::CountMarkup(c.text), c.expected) << N(c.text);
 }
