@@ -26,7 +26,14 @@ static_assert(kPrograms[static_cast<int>(eProgram::kCommandLine)].program == ePr
 
 const sProgramIdentity& ProgramIdentity(eProgram program) { return kPrograms[static_cast<int>(program)]; }
 
+namespace {
+eProgram gRunning = eProgram::kWindow;
+}  // namespace
+
+eProgram RunningProgram() { return gRunning; }
+
 i32 StartUpPasses(eProgram program) {
+  gRunning = program;
   const sProgramIdentity& identity = ProgramIdentity(program);
   DebugLog().SetSessionNote(identity.session_note);
   DebugLog().SetReportRule(identity.report_rule);

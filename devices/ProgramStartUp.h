@@ -21,6 +21,8 @@ struct sProgramIdentity {
 };
 
 const sProgramIdentity& ProgramIdentity(eProgram program);
+// The program StartUpPasses was run for (the window until then).
+eProgram RunningProgram();
 
 // Before the program builds its objects: gives the log the program's identity, then opens every
 // device and runs InitAll (the log opens the day's file first) and SelfTestAll. A pass's result

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "devices/ProgramStartUp.h"
 #include "foundation/DataFolder.h"
 #include "foundation/DebugLog.h"
 #include "foundation/Modules.h"
@@ -37,8 +38,9 @@ class cDeviceFileStorageModule : public cModules {
     return kept == rc::kNotFound ? 0 : kept;
   }
   i32 Done() override {
-    // Without a loaded list, writing would wipe the stored one.
-    if (!loaded_) return 0;
+    // Without a loaded list, writing would wipe the stored one. The command-line tool changes no
+    // setting: saving its copy could overwrite what a window running beside it saved meanwhile.
+    if (!loaded_ || RunningProgram() != eProgram::kWindow) return 0;
     FileStorage().StoreRecentFiles(AppConfig());
     return AppConfig().Save();
   }

@@ -62,9 +62,12 @@ TEST(Cli, ACommandKeepsTheWindowsLogAndErrorReport) {
   const std::string windowReport = "<Session time=\"then\">\nError in Window: kept\n</Session time=\"then\">\n\n";
   testsupport::WriteFile(home + "/ErrorReport.txt", windowReport);
 
-  // A broken photo makes the run report an error, which dumps the log into the report.
-  const std::string broken = std::string(GLIMMERBOX_SOURCE_DIR) + "/tests/data/malformed/ifd-chain-loop.jpg";
-  EXPECT_EQ(RunCommand("GLIMMERBOX_HOME='" + home + "' " + GLIMMERBOX_CLI + " exif '" + broken + "' 2>/dev/null"), 1);
+  // A photo whose directories loop makes the run report an error (the photo itself still lists),
+  // which dumps the log into the report.
+  const std::string broken =
+      std::string(GLIMMERBOX_SOURCE_DIR) + "/tests/data/malformed/subdirectory-points-to-itself.jpg";
+  EXPECT_EQ(RunCommand("GLIMMERBOX_HOME='" + home + "' " + GLIMMERBOX_CLI + " exif '" + broken + "' >/dev/null 2>&1"),
+            0);
 
   const std::vector<std::string> names = FileNames(home);
   const std::regex dated(R"(GlimmerboxLog_\d\d_\d\d_\d\d\.txt)");
@@ -81,7 +84,7 @@ TEST(Cli, ACommandKeepsTheWindowsLogAndErrorReport) {
   EXPECT_EQ(log.rfind("<Session time=\"", 0), 0u);
   EXPECT_NE(log.find("\", note=\"glimmerbox-cli\">\n"), std::string::npos) << log;
   EXPECT_NE(log.find("System command line: "), std::string::npos) << log;
-  EXPECT_NE(log.find("ifd-chain-loop.jpg"), std::string::npos) << log;
+  EXPECT_NE(log.find("subdirectory-points-to-itself.jpg"), std::string::npos) << log;
 
   const std::string report = testsupport::ReadFile(home + "/ErrorReport.txt");
   EXPECT_EQ(report.rfind(windowReport, 0), 0u) << "the window's report is kept:\n" << report;
