@@ -353,6 +353,9 @@ void TTopForm::SieveCollection() {
     (void)collection_->ScrollTo(first);
     (void)collection_->MakeActive(first);
   }
+  // The selections were made without notice per photo: the grid's rows take their colours now,
+  // as after the other Select commands.
+  SyncTagRows();
 }
 
 void TTopForm::LoadIntoCollection(bool selectedOnly) {

@@ -529,6 +529,14 @@ TEST_F(TagsWorkflowTest, SelectSieveFindsTagsTypedButNotSaved) {
   sieveTags("Rome");
   EXPECT_TRUE(Photo("b.jpg")->IsSelected());
   EXPECT_FALSE(Photo("a.jpg")->IsSelected());
+  // The grid on show colours the matched row as selected, in its read-only and its own columns.
+  const auto colour = [this](const char* name, int column) {
+    return table->item(RowOf(name), column)->background().color().rgba();
+  };
+  EXPECT_EQ(colour("b.jpg", 0), cTmsGrid::kSelectedReadOnlyColor);
+  EXPECT_EQ(colour("b.jpg", place), cTmsGrid::kSelectedEditableColor);
+  EXPECT_EQ(colour("a.jpg", 0), cTmsGrid::kReadOnlyColor);
+  EXPECT_EQ(colour("a.jpg", place), cTmsGrid::kEditableColor);
   EXPECT_EQ(form->Collection()->ActivePhoto(), Photo("b.jpg")) << "the first match is shown";
   EXPECT_TRUE(Photo("b.jpg")->NeedsSaving()) << "sieving saves nothing";
   EXPECT_EQ(UserComment(b).find("Rome"), std::string::npos);
@@ -543,6 +551,7 @@ TEST_F(TagsWorkflowTest, SelectSieveFindsTagsTypedButNotSaved) {
   QTest::keyClicks(editor, "Paris");
   sieveTags("Paris");
   EXPECT_TRUE(Photo("a.jpg")->IsSelected());
+  EXPECT_EQ(colour("a.jpg", 0), cTmsGrid::kSelectedReadOnlyColor);
   EXPECT_EQ(table->item(row, place)->text(), "Paris");
   cScriptedResponder::Instance().PushAnswer(dlg::kNoToAll);
   form->ShutDown();
