@@ -48,7 +48,6 @@ class cFrmMainModule : public cModules {
 };
 cFrmMainModule gFrmMainModule;
 
-
 QWidget* Named(QWidget* w, const char* name) {
   w->setObjectName(QString::fromLatin1(name));
   return w;
@@ -132,8 +131,7 @@ QAction* TTopForm::AddItem(QMenu* menu, const char* objectName, const QString& t
   // Commands whose feature is not built yet stay visible but unavailable.
   action->setEnabled(available);
   // Every menu command leaves a trace in the log.
-  connect(action, &QAction::triggered, this,
-          [text] { DebugLog().WriteLine(text.toStdU16String()); });
+  connect(action, &QAction::triggered, this, [text] { DebugLog().WriteLine(text.toStdU16String()); });
   return action;
 }
 
@@ -158,7 +156,8 @@ void TTopForm::BuildMenus() {
   connect(exit, &QAction::triggered, this, &TTopForm::ExitClick);
 
   menu_select_ = AddMenu("MenuMainSelect", QStringLiteral("Select"));
-  AddItem(menu_select_, "SelectAll", QStringLiteral("Select All"), false)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+  AddItem(menu_select_, "SelectAll", QStringLiteral("Select All"), false)
+      ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
   AddItem(menu_select_, "SelectNone", QStringLiteral("Select None"), false)
       ->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_A));
   AddItem(menu_select_, "InvertSelection", QStringLiteral("Invert Selection"), false);
@@ -412,7 +411,10 @@ void TTopForm::TabControlOnChangeEvent(int index) {
     // Coming back to the tab: the tree is read again when the preview or the main collection
     // changed something (photos saved or moved); the marks of the files still there are kept.
     if (loader_ && !loader_busy_ && (loader_->Changed(true) || (collection_ && collection_->PhotoChanged(true))))
-      (void)loader_->ReloadKeepingMarks();
+      RescanDirectories();
+    // Another tab chosen while the rescan let events through has already set the menus and the
+    // picture for itself.
+    if (tab_control_->currentIndex() != index) return;
     menu_directories_->setEnabled(!loader_busy_);
     menu_select_->setEnabled(true);
   } else if (name == QLatin1String("TabQuest")) {
@@ -536,4 +538,3 @@ void TTopForm::keyReleaseEvent(QKeyEvent* event) {
   if (event->key() == held_key_) held_key_ = 0;
   QMainWindow::keyReleaseEvent(event);
 }
-

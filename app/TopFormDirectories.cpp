@@ -320,6 +320,10 @@ void TTopForm::ChooseDirectory() {
   if (!path.empty()) (void)loader_->LoadDirectory(cFilenameString(path));
 }
 
+void TTopForm::RescanDirectories() {
+  RunLoaderCommand([this] { (void)loader_->ReloadKeepingMarks(); });
+}
+
 void TTopForm::SieveDirectories() {
   search_dialog_->SetToleranceEnabled(true);
   if (search_dialog_->Run() != dlg::kOk) return;
