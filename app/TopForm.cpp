@@ -407,7 +407,10 @@ void TTopForm::TabControlOnChangeEvent(int index) {
     // Coming back to the tab: the tree is read again when the preview or the main collection
     // changed something (photos saved or moved); the marks of the files still there are kept.
     if (loader_ && !loader_busy_ && (loader_->Changed(true) || (collection_ && collection_->PhotoChanged(true))))
-      (void)loader_->ReloadKeepingMarks();
+      RescanDirectories();
+    // Another tab chosen while the rescan let events through has already set the menus and the
+    // picture for itself.
+    if (tab_control_->currentIndex() != index) return;
     menu_directories_->setEnabled(!loader_busy_);
     menu_select_->setEnabled(true);
   } else if (name == QLatin1String("TabQuest")) {

@@ -103,6 +103,9 @@ class TTopForm : public QMainWindow {
   template <typename Fn>
   void RunLoaderCommand(Fn&& fn);
   void ChooseDirectory();
+  // Reads the tree again keeping its marks, as a loader command: the rescan and the preview it
+  // fills let window events through.
+  void RescanDirectories();
   void SieveDirectories();
   // "Sieve" of the Select menu: the main collection's photos that match become selected, and
   // the first match becomes the active photo.
@@ -138,7 +141,7 @@ class TTopForm : public QMainWindow {
   std::unique_ptr<cControlTreeBase> directory_tree_;
   std::unique_ptr<cDirectoryLoadView> loader_;
   TSearchDialog* search_dialog_ = nullptr;  // owned by the window (Qt parent)
-  std::unique_ptr<cAppViews> views_;  // made last, deleted first
+  std::unique_ptr<cAppViews> views_;        // made last, deleted first
   bool loader_busy_ = false;
   bool close_pending_ = false;  // a close or Exit that came while the loader was busy
   QTabWidget* tab_control_ = nullptr;

@@ -29,6 +29,7 @@
 #include "scan/ImgCompare.h"
 #include "scan/SievePhoto.h"
 #include "visual/DialogResult.h"
+#include "visual/qt/ControlGrid.h"
 #include "visual/qt/ControlScroller.h"
 #include "visual/qt/ControlTree.h"
 #include "visual/qt/MessageBoxTarget.h"
@@ -319,6 +320,10 @@ void TTopForm::ChooseDirectory() {
   if (!path.empty()) (void)loader_->LoadDirectory(cFilenameString(path));
 }
 
+void TTopForm::RescanDirectories() {
+  RunLoaderCommand([this] { (void)loader_->ReloadKeepingMarks(); });
+}
+
 void TTopForm::SieveDirectories() {
   search_dialog_->SetToleranceEnabled(true);
   if (search_dialog_->Run() != dlg::kOk) return;
@@ -333,13 +338,16 @@ void TTopForm::SieveCollection() {
   cImgCompare criteria;
   if (search_dialog_->FillCriteria(criteria) < 0) return;
   criteria.ResetResults();
+  // A value still in an open cell editor is what the user sees in that cell: it counts.
+  if (tag_control_) (void)tag_control_->EndEdit();
   cImage* first = nullptr;
   for (int i = 0; i < collection_->Count(); ++i) {
     cImage* photo = collection_->PhotoAt(i);
     // Hidden photos are neither matched nor selected; a selection is only ever added.
     if (photo->IsHidden()) continue;
-    cSievePhotoFile file(photo->FileName());
-    if (criteria.Match(file) != 0) continue;
+    // The photo as it is in memory, unsaved tags and positions included, not its file.
+    cSievePhotoImage shown(*photo);
+    if (criteria.Match(shown) != 0) continue;
     criteria.NoteMatch(nullptr);
     if (first == nullptr) first = photo;
     (void)collection_->SetSelected(photo, true, false);
@@ -349,6 +357,9 @@ void TTopForm::SieveCollection() {
     (void)collection_->ScrollTo(first);
     (void)collection_->MakeActive(first);
   }
+  // The selections were made without notice per photo: the grid's rows take their colours now,
+  // as after the other Select commands.
+  SyncTagRows();
 }
 
 void TTopForm::LoadIntoCollection(bool selectedOnly) {

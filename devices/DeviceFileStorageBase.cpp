@@ -130,14 +130,32 @@ i32 cDeviceFileStorageBase::ChooseOpenFile(std::u16string_view, std::u16string_v
   return rc::kFail;
 }
 
-i32 cDeviceFileStorageBase::ChooseOpenFiles(std::u16string_view, std::u16string_view, std::u16string_view,
-                                            cFileList&) {
+i32 cDeviceFileStorageBase::ChooseOpenFiles(std::u16string_view, std::u16string_view, std::u16string_view, cFileList&) {
   return rc::kFail;
 }
 
 i32 cDeviceFileStorageBase::ListFiles(std::u16string_view, cFileList&, bool) { return rc::kFail; }
 i32 cDeviceFileStorageBase::ListMatchingFiles(std::u16string_view, cFileList&, bool) { return rc::kFail; }
 i32 cDeviceFileStorageBase::ListSubfolders(std::u16string_view, cFileList&) { return rc::kFail; }
+i32 cDeviceFileStorageBase::MoveFile(std::u16string_view, std::u16string_view, bool) { return rc::kFail; }
+
+std::u16string_view cDeviceFileStorageBase::MoveFailureText(i32 code) {
+  struct sReason {
+    i32 code;
+    std::u16string_view text;
+  };
+  static constexpr sReason kReasons[] = {
+      {kTargetExists, u"a file of that name is already there"},
+      {kCopyNotVerified, u"the copy did not read back as the original; the original is kept"},
+      {kSourceKept, u"it was copied, but the original could not be deleted"},
+      {rc::kMissing, u"the file could not be read or copied"},
+      {rc::kInvalid, u"it is already there"},
+  };
+  for (const sReason& reason : kReasons)
+    if (reason.code == code) return reason.text;
+  return u"the file could not be moved";
+}
+
 i32 cDeviceFileStorageBase::DeleteFile(std::u16string_view) { return rc::kFail; }
 i32 cDeviceFileStorageBase::DeleteFolder(std::u16string_view) { return rc::kFail; }
 

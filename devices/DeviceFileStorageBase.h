@@ -44,6 +44,11 @@ class cDeviceFileStorageBase : public cDeviceBase {
   static constexpr u32 kButtonsYesNo = 1;
   static constexpr u32 kButtonsYesNoCancelAll = 2;  // Yes, No, Cancel, No to all, Yes to all
 
+  // Answers of MoveFile that say why a file was not moved (the general ones aside).
+  static constexpr i32 kTargetExists = rc::Code(0xb00000e6u);     // a file of that name is there already
+  static constexpr i32 kCopyNotVerified = rc::Code(0xb00000e7u);  // the copy did not read back as the original
+  static constexpr i32 kSourceKept = rc::Code(0xb00000e8u);       // copied, but the original could not be deleted
+
   // A directory with this many subfolders or more is listed only when the user agrees.
   static constexpr i32 kSubfolderQuestionLimit = 800;
 
@@ -97,6 +102,16 @@ class cDeviceFileStorageBase : public cDeviceBase {
   virtual i64 FileSize(std::u16string_view path);
   // 0, or 0xb00000e2 when the copy failed (the target then is not replaced by a partial copy).
   virtual i32 CopyFile(std::u16string_view source, std::u16string_view target, bool overwrite);
+  // Moves a file, never over an existing one unless `replace` is set. Within one file system the
+  // file is renamed; across file systems it is copied beside the target under a name of its own,
+  // flushed, read back and compared with the original, put in place, and only then is the
+  // original deleted. Answers 0; kTargetExists (nothing changed); 0x900000e3 when source and
+  // target are one file; 0xb00000e2 when the source cannot be read or copied, kCopyNotVerified
+  // (the original untouched, no copy left behind), 0x80000000 when the system refused the move
+  // (nothing changed), kSourceKept (the target is a verified copy, the original is still there).
+  virtual i32 MoveFile(std::u16string_view source, std::u16string_view target, bool replace);
+  // What the user reads about a MoveFile failure: "the file could not be copied" and the like.
+  static std::u16string_view MoveFailureText(i32 code);
   // The file choosers; `path` is emptied and, on confirmation, receives the choice (0); else
   // 0x80000000. The filter is "description|pattern".
   virtual i32 ChooseSaveFile(std::u16string_view title, std::u16string_view filter, std::u16string& path);

@@ -153,9 +153,7 @@ i32 cImageBase::ApplyOrientationTo(cImageBase& target) const {
 
 bool cImageBase::OrdersBefore(const cImageBase& other) const { return file_name_.ComparePaths(other.file_name_) < 0; }
 
-i32 cImageBase::AskToSave() {
-  return AskYesNo(file_name_ + u" changed.  Do you want to save?");
-}
+i32 cImageBase::AskToSave() { return AskYesNo(file_name_ + u" changed.  Do you want to save?"); }
 
 i32 cImageBase::SaveIfChangedAsking() {
   if (!NeedsSaving()) return rc::kFail;
@@ -190,11 +188,12 @@ i32 cImageBase::SaveAs() {
   return Save();
 }
 
-i32 cImageBase::CopyTo(const std::u16string& destination) {
+i32 cImageBase::CopyTo(const std::u16string& destination, bool replace) {
   i32 result = 0;
   if (NeedsSaving()) result = Save();
-  if (FileStorage().FolderOfFileExists(destination) < 0) GB_RETURN_IF_FAILED(FileStorage().CreateFolderOfFile(destination));
-  GB_RETURN_IF_FAILED(FileStorage().CopyFile(file_name_, destination, true));
+  if (FileStorage().FolderOfFileExists(destination) < 0)
+    GB_RETURN_IF_FAILED(FileStorage().CreateFolderOfFile(destination));
+  GB_RETURN_IF_FAILED(FileStorage().CopyFile(file_name_, destination, replace));
   return result;
 }
 
@@ -331,8 +330,8 @@ i32 cImageBase::WriteDebugText(std::u16string& sink) const {
   sink += u"Filename=\"" + file_name_ + u"\", Valid=" + Flag(valid_);
   if (valid_) {
     const sRect b = Bounds();
-    sink += u", Selected=" + Flag(selected_) + u", Changed=" + Flag(changed_) + u", Hidden=" + Flag(hidden_) +
-            u", Y=" + DecimalText(b.y) + u", X=" + DecimalText(b.x);
+    sink += u", Selected=" + Flag(selected_) + u", Changed=" + Flag(changed_) + u", Hidden=" + Flag(hidden_) + u", Y=" +
+            DecimalText(b.y) + u", X=" + DecimalText(b.x);
   }
   return static_cast<i32>(sink.size());
 }

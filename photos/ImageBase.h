@@ -94,9 +94,10 @@ class cImageBase : public cControlImageBase {
   virtual i32 SaveAs();
   // The save dialog; `path` gets the choice with the extension "jpg". 0 or 0x80000000.
   virtual i32 ChooseSaveName(std::u16string& path);
-  // Saves when needed, creates the destination's folder and copies the file over the destination.
-  // Answers the save's result (0 when nothing needed saving), or the copy's failure.
-  virtual i32 CopyTo(const std::u16string& destination);
+  // Saves when needed, creates the destination's folder and copies the file there. A file already
+  // at the destination is replaced only with `replace`; otherwise it stays as it was and the copy
+  // fails. Answers the save's result (0 when nothing needed saving), or the copy's failure.
+  virtual i32 CopyTo(const std::u16string& destination, bool replace);
 
   // One "img" element with its "filename" child is appended to `photos`.
   virtual i32 WriteAlbumEntry(cMarkupTag& photos) const;

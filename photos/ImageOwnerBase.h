@@ -152,7 +152,11 @@ class cImageOwnerBase : public cControlShapeBase {
   virtual i32 RemoveSelected();
   virtual i32 RemoveUnselected();
   virtual i32 RemoveMissing();
-  // Moves the selected photos' files into a chosen folder; answers the number moved.
+  // Moves the files of the shown, selected photos into a chosen folder and takes the photos out of
+  // the collection (changed photos are saved first). A file of the same name there is replaced
+  // only when the user says so (Yes, No, Cancel, No to all, Yes to all); Cancel leaves the rest
+  // where they are. Photos that could not be moved stay, and one message names them and why.
+  // Answers the number moved.
   virtual i32 MoveSelected();
 
   // A new tile for `path` at (x, y) when the path is loadable and no photo of that file name is in

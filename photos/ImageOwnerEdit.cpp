@@ -4,6 +4,7 @@
 #include "foundation/DebugLog.h"
 #include "foundation/FileList.h"
 #include "foundation/Modules.h"
+#include "foundation/NativePath.h"
 #include "photos/ImageOwnerBase.h"
 #include "photos/ImageRectangle.h"
 
@@ -14,6 +15,9 @@ class cImageOwnerEditModule : public cModules {
   cImageOwnerEditModule() : cModules(u"ImageOwnerEdit") { Register(); }
 };
 cImageOwnerEditModule gImageOwnerEditModule;
+
+// Paths in what the user reads are written the system's way.
+std::u16string Shown(const std::u16string& internal) { return cCharString::FromUtf8(ToNativePath(internal)); }
 
 }  // namespace
 
@@ -183,6 +187,8 @@ i32 cImageOwnerBase::MoveSelected() {
   std::u16string folder;
   if (FileStorage().ChooseFolder(folder, u"Choose a directory:") < 0 || folder.empty() || Count() == 0) return 0;
   FileStorage().SetCurrentFolder(folder);
+  i32 answer = dlg::kNone;  // the last answer about a file already there, kept for the batch
+  std::u16string not_moved;
   int moved = 0;
   for (int i = Count() - 1; i >= 0; --i) {
     cImage* photo = PhotoAt(i);
@@ -190,24 +196,42 @@ i32 cImageOwnerBase::MoveSelected() {
     cFilenameString destination(photo->FileName());
     destination.SetDirectory(folder);
     const cFilenameString source = photo->FileName();
-    // A photo already in that folder stays where it is: deleting the "old" file would delete it.
+    // A photo already in that folder stays where it is.
     if (destination.PathsEqual(source)) continue;
-    // The original goes only once its copy exists.
-    if (photo->CopyTo(destination) < 0 || FileStorage().FileExists(destination) < 0) {
-      DebugLog().WriteLine(u"Move failed: " + source);
+    bool replace = false;
+    if (FileStorage().FileExists(destination) == 0) {
+      if (answer != dlg::kYesToAll && answer != dlg::kNoToAll)
+        answer = AskYesNoCancel(Shown(destination) + u" already exists.\r\nReplace it with " + Shown(source) + u"?");
+      // Closing the question is no permission either: the move stops as on Cancel.
+      if (answer == dlg::kCancel || answer == dlg::kNone) break;
+      if (answer == dlg::kNo || answer == dlg::kNoToAll) continue;
+      replace = true;
+    }
+    // The changes go with the file; a photo whose changes cannot be saved stays, or they would be
+    // lost with it.
+    if (photo->NeedsSaving() && SavePhoto(photo) < 0) {
+      not_moved += Shown(source) + u": its changes could not be saved\r\n";
+      continue;
+    }
+    // Where the original could not be deleted after its copy, the photo stays too: its file is
+    // still where the collection shows it.
+    const i32 result = FileStorage().MoveFile(source, destination, replace);
+    if (result < 0) {
+      DebugLog().WriteLine(u"Not moved: " + source);
+      not_moved += Shown(source) + u": " + std::u16string(cDeviceFileStorageBase::MoveFailureText(result)) + u"\r\n";
       continue;
     }
     CallRemoved(photo);
     if (photo == cut_photo_) cut_photo_ = &PlaceholderPhoto();
     if (photo == popup_target_) popup_target_ = &PlaceholderPhoto();
     DeletePhotoAt(i);
-    FileStorage().DeleteFile(source);
     collection_changed_ = true;
     ++moved;
   }
   FixActive();
   Layout(true);
   RefreshCounts();
+  if (!not_moved.empty()) ShowMessage(u"Move Selected To", u"Not all pictures were moved:\r\n" + not_moved);
   return moved;
 }
 
@@ -286,7 +310,8 @@ i32 cImageOwnerBase::AddPhotoFromFile(cImage* tile, const std::u16string& path, 
     delete tile;
     return rc::kFail;
   }
-  if (auto* rect = dynamic_cast<cImageRectangle*>(tile)) rect->SetFrameSize(tile_width_, tile_height_, kMargin, kMargin);
+  if (auto* rect = dynamic_cast<cImageRectangle*>(tile))
+    rect->SetFrameSize(tile_width_, tile_height_, kMargin, kMargin);
   tile->SetChanged(false);
   AppendPhoto(tile);
   tile->SetHidden(false);

@@ -8,6 +8,7 @@
 #include "exif/ExifSegmentApp1.h"
 #include "foundation/Modules.h"
 #include "markup/MarkupTag.h"
+#include "photos/ImageBaseJpg.h"
 
 namespace {
 
@@ -19,6 +20,30 @@ cSievePhotoModule gSievePhotoModule;
 
 // Where the date taken is kept, in the order it is looked for.
 constexpr u16 kDateTakenTags[] = {0x9003, 0x9004, 0x0132};
+
+// Looked up without EnsureStructure, which would invent a date for a photo without one.
+i32 DateTakenOf(cExifSegmentApp1& app1, cDateTime& out) {
+  out.Reset();
+  for (u16 tag : kDateTakenTags) {
+    cExifBase* entry = nullptr;
+    if (app1.Find(exifkind::kEntry + tag, entry) < 0) continue;
+    const auto* date = dynamic_cast<const cExifIfdDate*>(entry);
+    if (date == nullptr || date->ToDateTime(out) < 0 || !out.IsValid()) {
+      out.Reset();
+      return rc::kFail;
+    }
+    return 0;
+  }
+  return rc::kFail;
+}
+
+i32 GpsOf(cExifSegmentApp1& app1, double& latitude, double& longitude) {
+  if (GpsLatitude(app1, latitude) < 0 || GpsLongitude(app1, longitude) < 0) {
+    latitude = longitude = kGpsUnset;
+    return rc::kFail;
+  }
+  return 0;
+}
 
 }  // namespace
 
@@ -64,29 +89,13 @@ i32 cSievePhotoFile::DateTaken(cDateTime& out) {
 i32 cSievePhotoFile::LookUpDateTaken(cDateTime& out) {
   out.Reset();
   cExifSegmentApp1* app1 = App1();
-  if (app1 == nullptr) return rc::kFail;
-  for (u16 tag : kDateTakenTags) {
-    cExifBase* entry = nullptr;
-    if (app1->Find(exifkind::kEntry + tag, entry) < 0) continue;
-    const auto* date = dynamic_cast<const cExifIfdDate*>(entry);
-    if (date == nullptr || date->ToDateTime(out) < 0 || !out.IsValid()) {
-      out.Reset();
-      return rc::kFail;
-    }
-    return 0;
-  }
-  return rc::kFail;
+  return app1 == nullptr ? rc::kFail : DateTakenOf(*app1, out);
 }
 
 i32 cSievePhotoFile::GpsPosition(double& latitude, double& longitude) {
   latitude = longitude = kGpsUnset;
   cExifSegmentApp1* app1 = App1();
-  if (app1 == nullptr) return rc::kFail;
-  if (GpsLatitude(*app1, latitude) < 0 || GpsLongitude(*app1, longitude) < 0) {
-    latitude = longitude = kGpsUnset;
-    return rc::kFail;
-  }
-  return 0;
+  return app1 == nullptr ? rc::kFail : GpsOf(*app1, latitude, longitude);
 }
 
 cMarkupTag* cSievePhotoFile::Document() {
@@ -99,3 +108,20 @@ cMarkupTag* cSievePhotoFile::Document() {
   document_ = std::move(document);
   return document_.get();
 }
+
+const cFilenameString& cSievePhotoImage::FileName() const { return photo_.FileName(); }
+
+i32 cSievePhotoImage::DateTaken(cDateTime& out) {
+  out.Reset();
+  // A photo without EXIF data holds the shared empty segment, which answers nothing.
+  cExifSegmentApp1& app1 = photo_.ExifSegment();
+  return IsRealApp1(&app1) ? DateTakenOf(app1, out) : rc::kFail;
+}
+
+i32 cSievePhotoImage::GpsPosition(double& latitude, double& longitude) {
+  latitude = longitude = kGpsUnset;
+  cExifSegmentApp1& app1 = photo_.ExifSegment();
+  return IsRealApp1(&app1) ? GpsOf(app1, latitude, longitude) : rc::kFail;
+}
+
+cMarkupTag* cSievePhotoImage::Document() { return &photo_.Document(); }

@@ -1,9 +1,10 @@
 #pragma once
 // cSievePhoto: what the sieve asks of a photo, whatever holds it: its file name, its file's
 // creation time, the EXIF date taken and GPS position, the photo document (tags live under
-// "Glimmerbox<grid") and the narrative's plain text. The photo classes implement it for a loaded
-// photo; cSievePhotoFile answers from the file itself (its EXIF segment, read once on the first
-// question), which is what a directory record uses when no photo object exists.
+// "Glimmerbox<grid") and the narrative's plain text. cSievePhotoImage answers for a loaded photo
+// from what the photo holds in memory; cSievePhotoFile answers from the file itself (its EXIF
+// segment, read once on the first question), which is what a directory record uses when no photo
+// object exists.
 // The caller owns both; UI thread only (EXIF reading and file storage belong to it).
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 
 class cMarkupTag;
 class cExifFile;
+class cImageBaseJpg;
 class cExifSegmentApp1;
 
 class cSievePhoto {
@@ -32,6 +34,21 @@ class cSievePhoto {
   virtual cMarkupTag* Document() = 0;
   // The narrative as plain text: 0, or 0xc00000e1 when the photo has none.
   virtual i32 NarrativeText(std::u16string& out);
+};
+
+// A loaded photo as the user sees it: its document and EXIF segment in memory, with the tags typed
+// and the position or date set since the last save. The photo must outlive this object.
+class cSievePhotoImage : public cSievePhoto {
+ public:
+  explicit cSievePhotoImage(cImageBaseJpg& photo) : photo_(photo) {}
+
+  const cFilenameString& FileName() const override;
+  i32 DateTaken(cDateTime& out) override;
+  i32 GpsPosition(double& latitude, double& longitude) override;
+  cMarkupTag* Document() override;
+
+ private:
+  cImageBaseJpg& photo_;
 };
 
 class cSievePhotoFile : public cSievePhoto {

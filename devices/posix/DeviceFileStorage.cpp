@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -60,6 +63,71 @@ void LogUnrepresentable(const fs::path& path) {
 }
 
 std::u16string FolderPart(const cFilenameString& path) { return path.substr(0, path.FileNamePos()); }
+
+// A new, empty file of our own beside `target`, hidden by its leading dot; its descriptor, or -1.
+// O_EXCL: the name is ours alone, so nobody else's file is ever taken for it.
+int CreateTempBeside(const std::string& target, std::string& temp) {
+  static std::atomic<unsigned> counter{0};
+  const fs::path path(target);
+  const std::string folder = path.parent_path().empty() ? std::string(".") : path.parent_path().string();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp = folder + "/." + path.filename().string() + ".glimmerbox-" + std::to_string(::getpid()) + "-" +
+           std::to_string(counter++) + ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+// Up to `n` bytes, fewer only at the end of the file; -1 on a read error.
+ssize_t ReadFull(int fd, char* buffer, size_t n) {
+  size_t got = 0;
+  while (got < n) {
+    const ssize_t r = ::read(fd, buffer + got, n - got);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return -1;
+    if (r == 0) break;
+    got += static_cast<size_t>(r);
+  }
+  return static_cast<ssize_t>(got);
+}
+
+bool WriteFull(int fd, const char* buffer, size_t n) {
+  size_t done = 0;
+  while (done < n) {
+    const ssize_t w = ::write(fd, buffer + done, n - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    done += static_cast<size_t>(w);
+  }
+  return true;
+}
+
+// Whether both files hold the same bytes (false when either cannot be read).
+bool SameContent(const std::string& a, const std::string& b) {
+  const int fa = ::open(a.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fb = ::open(b.c_str(), O_RDONLY | O_CLOEXEC);
+  bool same = fa >= 0 && fb >= 0;
+  std::vector<char> ba(1 << 16), bb(1 << 16);
+  while (same) {
+    const ssize_t na = ReadFull(fa, ba.data(), ba.size());
+    const ssize_t nb = ReadFull(fb, bb.data(), bb.size());
+    same = na >= 0 && na == nb && std::equal(ba.begin(), ba.begin() + na, bb.begin());
+    if (na <= 0) break;
+  }
+  if (fa >= 0) ::close(fa);
+  if (fb >= 0) ::close(fb);
+  return same;
+}
+
+// A rename or deletion lasts only once the folder that lists the name is on the disk too.
+void SyncFolderOf(const std::string& path) {
+  const fs::path folder = fs::path(path).parent_path();
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  (void)::fsync(fd);
+  ::close(fd);
+}
 
 // Seconds and milliseconds of a timestamp.
 void SetFromTimespec(cDateTime& time, const struct timespec& ts) {
@@ -230,6 +298,99 @@ i32 cDeviceFileStorage::CopyFile(std::u16string_view source, std::u16string_view
   std::error_code ec;
   const auto options = overwrite ? fs::copy_options::overwrite_existing : fs::copy_options::none;
   if (!fs::copy_file(Native(source), Native(target), options, ec) || ec) return rc::kMissing;
+  return 0;
+}
+
+i32 cDeviceFileStorage::MoveFile(std::u16string_view source, std::u16string_view target, bool replace) {
+  if (source.empty() || target.empty()) return rc::kMissing;
+  const std::string from = Native(source);
+  const std::string to = Native(target);
+  struct stat src {};
+  if (::stat(from.c_str(), &src) != 0 || !S_ISREG(src.st_mode)) return rc::kMissing;
+  struct stat dst {};
+  if (::stat(to.c_str(), &dst) == 0) {
+    // One file under two names (another spelling of the path, a second link): moving it onto
+    // itself could at best do nothing, and by copying it would delete the only copy.
+    if (dst.st_dev == src.st_dev && dst.st_ino == src.st_ino) return rc::kInvalid;
+    if (!replace) return kTargetExists;
+  }
+  const i32 renamed = RenameNative(from, to, replace);
+  if (renamed == kCrossDevice) return MoveByCopy(source, from, to, replace);
+  if (renamed >= 0) {
+    SyncFolderOf(to);
+    SyncFolderOf(from);
+  }
+  return renamed;
+}
+
+i32 cDeviceFileStorage::RenameNative(const std::string& from, const std::string& to, bool replace) {
+  return Place(from, to, replace);
+}
+
+i32 cDeviceFileStorage::Place(const std::string& from, const std::string& to, bool replace) {
+  if (replace) {
+    if (::rename(from.c_str(), to.c_str()) == 0) return 0;
+    return errno == EXDEV ? kCrossDevice : rc::kFail;
+  }
+  // The system refuses to replace a file, also one that appeared since the caller looked.
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno == EEXIST) return kTargetExists;
+  if (errno == EXDEV) return kCrossDevice;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return rc::kFail;
+  // A file system without that rename: a second name for the file is refused as surely when the
+  // name is taken.
+  if (::link(from.c_str(), to.c_str()) == 0) return ::unlink(from.c_str()) == 0 ? 0 : kSourceKept;
+  if (errno == EEXIST) return kTargetExists;
+  if (errno == EXDEV) return kCrossDevice;
+  // Nor links (FAT): look, then rename; only the moment between the two is unguarded.
+  struct stat st {};
+  if (::lstat(to.c_str(), &st) == 0) return kTargetExists;
+  if (::rename(from.c_str(), to.c_str()) == 0) return 0;
+  return errno == EXDEV ? kCrossDevice : rc::kFail;
+}
+
+i32 cDeviceFileStorage::CopyBytes(const std::string& from, int fd) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return rc::kMissing;
+  std::vector<char> buffer(1 << 16);
+  i32 result = 0;
+  for (;;) {
+    const ssize_t n = ReadFull(in, buffer.data(), buffer.size());
+    if (n < 0 || (n > 0 && !WriteFull(fd, buffer.data(), static_cast<size_t>(n)))) result = rc::kMissing;
+    if (n <= 0 || result < 0) break;
+  }
+  ::close(in);
+  return result;
+}
+
+i32 cDeviceFileStorage::MoveByCopy(std::u16string_view source, const std::string& from, const std::string& to,
+                                   bool replace) {
+  struct stat src {};
+  if (::stat(from.c_str(), &src) != 0) return rc::kMissing;
+  std::string temp;
+  const int fd = CreateTempBeside(to, temp);
+  if (fd < 0) return rc::kMissing;
+  i32 result = CopyBytes(from, fd);
+  if (result >= 0) {
+    // The copy keeps what a rename keeps: permissions and times (photos are sorted and sieved by
+    // their file times).
+    const struct timespec times[2] = {src.st_atim, src.st_mtim};
+    if (::fchmod(fd, src.st_mode & 07777) != 0 || ::futimens(fd, times) != 0 || ::fsync(fd) != 0) result = rc::kMissing;
+    // What is compared next comes from the disk, not from the memory the copy went through.
+    if (result >= 0) (void)::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  }
+  if (::close(fd) != 0 && result >= 0) result = rc::kMissing;
+  if (result >= 0 && !SameContent(from, temp)) result = kCopyNotVerified;
+  if (result >= 0) result = Place(temp, to, replace);
+  if (result < 0) {
+    ::unlink(temp.c_str());
+    DebugLog().WriteLine(u"Not moved: " + Shown(source) + u" (" + std::u16string(MoveFailureText(result)) + u")");
+    return result;
+  }
+  SyncFolderOf(to);
+  // Only now, with a verified copy in its place, may the original go.
+  if (DeleteFile(source) < 0) return kSourceKept;
+  SyncFolderOf(from);
   return 0;
 }
 

@@ -6,6 +6,8 @@
 // The file and folder choosers are the toolkit layer's, which derives from this class (rank
 // kToolkit) and overrides them; here they keep the base's answers.
 // One object is created at static initialisation (rank kSystem). UI thread only.
+#include <string>
+
 #include "devices/DeviceFileStorageBase.h"
 
 class cDeviceFileStorage : public cDeviceFileStorageBase {
@@ -41,6 +43,7 @@ class cDeviceFileStorage : public cDeviceFileStorageBase {
   cDateTime& CreationTime(std::u16string_view path, cDateTime& time) override;
   i64 FileSize(std::u16string_view path) override;
   i32 CopyFile(std::u16string_view source, std::u16string_view target, bool overwrite) override;
+  i32 MoveFile(std::u16string_view source, std::u16string_view target, bool replace) override;
   i32 ListFiles(std::u16string_view pattern, cFileList& list, bool recurse) override;
   i32 ListMatchingFiles(std::u16string_view pattern, cFileList& list, bool recurse) override;
   i32 ListSubfolders(std::u16string_view path, cFileList& list) override;
@@ -48,7 +51,22 @@ class cDeviceFileStorage : public cDeviceFileStorageBase {
   // Refuses an empty path and the root of the file system.
   i32 DeleteFolder(std::u16string_view path) override;
 
+ protected:
+  // The answer of RenameNative when source and target lie on different file systems.
+  static constexpr i32 kCrossDevice = rc::Code(0xb00000e9u);
+  // The two steps of a move that the system may do differently from what was asked; a test
+  // double overrides them to take the other way. Native paths.
+  // Renames `from` to `to`, without `replace` never over an existing file (not even one that
+  // appeared a moment ago): 0, kTargetExists, kCrossDevice, or 0x80000000.
+  virtual i32 RenameNative(const std::string& from, const std::string& to, bool replace);
+  // Writes the bytes of `from` into the open, empty file `fd`: 0, or 0xb00000e2.
+  virtual i32 CopyBytes(const std::string& from, int fd);
+
  private:
+  // Renames, or with `replace` unset refuses to replace (as RenameNative answers).
+  static i32 Place(const std::string& from, const std::string& to, bool replace);
+  // The move across file systems: a verified copy beside the target, then the original goes.
+  i32 MoveByCopy(std::u16string_view source, const std::string& from, const std::string& to, bool replace);
   // The folder named by `path` the way SetCurrentFolder reads it: full path, folder part, trailing
   // backslash; the data folder for an empty path.
   std::u16string FolderOf(std::u16string_view path);

@@ -3,8 +3,6 @@
 // grid kept in step with the main collection.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include <QAction>
 #include <QApplication>
 #include <QCalendarWidget>
@@ -20,6 +18,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -218,7 +217,8 @@ TEST_F(TagsWorkflowTest, SieveLoadTagSaveAndSeeTheTagInANewWindow) {
   // exiftool finds the tag in the photo document of the UserComment; every other file is as it was.
   const std::string comment = UserComment(tagged);
   const std::string element = "<" + Utf16ToUtf8(cPhotoTags::Escape(u"Place")) + ">" +
-                              Utf16ToUtf8(cPhotoTags::Escape(u"Rome")) + "</" + Utf16ToUtf8(cPhotoTags::Escape(u"Place")) + ">";
+                              Utf16ToUtf8(cPhotoTags::Escape(u"Rome")) + "</" +
+                              Utf16ToUtf8(cPhotoTags::Escape(u"Place")) + ">";
   EXPECT_NE(comment.find("<Glimmerbox>"), std::string::npos) << comment;
   EXPECT_NE(comment.find("<grid>" + element + "</grid>"), std::string::npos) << comment;
   const std::map<std::string, std::string> after = Snapshot(trip);
@@ -363,8 +363,7 @@ TEST_F(TagsWorkflowTest, TheGridFollowsTheCollectionAndTheTagsMenuWorks) {
   const int other = RowOf("landscape_1.jpg");
   Type(other, mine, "short");
   EXPECT_FALSE(photo->IsChanged());
-  EXPECT_NE(UserComment(ToNativePath(photo->FileName())).find("A%20rather%20long"),
-            std::string::npos);
+  EXPECT_NE(UserComment(ToNativePath(photo->FileName())).find("A%20rather%20long"), std::string::npos);
   // Deleting the column takes the tag out of both documents.
   ClickCell(other, mine);
   Trigger("DeleteColumn");
@@ -445,9 +444,9 @@ TEST_F(TagsWorkflowTest, HeaderClicksSortTheRowsAndThePopupPastesIntoTheSelectio
 // grid's order, tile after tile.
 TEST_F(TagsWorkflowTest, ThumbnailsFollowAGridSortedDescending) {
   NewWindow();
-  const std::vector<std::string> names = {
-      "landscape_3.jpg", "Canon_40D.jpg", "kodak-dc210.jpg", "DSCN0010.jpg", "Nikon_D70.jpg", "landscape_1.jpg",
-      "BlueSquare.jpg",  "Pentax_K10D.jpg", "canon_hdr_YES.jpg", "DSCN0029.jpg", "Sony_HDR-HC3.jpg", "no_exif.jpg"};
+  const std::vector<std::string> names = {"landscape_3.jpg",   "Canon_40D.jpg",   "kodak-dc210.jpg",  "DSCN0010.jpg",
+                                          "Nikon_D70.jpg",     "landscape_1.jpg", "BlueSquare.jpg",   "Pentax_K10D.jpg",
+                                          "canon_hdr_YES.jpg", "DSCN0029.jpg",    "Sony_HDR-HC3.jpg", "no_exif.jpg"};
   cScriptedResponder::Instance().PushText(CopyPhotos(names));
   Trigger("Open");
   cImageWindowGrid* collection = form->Collection();
@@ -497,6 +496,64 @@ TEST_F(TagsWorkflowTest, TypingRightAfterAddingATagFillsTheNewCell) {
   EXPECT_EQ(typed, u"Anna");
   EXPECT_TRUE(active->IsChanged());
   cScriptedResponder::Instance().PushAnswer(6);  // No to all
+  form->ShutDown();
+}
+
+// Select > Sieve looks at the photos as the grid shows them: a tag typed but not saved is found,
+// also one still in its open cell editor.
+TEST_F(TagsWorkflowTest, SelectSieveFindsTagsTypedButNotSaved) {
+  const std::string dir = testsupport::MakeTempDir("sieveunsaved");
+  const std::string a = testsupport::CopyFixture("jpeg/hopper.jpg", dir + "/a.jpg");
+  const std::string b = testsupport::CopyFixture("jpeg/hopper_orientation_3.jpg", dir + "/b.jpg");
+  NewWindow();
+  cScriptedResponder::Instance().PushText(QString::fromStdString(a + "\n" + b));
+  Trigger("Open");
+  ASSERT_EQ(form->Collection()->Count(), 2);
+  ShowTab("EditGroup");
+  AddCustomTag("Place");
+  const int place = Column("Place");
+  ASSERT_GE(place, 0);
+  // b.jpg stays the active photo: leaving it would save it.
+  Type(RowOf("b.jpg"), place, "Rome");
+  ASSERT_TRUE(Photo("b.jpg")->NeedsSaving());
+
+  const auto sieveTags = [this](const QString& text) {
+    TSearchDialog* dialog = form->SearchDialog();
+    auto* edit = dialog->findChild<QLineEdit*>("SearchText");
+    edit->clear();
+    QTest::keyClicks(edit, text);
+    dialog->findChild<QCheckBox*>("SearchCategories")->setChecked(true);
+    cScriptedResponder::Instance().PushAnswer(dlg::kOk);
+    Trigger("search");
+  };
+  sieveTags("Rome");
+  EXPECT_TRUE(Photo("b.jpg")->IsSelected());
+  EXPECT_FALSE(Photo("a.jpg")->IsSelected());
+  // The grid on show colours the matched row as selected, in its read-only and its own columns.
+  const auto colour = [this](const char* name, int column) {
+    return table->item(RowOf(name), column)->background().color().rgba();
+  };
+  EXPECT_EQ(colour("b.jpg", 0), cTmsGrid::kSelectedReadOnlyColor);
+  EXPECT_EQ(colour("b.jpg", place), cTmsGrid::kSelectedEditableColor);
+  EXPECT_EQ(colour("a.jpg", 0), cTmsGrid::kReadOnlyColor);
+  EXPECT_EQ(colour("a.jpg", place), cTmsGrid::kEditableColor);
+  EXPECT_EQ(form->Collection()->ActivePhoto(), Photo("b.jpg")) << "the first match is shown";
+  EXPECT_TRUE(Photo("b.jpg")->NeedsSaving()) << "sieving saves nothing";
+  EXPECT_EQ(UserComment(b).find("Rome"), std::string::npos);
+
+  // "Paris" typed into a.jpg's cell, its editor still open.
+  const int row = RowOf("a.jpg");
+  QApplication::setActiveWindow(form.get());
+  ClickCell(row, place);
+  table->editItem(table->item(row, place));
+  QWidget* editor = QApplication::focusWidget();
+  ASSERT_NE(qobject_cast<QLineEdit*>(editor), nullptr);
+  QTest::keyClicks(editor, "Paris");
+  sieveTags("Paris");
+  EXPECT_TRUE(Photo("a.jpg")->IsSelected());
+  EXPECT_EQ(colour("a.jpg", 0), cTmsGrid::kSelectedReadOnlyColor);
+  EXPECT_EQ(table->item(row, place)->text(), "Paris");
+  cScriptedResponder::Instance().PushAnswer(dlg::kNoToAll);
   form->ShutDown();
 }
 

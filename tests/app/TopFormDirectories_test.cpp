@@ -318,6 +318,62 @@ TEST_F(TopFormDirectoriesTest, LongWorkLetsEventsThroughButNoSecondLoaderCommand
   EXPECT_TRUE(form->ShutdownDone()) << "the close follows once the sieve is done";
 }
 
+// Coming back to the tab rescans the tree and fills the preview again, letting window events
+// through; meanwhile it is a loader command like the others: no second one starts inside it.
+TEST_F(TopFormDirectoriesTest, TheRescanOnComingBackToTheTabAdmitsNoSecondLoaderCommand) {
+  // Enough photos in one folder that filling the preview lets events through.
+  const std::string root = testsupport::MakeTempDir("dirrescan") + "/Many";
+  for (int i = 0; i < 12; ++i)
+    testsupport::CopyFixture(i % 2 ? "jpeg/hopper.jpg" : "jpeg/hopper_orientation_3.jpg",
+                             root + "/p" + std::to_string(i) + ".jpg");
+  Choose(QString::fromStdString(root));
+  ASSERT_EQ(Preview().Count(), 12);
+  Trigger("SelectAll");  // the preview changed the tree: coming back reads it again
+  ShowTab("SelectGroup");
+
+  auto* menu = form->findChild<QMenu*>("MenuMainDirectories");
+  int ran = 0;
+  bool loadDuringRescan = true;
+  bool menuDuringRescan = true;
+  QTimer::singleShot(0, form.get(), [&] {
+    ++ran;
+    loadDuringRescan = form->findChild<QAction*>("LoadDirectory")->isEnabled();
+    menuDuringRescan = menu->isEnabled();
+    // A command that arrives anyway (a shortcut) and a click on the tree are ignored.
+    cScriptedResponder::Instance().PushText(QString());
+    form->findChild<QAction*>("MenuDirectorySelect")->trigger();
+    ClickItem("Many");
+  });
+  cLogTail log;
+  ShowTab("TabDirectories");
+  EXPECT_EQ(ran, 1) << "the rescan let events through";
+  EXPECT_NE(log.Since().find("Loading directory"), std::string::npos);
+  EXPECT_FALSE(loadDuringRescan);
+  EXPECT_FALSE(menuDuringRescan);
+  // The folder dialog was never asked: its queued answer would have emptied the path.
+  EXPECT_EQ(form->findChild<QLabel*>("DirectoriesText")->text(), QString::fromStdString(root) + "/");
+  EXPECT_EQ(Preview().Count(), 12);
+  EXPECT_EQ(Status(), "12 pictures, 12 selected, 0 hidden");
+  EXPECT_TRUE(menu->isEnabled());
+  EXPECT_TRUE(form->findChild<QAction*>("LoadDirectory")->isEnabled());
+}
+
+// A tab chosen while the rescan lets events through keeps its own menus and target.
+TEST_F(TopFormDirectoriesTest, ATabChosenDuringTheRescanKeepsItsMenus) {
+  const std::string root = testsupport::MakeTempDir("dirrescantab") + "/Many";
+  for (int i = 0; i < 12; ++i) testsupport::CopyFixture("jpeg/hopper.jpg", root + "/p" + std::to_string(i) + ".jpg");
+  Choose(QString::fromStdString(root));
+  Trigger("SelectAll");
+  ShowTab("SelectGroup");
+  QTimer::singleShot(0, form.get(), [&] { ShowTab("TabQuest"); });
+  ShowTab("TabDirectories");
+  EXPECT_EQ(tabs->currentWidget()->objectName(), "TabQuest");
+  EXPECT_TRUE(form->findChild<QMenu*>("MenuMainQuest")->isEnabled());
+  EXPECT_FALSE(form->findChild<QMenu*>("MenuMainDirectories")->isEnabled());
+  EXPECT_FALSE(form->findChild<QMenu*>("MenuMainSelect")->isEnabled());
+  EXPECT_EQ(form->SelectionTarget(), form->Collection());
+}
+
 TEST_F(TopFormDirectoriesTest, SelectSieveSelectsMatchesOfTheCollectionAndShowsTheFirst) {
   Choose(MakeTrip("dircollection"));
   Trigger("MenuDirectoryAddAll");

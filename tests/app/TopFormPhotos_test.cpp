@@ -2,12 +2,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QLabel>
-#include <QPushButton>
 #include <QSlider>
 #include <QTabBar>
 #include <QTabWidget>
@@ -19,8 +20,8 @@
 #include "app/TopForm.h"
 #include "devices/DeviceClipboardBase.h"
 #include "foundation/NativePath.h"
-#include "photos/qt/PhotoFixture.h"
 #include "photos/ImageArray.h"
+#include "photos/qt/PhotoFixture.h"
 #include "support/QtApp.h"
 #include "support/QtDialogPhotos.h"
 #include "support/TestSupport.h"
@@ -202,6 +203,44 @@ TEST_F(TopFormPhotosTest, MoveSelectedToMovesTheFilesAway) {
   form.ShutDown();
 }
 
+// Folders A and B each hold a different IMG_1.jpg: moving A's photo to B asks first, and replaces
+// B's photo only on Yes.
+TEST_F(TopFormPhotosTest, MoveSelectedToAsksBeforeReplacingAPhotoOfTheSameName) {
+  const std::string a = testsupport::MakeTempDir("formmoveA");
+  const std::string b = testsupport::MakeTempDir("formmoveB");
+  testsupport::CopyFixture("jpeg/hopper.jpg", a + "/IMG_1.jpg");
+  testsupport::CopyFixture("jpeg/hopper_orientation_3.jpg", b + "/IMG_1.jpg");
+  const std::string ours = testsupport::ReadFile(a + "/IMG_1.jpg");
+  const std::string theirs = testsupport::ReadFile(b + "/IMG_1.jpg");
+  TTopForm form;
+  form.show();
+  cScriptedResponder& responder = cScriptedResponder::Instance();
+  responder.PushText(QString::fromStdString(a + "/IMG_1.jpg"));
+  form.findChild<QAction*>("Open")->trigger();
+  cImageWindowGrid* collection = form.Collection();
+  ASSERT_EQ(collection->Count(), 1);
+  form.findChild<QAction*>("SelectAll")->trigger();
+
+  responder.ClearAsked();
+  responder.PushText(QString::fromStdString(b));
+  responder.PushButton(QMessageBox::No);
+  form.findChild<QAction*>("SaveSelectedTo")->trigger();
+  ASSERT_EQ(responder.Asked().size(), 2u);  // the folder, then the question
+  EXPECT_TRUE(responder.Asked()[1].text.startsWith(QString::fromStdString(b + "/IMG_1.jpg already exists.")));
+  EXPECT_TRUE(responder.Asked()[1].buttons.testFlag(QMessageBox::YesToAll));
+  EXPECT_TRUE(testsupport::ReadFile(a + "/IMG_1.jpg") == ours);
+  EXPECT_TRUE(testsupport::ReadFile(b + "/IMG_1.jpg") == theirs);
+  EXPECT_EQ(collection->Count(), 1) << "the photo stays where it is";
+
+  responder.PushText(QString::fromStdString(b));
+  responder.PushButton(QMessageBox::Yes);
+  form.findChild<QAction*>("SaveSelectedTo")->trigger();
+  EXPECT_FALSE(testsupport::FileExists(a + "/IMG_1.jpg"));
+  EXPECT_TRUE(testsupport::ReadFile(b + "/IMG_1.jpg") == ours);
+  EXPECT_EQ(collection->Count(), 0);
+  form.ShutDown();
+}
+
 TEST_F(TopFormPhotosTest, SlideshowButtonsSkipHiddenPhotosAndLoadPicturesResetsTheSlider) {
   TTopForm form;
   form.show();
@@ -234,8 +273,12 @@ TEST_F(TopFormPhotosTest, SaveAllSavePictureAndCopyFilename) {
   LoadThroughMenu(form, {"landscape_1.jpg", "landscape_2.jpg"});
   cImageWindowGrid* collection = form.Collection();
   for (int i = 0; i < 2; ++i) {
-    collection->PhotoAt(i)->Document().FindOrCreate(u"Glimmerbox", cMarkupTag::kAddAppend)
-        ->FindOrCreate(u"grid", cMarkupTag::kAddAppend)->FindOrCreate(u"N", cMarkupTag::kAddAppend)->SetTextInt(i);
+    collection->PhotoAt(i)
+        ->Document()
+        .FindOrCreate(u"Glimmerbox", cMarkupTag::kAddAppend)
+        ->FindOrCreate(u"grid", cMarkupTag::kAddAppend)
+        ->FindOrCreate(u"N", cMarkupTag::kAddAppend)
+        ->SetTextInt(i);
     collection->PhotoAt(i)->SetChanged(true);
   }
   cScriptedResponder::Instance().ClearAsked();

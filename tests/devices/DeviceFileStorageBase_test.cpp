@@ -28,6 +28,7 @@ TEST(DeviceFileStorageBase, AnswersTheNeutralDefaults) {
   EXPECT_EQ(storage.FileSize(u"\\x"), rc::kNotFound);
   EXPECT_EQ(storage.FileExists(u"\\x"), rc::kFail);
   EXPECT_EQ(storage.CopyFile(u"\\a", u"\\b", true), rc::kFail);
+  EXPECT_EQ(storage.MoveFile(u"\\a", u"\\b", false), rc::kFail);
   EXPECT_EQ(storage.DeleteFile(u"\\a"), rc::kFail);
   cFileList list;
   EXPECT_EQ(storage.ListMatchingFiles(u"\\*.jpg", list, false), rc::kFail);
@@ -91,10 +92,10 @@ TEST(DeviceFileStorageBase, EnsureFolderOfFileAsksOncePerBatchAnswer) {
     i32 result;
   };
   const Case cases[] = {
-      {Base::kAnswerYesToAll, 1, 3, 0},     // asked once, then created without asking
+      {Base::kAnswerYesToAll, 1, 3, 0},  // asked once, then created without asking
       {Base::kAnswerNoToAll, 1, 0, rc::kFail},
       {Base::kAnswerCancel, 1, 0, rc::kFail},
-      {Base::kAnswerYes, 3, 3, 0},          // a plain yes asks again next time
+      {Base::kAnswerYes, 3, 3, 0},  // a plain yes asks again next time
       {Base::kAnswerNo, 3, 0, rc::kFail},
   };
   for (const Case& c : cases) {
@@ -198,8 +199,11 @@ class cOldFilesStorage : public Base {
 
 TEST(DeviceFileStorageBase, DeleteOldFilesKeepsTheNewest) {
   cOldFilesStorage storage;
-  storage.files = {{u"\\l\\b.txt", 200000}, {u"\\l\\a.txt", 500000}, {u"\\l\\c.txt", 100000},
-                   {u"\\l\\d.txt", 400000}, {u"\\l\\e.txt", 300000}};
+  storage.files = {{u"\\l\\b.txt", 200000},
+                   {u"\\l\\a.txt", 500000},
+                   {u"\\l\\c.txt", 100000},
+                   {u"\\l\\d.txt", 400000},
+                   {u"\\l\\e.txt", 300000}};
   EXPECT_EQ(storage.DeleteOldFiles(u"\\l\\*.txt", 3), 2);
   EXPECT_EQ(storage.deleted, (std::vector<std::u16string>{u"\\l\\c.txt", u"\\l\\b.txt"}));
   storage.deleted.clear();

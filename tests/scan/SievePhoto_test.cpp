@@ -8,6 +8,10 @@
 #include <cmath>
 #include <string>
 
+#include "exif/ExifApp1.h"
+#include "markup/MarkupTag.h"
+#include "photos/ImageBaseJpg.h"
+#include "scan/ImgCompare.h"
 #include "scan/ScanTestTree.h"
 
 namespace {
@@ -84,8 +88,9 @@ TEST(SievePhotoFile, ExifSegmentFarIntoTheFileIsFoundBrokenFilesAnswerNothing) {
       {"plain", photo, true},
       // The EXIF segment begins far beyond the first piece that is read.
       {"after big segments", "\xFF\xD8" + segment(0xE2, 60000) + segment(0xED, 30000) + body, true},
-      {"after 240 KB", "\xFF\xD8" + segment(0xE2, 60000) + segment(0xE2, 60000) + segment(0xE2, 60000) +
-                           segment(0xE2, 60000) + body, true},
+      {"after 240 KB",
+       "\xFF\xD8" + segment(0xE2, 60000) + segment(0xE2, 60000) + segment(0xE2, 60000) + segment(0xE2, 60000) + body,
+       true},
       // Fill bytes before a marker.
       {"fill bytes", "\xFF\xD8\xFF" + body, true},
       // An end of image before the scan is passed over by the EXIF reader.
@@ -109,3 +114,43 @@ TEST(SievePhotoFile, ExifSegmentFarIntoTheFileIsFoundBrokenFilesAnswerNothing) {
 }
 
 }  // namespace
+
+// A loaded photo is sieved as the user sees it: a tag typed and a position and date set since the
+// last save count; the file, which has none of them yet, does not.
+TEST(SievePhotoImage, AnswersWhatThePhotoHoldsInMemoryNotItsFile) {
+  const std::string dir = testsupport::MakeTempDir("sieveshown");
+  const std::string path = testsupport::CopyFixture("jpeg/hopper.jpg", dir + "/hopper.jpg");
+  const std::string file_before = testsupport::ReadFile(path);
+  cImageBaseJpg photo(nullptr);
+  ASSERT_EQ(photo.SetFile(Internal(path)), 0);
+  cSievePhotoImage bare(photo);
+  double lat = 0, lon = 0;
+  EXPECT_LT(bare.GpsPosition(lat, lon), 0) << "the file has no position";
+
+  photo.Document()
+      .FindOrCreate(u"Glimmerbox", cMarkupTag::kAddAppend)
+      ->FindOrCreate(u"grid", cMarkupTag::kAddAppend)
+      ->FindOrCreate(u"Place", cMarkupTag::kAddAppend)
+      ->SetText(u"Rome");
+  ASSERT_EQ(photo.SetGpsLocation(cCoordinate(41.9, 12.5)), 0);
+  ASSERT_EQ(SetDateTaken(photo.ExifSegment(), cDateTime(2019, 4, 21, 10, 30, 0)), 0);
+
+  cImgCompare tags;
+  ASSERT_EQ(tags.SetTextCriteria(u"rome", false, false, false), 0);
+  tags.SetTextTargets(false, true, false);
+  cImgCompare near;
+  near.SetGps(cCoordinate(41.9, 12.5), 1.0);
+  cImgCompare day;
+  day.SetDayRange(cDateTime(2019, 4, 21, 0, 0, 0), cDateTime(2019, 4, 21, 0, 0, 0), false, true);
+  const struct {
+    const char* name;
+    const cImgCompare& criteria;
+  } kCases[] = {{"tag", tags}, {"position", near}, {"date taken", day}};
+  for (const auto& c : kCases) {
+    cSievePhotoImage shown(photo);
+    cSievePhotoFile file(photo.FileName());
+    EXPECT_EQ(c.criteria.Match(shown), 0) << c.name;
+    EXPECT_NE(c.criteria.Match(file), 0) << c.name << ": the file is not saved yet";
+  }
+  EXPECT_EQ(testsupport::ReadFile(path), file_before) << "sieving writes nothing";
+}

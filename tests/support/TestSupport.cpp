@@ -13,6 +13,17 @@ namespace testsupport {
 
 std::string TestDataDir() { return GLIMMERBOX_TESTDATA; }
 
+std::string FixturesDir() { return GLIMMERBOX_FIXTURES; }
+
+std::string CopyFixture(const std::string& relative, const std::string& target) {
+  std::filesystem::create_directories(std::filesystem::path(target).parent_path());
+  std::filesystem::copy_file(FixturesDir() + "/" + relative, target, std::filesystem::copy_options::overwrite_existing);
+  // Fixtures are read-only in the repository; a test's copy is the test's to change.
+  std::filesystem::permissions(target, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add);
+  return target;
+}
+
 std::string MakeTempDir(const std::string& tag) {
   static std::atomic<int> counter{0};
   const char* home = std::getenv("GLIMMERBOX_HOME");

@@ -7,6 +7,10 @@ namespace testsupport {
 
 // ../shared/testdata beside the checkout (read only).
 std::string TestDataDir();
+// The repository's own fixtures (tests/data, read only); SOURCES there says where each came from.
+std::string FixturesDir();
+// Copies the fixture `relative` (to FixturesDir) to `target`, creating its folder; answers `target`.
+std::string CopyFixture(const std::string& relative, const std::string& target);
 // A fresh, empty folder under the test's data folder; removed by nobody (ctest's folder is scratch).
 std::string MakeTempDir(const std::string& tag);
 std::string ReadFile(const std::string& path);

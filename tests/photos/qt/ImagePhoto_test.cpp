@@ -26,7 +26,8 @@ const QImage& PictureOf(const cImageBase& photo) { return static_cast<const cQtB
 
 // A coarse grey pattern of the picture: 8 × 6 cells.
 std::vector<int> Pattern(const QImage& image) {
-  const QImage small = image.convertToFormat(QImage::Format_Grayscale8).scaled(8, 6, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  const QImage small =
+      image.convertToFormat(QImage::Format_Grayscale8).scaled(8, 6, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   std::vector<int> out;
   for (int y = 0; y < 6; ++y)
     for (int x = 0; x < 8; ++x) out.push_back(qGray(small.pixel(x, y)));
@@ -57,7 +58,8 @@ TEST_F(ImagePhotoTest, EveryOrientationLoadsUprightAndLandscapeShaped) {
     // The upright picture resembles landscape_1 (it carries its own number, so not exactly) more
     // than any other landscape-shaped arrangement of the same pixels does.
     const double asLoaded = MeanDifference(Pattern(picture), upright);
-    for (const QImage& wrong : {picture.mirrored(true, false), picture.mirrored(false, true), picture.mirrored(true, true)})
+    for (const QImage& wrong :
+         {picture.mirrored(true, false), picture.mirrored(false, true), picture.mirrored(true, true)})
       EXPECT_LT(asLoaded + 5.0, MeanDifference(Pattern(wrong), upright)) << "orientation " << value;
   }
 }
@@ -97,7 +99,9 @@ TEST_F(ImagePhotoTest, SavedTagIsReadBackByExiftoolAndByTheProgram) {
     rig.window->AddPhotos(CopyPhotos("savetag", {name}, &dir));
     ASSERT_EQ(rig.window->Count(), 1) << name;
     cImage* photo = rig.window->PhotoAt(0);
-    cMarkupTag* grid = photo->Document().FindOrCreate(u"Glimmerbox", cMarkupTag::kAddAppend)->FindOrCreate(u"grid", cMarkupTag::kAddAppend);
+    cMarkupTag* grid = photo->Document()
+                           .FindOrCreate(u"Glimmerbox", cMarkupTag::kAddAppend)
+                           ->FindOrCreate(u"grid", cMarkupTag::kAddAppend);
     grid->FindOrCreate(u"Place", cMarkupTag::kAddAppend)->SetText(u"Lake%20Geneva");
     photo->SetChanged(true);
     EXPECT_TRUE(rig.window->PhotoChanged(true));
@@ -179,7 +183,8 @@ TEST_F(ImagePhotoTest, NonJpegPhotoIsSavedAsASiblingJpeg) {
   cImage second(nullptr);
   ASSERT_EQ(second.SetFile(Internal(dir + "/pic.png")), 0);
   EXPECT_TRUE(cImageBase::HasJpegExtension(second.FileName()));
-  EXPECT_EQ(second.Document().FindOrCreate(u"Glimmerbox")->FindOrCreate(u"version")->Text(), cImageBaseJpg::VersionText());
+  EXPECT_EQ(second.Document().FindOrCreate(u"Glimmerbox")->FindOrCreate(u"version")->Text(),
+            cImageBaseJpg::VersionText());
 }
 
 namespace {
@@ -191,8 +196,11 @@ std::unique_ptr<cImage> ChangedCopy(cVisibleBase* parent, const std::string& tag
   const auto paths = CopyPhotos(tag, {name}, &dir);
   auto photo = std::make_unique<cImage>(parent);
   EXPECT_EQ(photo->SetFile(paths[0]), 0);
-  photo->Document().FindOrCreate(u"Glimmerbox", cMarkupTag::kAddAppend)->FindOrCreate(u"grid", cMarkupTag::kAddAppend)
-      ->FindOrCreate(u"Who", cMarkupTag::kAddAppend)->SetText(u"Ann");
+  photo->Document()
+      .FindOrCreate(u"Glimmerbox", cMarkupTag::kAddAppend)
+      ->FindOrCreate(u"grid", cMarkupTag::kAddAppend)
+      ->FindOrCreate(u"Who", cMarkupTag::kAddAppend)
+      ->SetText(u"Ann");
   photo->SetChanged(true);
   return photo;
 }
@@ -257,18 +265,20 @@ TEST_F(ImagePhotoTest, SaveAsWritesTheNewJpegAndLeavesTheOriginal) {
   EXPECT_LT(photo->SaveAs(), 0);
 }
 
-TEST_F(ImagePhotoTest, CopyToSavesFirstMakesTheFolderAndOverwrites) {
+TEST_F(ImagePhotoTest, CopyToSavesFirstMakesTheFolderAndReplacesOnlyWhenTold) {
   cWindowRig rig;
   std::string dir;
   auto photo = ChangedCopy(rig.window, "copyto", "landscape_5.jpg", dir);
   const std::string target = dir + "/new/deeper/landscape_5.jpg";
-  ASSERT_EQ(photo->CopyTo(Internal(target)), 0);
+  ASSERT_EQ(photo->CopyTo(Internal(target), false), 0);
   EXPECT_FALSE(photo->NeedsSaving());
   EXPECT_EQ(TagsInFile(target), u"Tag Who = Ann\n");
   EXPECT_EQ(testsupport::ReadFile(target), testsupport::ReadFile(dir + "/landscape_5.jpg"));
-  // An existing destination is replaced.
+  // An existing destination stays unless it is to be replaced.
   testsupport::WriteFile(dir + "/other.jpg", "old content");
-  ASSERT_EQ(photo->CopyTo(Internal(dir + "/other.jpg")), 0);
+  EXPECT_LT(photo->CopyTo(Internal(dir + "/other.jpg"), false), 0);
+  EXPECT_EQ(testsupport::ReadFile(dir + "/other.jpg"), "old content");
+  ASSERT_EQ(photo->CopyTo(Internal(dir + "/other.jpg"), true), 0);
   EXPECT_EQ(testsupport::ReadFile(dir + "/other.jpg"), testsupport::ReadFile(dir + "/landscape_5.jpg"));
 }
 
@@ -303,8 +313,11 @@ TEST_F(ImagePhotoTest, MalformedFilesNeverCrashAndAreShownValidOrLeftOut) {
     // A changed document is either written or refused with the file untouched.
     const std::string before = testsupport::ReadFile(copy);
     photo.SetValid(true);
-    photo.Document().FindOrCreate(u"Glimmerbox", cMarkupTag::kAddAppend)->FindOrCreate(u"grid", cMarkupTag::kAddAppend)
-        ->FindOrCreate(u"Tag", cMarkupTag::kAddAppend)->SetText(u"x");
+    photo.Document()
+        .FindOrCreate(u"Glimmerbox", cMarkupTag::kAddAppend)
+        ->FindOrCreate(u"grid", cMarkupTag::kAddAppend)
+        ->FindOrCreate(u"Tag", cMarkupTag::kAddAppend)
+        ->SetText(u"x");
     photo.SetChanged(true);
     if (photo.Save() < 0) {
       EXPECT_EQ(testsupport::ReadFile(copy), before) << f;
@@ -332,7 +345,8 @@ TEST_F(ImagePhotoTest, GpsLocationIsWrittenWithTheDocument) {
   EXPECT_TRUE(photo->NeedsSaving());
   ASSERT_EQ(photo->Save(), 0);
   std::string out;
-  ASSERT_EQ(testsupport::RunCommand("exiftool -n -s3 -GPSLatitude -GPSLongitude '" + dir + "/landscape_4.jpg'", &out), 0);
+  ASSERT_EQ(testsupport::RunCommand("exiftool -n -s3 -GPSLatitude -GPSLongitude '" + dir + "/landscape_4.jpg'", &out),
+            0);
   double lat = 0;
   double lon = 0;
   ASSERT_EQ(std::sscanf(out.c_str(), "%lf %lf", &lat, &lon), 2) << out;
@@ -392,6 +406,7 @@ TEST_F(ImagePhotoTest, DocumentJustBelowTheShareLimitIsWrittenAndOneByteMoreIsRe
   EXPECT_EQ(testsupport::ReadFile(dirB + "/DSCN0010.jpg"), before);
   ASSERT_EQ(cScriptedResponder::Instance().Asked().size(), 1u);
   EXPECT_EQ(cScriptedResponder::Instance().Asked().front().title, QStringLiteral("Can't Save!"));
-  EXPECT_TRUE(cScriptedResponder::Instance().Asked().front().text.contains(QStringLiteral("Size is 99% of available space")))
+  EXPECT_TRUE(
+      cScriptedResponder::Instance().Asked().front().text.contains(QStringLiteral("Size is 99% of available space")))
       << cScriptedResponder::Instance().Asked().front().text.toStdString();
 }

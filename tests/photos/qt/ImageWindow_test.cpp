@@ -7,7 +7,9 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include "devices/qt/DeviceFileStorage.h"
 #include "photos/qt/PhotoFixture.h"
+#include "support/FileStorageFault.h"
 #include "visual/LogTail.h"
 #include "visual/qt/PopupMenu.h"
 
@@ -71,9 +73,10 @@ TEST_F(ImageWindowTest, LoadsTenPhotosAndSkipsDuplicatesAndBadFiles) {
   testsupport::WriteFile(dir + "/cut.jpg", full.substr(0, 300));
   testsupport::WriteFile(dir + "/notes.txt", "hello");
   testsupport::WriteFile(dir + "/fake.jpg", "this is not a jpeg at all");
-  EXPECT_EQ(rig.window->AddPhotos({Internal(dir + "/empty.jpg"), Internal(dir + "/cut.jpg"), Internal(dir + "/notes.txt"),
-                                   Internal(dir + "/fake.jpg"), Internal(dir + "/missing.jpg")}),
-            0);
+  EXPECT_EQ(
+      rig.window->AddPhotos({Internal(dir + "/empty.jpg"), Internal(dir + "/cut.jpg"), Internal(dir + "/notes.txt"),
+                             Internal(dir + "/fake.jpg"), Internal(dir + "/missing.jpg")}),
+      0);
   EXPECT_EQ(rig.window->Count(), 10);
   EXPECT_EQ(rig.window->CheckPhotos(), 0);
 }
@@ -143,12 +146,13 @@ TEST_F(ImageWindowTest, HidingTheActivePhotoMovesTheMark) {
     int expected;
   };
   const Case cases[] = {
-      {4, 1, {}, 2},      // the next shown photo
-      {4, 1, {2}, 3},     // skipping a hidden one
-      {4, 3, {}, 2},      // at the end: the previous one
-      {3, 2, {0, 1}, -1}, // nothing left to show
+      {4, 1, {}, 2},       // the next shown photo
+      {4, 1, {2}, 3},      // skipping a hidden one
+      {4, 3, {}, 2},       // at the end: the previous one
+      {3, 2, {0, 1}, -1},  // nothing left to show
   };
-  const auto paths = CopyPhotos("hideactive", {"landscape_1.jpg", "landscape_2.jpg", "landscape_3.jpg", "landscape_4.jpg"});
+  const auto paths =
+      CopyPhotos("hideactive", {"landscape_1.jpg", "landscape_2.jpg", "landscape_3.jpg", "landscape_4.jpg"});
   for (const Case& c : cases) {
     cWindowRig rig;
     rig.window->AddPhotos(std::vector<std::u16string>(paths.begin(), paths.begin() + c.count));
@@ -282,7 +286,8 @@ TEST_F(ImageWindowTest, CheckBoxSelectsWithoutActivating) {
 TEST_F(ImageWindowTest, RemoveSelectedAndMissingCallTheRemovedHook) {
   cWindowRig rig;
   std::string dir;
-  rig.window->AddPhotos(CopyPhotos("remove", {"landscape_1.jpg", "landscape_2.jpg", "landscape_3.jpg", "landscape_4.jpg"}, &dir));
+  rig.window->AddPhotos(
+      CopyPhotos("remove", {"landscape_1.jpg", "landscape_2.jpg", "landscape_3.jpg", "landscape_4.jpg"}, &dir));
   std::vector<std::u16string> removed;
   rig.window->SetPhotoRemovedHook(
       [](void* ctx, cImageOwnerBase*, cImage* p) {
@@ -367,7 +372,8 @@ TEST_F(ImageWindowTest, ProgressEveryTenPhotosLetsPendingEventsRun) {
 
 TEST_F(ImageWindowTest, RightClickOpensThePopupAndItsItemsCutAndInsert) {
   cWindowRig rig;
-  rig.window->AddPhotos(CopyPhotos("popup", {"landscape_1.jpg", "landscape_2.jpg", "landscape_3.jpg", "landscape_4.jpg"}));
+  rig.window->AddPhotos(
+      CopyPhotos("popup", {"landscape_1.jpg", "landscape_2.jpg", "landscape_3.jpg", "landscape_4.jpg"}));
   auto* popup = dynamic_cast<cControlPopupMenu*>(rig.window->Popup());
   ASSERT_NE(popup, nullptr);
   QStringList texts;
@@ -402,7 +408,8 @@ TEST_F(ImageWindowTest, RightClickOpensThePopupAndItsItemsCutAndInsert) {
 TEST_F(ImageWindowTest, MoveSelectedMovesTheFilesOfShownSelectedPhotos) {
   cWindowRig rig;
   std::string dir;
-  rig.window->AddPhotos(CopyPhotos("move", {"landscape_1.jpg", "landscape_2.jpg", "landscape_3.jpg", "landscape_4.jpg"}, &dir));
+  rig.window->AddPhotos(
+      CopyPhotos("move", {"landscape_1.jpg", "landscape_2.jpg", "landscape_3.jpg", "landscape_4.jpg"}, &dir));
   const std::string target = testsupport::MakeTempDir("movetarget");
   int removed = 0;
   rig.window->SetPhotoRemovedHook([](void* ctx, cImageOwnerBase*, cImage*) { return ++*static_cast<int*>(ctx); },
@@ -410,8 +417,12 @@ TEST_F(ImageWindowTest, MoveSelectedMovesTheFilesOfShownSelectedPhotos) {
   for (int i : {0, 1, 2}) rig.window->SetSelectedAt(i, true, false);
   rig.window->PhotoAt(1)->SetHidden(true);
   // A changed photo is saved on its way.
-  rig.window->PhotoAt(2)->Document().FindOrCreate(u"Glimmerbox", cMarkupTag::kAddAppend)
-      ->FindOrCreate(u"grid", cMarkupTag::kAddAppend)->FindOrCreate(u"Moved", cMarkupTag::kAddAppend)->SetText(u"yes");
+  rig.window->PhotoAt(2)
+      ->Document()
+      .FindOrCreate(u"Glimmerbox", cMarkupTag::kAddAppend)
+      ->FindOrCreate(u"grid", cMarkupTag::kAddAppend)
+      ->FindOrCreate(u"Moved", cMarkupTag::kAddAppend)
+      ->SetText(u"yes");
   rig.window->PhotoAt(2)->SetChanged(true);
   rig.window->SetCollectionChanged(false);
 
@@ -444,13 +455,124 @@ TEST_F(ImageWindowTest, MoveSelectedMovesTheFilesOfShownSelectedPhotos) {
   EXPECT_EQ(rig.window->Count(), 2);
 }
 
+namespace {
+
+// Folders A and B each hold their own IMG_1.jpg and IMG_2.jpg (different pictures under the same
+// names); the window holds A's two photos, both selected.
+struct sSameNames {
+  std::string a = testsupport::MakeTempDir("samenamesA");
+  std::string b = testsupport::MakeTempDir("samenamesB");
+  sSameNames() {
+    testsupport::CopyFixture("jpeg/hopper.jpg", a + "/IMG_1.jpg");
+    testsupport::CopyFixture("jpeg/hopper_orientation_3.jpg", a + "/IMG_2.jpg");
+    testsupport::CopyFixture("jpeg/hopper_orientation_3.jpg", b + "/IMG_1.jpg");
+    testsupport::CopyFixture("jpeg/hopper.jpg", b + "/IMG_2.jpg");
+  }
+  void Load(cWindowRig& rig) const {
+    ASSERT_EQ(rig.window->AddPhotos({Internal(a + "/IMG_1.jpg"), Internal(a + "/IMG_2.jpg")}), 2);
+    rig.window->SetSelectedAt(0, true, false);
+    rig.window->SetSelectedAt(1, true, false);
+  }
+  static std::string Fixture(const char* name) {
+    return testsupport::ReadFile(testsupport::FixturesDir() + "/jpeg/" + name);
+  }
+};
+
+// The failing file storage with the window's folder chooser (the scripted responder answers it).
+class cFaultWithChooser : public cFileStorageFault {
+ public:
+  i32 ChooseFolder(std::u16string& path, std::u16string_view prompt) override {
+    return chooser_.ChooseFolder(path, prompt);
+  }
+
+ private:
+  cDeviceFileStorageQt chooser_{eRank::kFallback};
+};
+
+}  // namespace
+
+TEST_F(ImageWindowTest, MoveSelectedAsksBeforeReplacingAFileOfTheSameName) {
+  // The photos are visited from the last to the first: the first question is about IMG_2.
+  struct Case {
+    const char* name;
+    std::vector<int> answers;
+    size_t questions;
+    bool moved1, moved2;
+  };
+  const Case cases[] = {
+      {"yes, yes", {dlg::kYes, dlg::kYes}, 2, true, true}, {"no, yes", {dlg::kNo, dlg::kYes}, 2, true, false},
+      {"yes to all", {dlg::kYesToAll}, 1, true, true},     {"no to all", {dlg::kNoToAll}, 1, false, false},
+      {"cancel", {dlg::kCancel}, 1, false, false},         {"close box", {dlg::kNone}, 1, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const sSameNames folders;
+    cWindowRig rig;
+    folders.Load(rig);
+    cScriptedResponder& responder = cScriptedResponder::Instance();
+    responder.PushText(QString::fromStdString(folders.b));
+    for (int answer : c.answers) responder.PushAnswer(answer);
+    responder.ClearAsked();
+    EXPECT_EQ(rig.window->MoveSelected(), int(c.moved1) + int(c.moved2));
+    std::vector<QString> questions;
+    for (const auto& asked : responder.Asked())
+      if (asked.buttons != QMessageBox::NoButton) questions.push_back(asked.text);
+    ASSERT_EQ(questions.size(), c.questions);
+    EXPECT_EQ(questions[0], QString::fromStdString(folders.b + "/IMG_2.jpg already exists.\r\nReplace it with " +
+                                                   folders.a + "/IMG_2.jpg?"));
+    // B holds A's picture only where the user said yes; A's file is gone only then.
+    const struct {
+      const char* file;
+      bool moved;
+      const char* from_a;
+      const char* in_b;
+    } kFiles[] = {{"IMG_1.jpg", c.moved1, "hopper.jpg", "hopper_orientation_3.jpg"},
+                  {"IMG_2.jpg", c.moved2, "hopper_orientation_3.jpg", "hopper.jpg"}};
+    for (const auto& f : kFiles) {
+      SCOPED_TRACE(f.file);
+      EXPECT_EQ(testsupport::FileExists(folders.a + "/" + f.file), !f.moved);
+      EXPECT_TRUE(testsupport::ReadFile(folders.b + "/" + f.file) == sSameNames::Fixture(f.moved ? f.from_a : f.in_b));
+      EXPECT_EQ(IsPhoto(rig.window->FindByName(Internal(folders.a + "/" + f.file))), !f.moved);
+    }
+    EXPECT_EQ(rig.window->CheckPhotos(), 0);
+  }
+}
+
+TEST_F(ImageWindowTest, MoveSelectedKeepsAPhotoWhoseCopyFailsAndSaysWhy) {
+  const sSameNames folders;
+  const std::string c = testsupport::MakeTempDir("movebadcopy");
+  cWindowRig rig;
+  folders.Load(rig);
+  cFaultWithChooser storage;
+  storage.FailOn(cFileStorageFault::kOtherFileSystem | cFileStorageFault::kCorruptCopy, u"IMG_2");
+  cScriptedResponder::Instance().PushText(QString::fromStdString(c));
+  cScriptedResponder::Instance().ClearAsked();
+  EXPECT_EQ(rig.window->MoveSelected(), 1);
+  // IMG_1 went; IMG_2's copy did not read back right: the original and its photo stay, no copy.
+  EXPECT_TRUE(testsupport::ReadFile(c + "/IMG_1.jpg") == sSameNames::Fixture("hopper.jpg"));
+  EXPECT_FALSE(testsupport::FileExists(c + "/IMG_2.jpg"));
+  EXPECT_TRUE(testsupport::ReadFile(folders.a + "/IMG_2.jpg") == sSameNames::Fixture("hopper_orientation_3.jpg"));
+  EXPECT_EQ(rig.Names(), std::vector<std::u16string>{u"IMG_2.jpg"});
+  ASSERT_FALSE(cScriptedResponder::Instance().Asked().empty());
+  const QString message = cScriptedResponder::Instance().Asked().back().text;
+  EXPECT_TRUE(message.contains(QString::fromStdString(folders.a + "/IMG_2.jpg: ") +
+                               QString::fromStdU16String(std::u16string(
+                                   cDeviceFileStorageBase::MoveFailureText(cDeviceFileStorageBase::kCopyNotVerified)))))
+      << message.toStdString();
+  EXPECT_FALSE(message.contains("IMG_1")) << message.toStdString();
+}
+
 TEST_F(ImageWindowTest, RemoveUnselectedOffersToSaveFirst) {
   cWindowRig rig;
   std::string dir;
   rig.window->AddPhotos(CopyPhotos("remunsel", {"landscape_1.jpg", "landscape_2.jpg", "landscape_3.jpg"}, &dir));
   rig.window->SetSelectedAt(1, true, false);
-  rig.window->PhotoAt(2)->Document().FindOrCreate(u"Glimmerbox", cMarkupTag::kAddAppend)
-      ->FindOrCreate(u"grid", cMarkupTag::kAddAppend)->FindOrCreate(u"Kept", cMarkupTag::kAddAppend)->SetText(u"1");
+  rig.window->PhotoAt(2)
+      ->Document()
+      .FindOrCreate(u"Glimmerbox", cMarkupTag::kAddAppend)
+      ->FindOrCreate(u"grid", cMarkupTag::kAddAppend)
+      ->FindOrCreate(u"Kept", cMarkupTag::kAddAppend)
+      ->SetText(u"1");
   rig.window->PhotoAt(2)->SetChanged(true);
   cScriptedResponder::Instance().ClearAsked();
   cScriptedResponder::Instance().PushAnswer(dlg::kYes);
@@ -487,8 +609,12 @@ TEST_F(ImageWindowTest, ArraySortsBySortColumnAndKeepsTheActivePhoto) {
   array.AddPhotos(CopyPhotos("sort", {"landscape_1.jpg", "landscape_2.jpg", "landscape_3.jpg"}));
   const char16_t* places[] = {u"zug", u"Aarau", u"Basel"};
   for (int i = 0; i < 3; ++i)
-    array.PhotoAt(i)->Document().FindOrCreate(u"Glimmerbox", cMarkupTag::kAddAppend)
-        ->FindOrCreate(u"grid", cMarkupTag::kAddAppend)->FindOrCreate(u"Place", cMarkupTag::kAddAppend)->SetText(places[i]);
+    array.PhotoAt(i)
+        ->Document()
+        .FindOrCreate(u"Glimmerbox", cMarkupTag::kAddAppend)
+        ->FindOrCreate(u"grid", cMarkupTag::kAddAppend)
+        ->FindOrCreate(u"Place", cMarkupTag::kAddAppend)
+        ->SetText(places[i]);
   cImage* active = array.PhotoAt(0);
   array.MakeActive(active);
   array.SetSortColumn(u"Place");
