@@ -34,6 +34,7 @@
 #include "photos/ImageArray.h"
 #include "scan/DirectoryLoadView.h"
 #include "visual/ControlTreeBase.h"
+#include "visual/DialogResult.h"
 #include "visual/qt/ControlGrid.h"
 #include "visual/qt/MessageBoxTarget.h"
 #include "visual/qt/PaintSurface.h"
@@ -479,14 +480,21 @@ void TTopForm::FormActivate() {
   ++activation_count_;
 }
 
-void TTopForm::ShutDown() {
-  if (shutdown_done_) return;
-  shutdown_done_ = true;
+bool TTopForm::MayClose() {
+  if (shutdown_done_ || close_confirmed_) return true;
   // A value still in an open cell editor belongs to the photo before anything is asked or saved.
   if (tag_control_) (void)tag_control_->EndEdit();
-  // Changed photos are offered for saving before anything shuts down; a cancel cannot stop the
-  // close, it only skips the remaining questions.
-  if (collection_) (void)collection_->SaveChangedAsking();
+  // Changed photos are offered for saving before anything shuts down. An edit is never lost
+  // unasked: a cancelled question, or a failed save the user does not give up, keeps the window.
+  close_confirmed_ = !collection_ || collection_->SaveChangedBeforeClose() != dlg::kCancel;
+  return close_confirmed_;
+}
+
+void TTopForm::ShutDown() {
+  if (shutdown_done_) return;
+  // Called directly (the program is ending whatever the answers), the questions come here.
+  (void)MayClose();
+  shutdown_done_ = true;
   (void)DoneAll();
 }
 
@@ -498,8 +506,11 @@ void TTopForm::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  if (!MayClose()) {
+    event->ignore();
+    return;
+  }
   ShutDown();
-  // Closing is never refused.
   event->accept();
 }
 
@@ -508,6 +519,7 @@ void TTopForm::ExitClick() {
     close_pending_ = true;
     return;
   }
+  if (!MayClose()) return;
   ShutDown();
   QApplication::quit();
 }

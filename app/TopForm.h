@@ -42,8 +42,11 @@ class TTopForm : public QMainWindow {
   int ActivationCount() const { return activation_count_; }
   bool ShutdownDone() const { return shutdown_done_; }
 
-  // Runs the save questions and DoneAll, once per run.
+  // Runs the save questions (unless a close already settled them) and DoneAll, once per run.
   void ShutDown();
+  // The save questions before a close or Exit: false when the user chose to keep the window open
+  // (a cancelled question, or a failed save not given up).
+  bool MayClose();
 
   // The main photo collection (the thumbnails of the Select tab) and the active picture.
   cImageWindowGrid* Collection() const { return collection_.get(); }
@@ -143,7 +146,8 @@ class TTopForm : public QMainWindow {
   TSearchDialog* search_dialog_ = nullptr;  // owned by the window (Qt parent)
   std::unique_ptr<cAppViews> views_;        // made last, deleted first
   bool loader_busy_ = false;
-  bool close_pending_ = false;  // a close or Exit that came while the loader was busy
+  bool close_confirmed_ = false;  // the save questions were answered for a close
+  bool close_pending_ = false;    // a close or Exit that came while the loader was busy
   QTabWidget* tab_control_ = nullptr;
   QTabWidget* picture_tabs_ = nullptr;
   QMenu* menu_select_ = nullptr;

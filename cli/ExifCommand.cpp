@@ -101,7 +101,7 @@ bool ChangeFile(const char* path, tChange change, const void* context) {
   cExifSegmentApp1* app1 = document.FindApp1();
   if (app1 == nullptr) return Failed(path, "no EXIF segment");
   if (!change(path, *app1, context)) return false;
-  if (document.SaveInPlace() < 0) return Failed(path, document.LastSaveMessage());
+  if (document.SaveInPlace() < 0) return Failed(path, document.LastSaveMessage().c_str());
   return true;
 }
 

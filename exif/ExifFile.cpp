@@ -198,12 +198,14 @@ i32 cExifFile::Load(const std::u16string& path, u32 stop) {
 
 i32 cExifFile::Save(const std::u16string& path) {
   save_failure_ = eSaveFailure::kNone;
+  save_error_ = 0;
   // Only a document read completely holds everything the file had.
   if (!complete_) return RefuseSave(eSaveFailure::kNotComplete, save_failure_);
   if (const cExifSegmentApp1* app1 = FindApp1(); app1 != nullptr && app1->Unparsed())
     return RefuseSave(eSaveFailure::kExifUnreadable, save_failure_);
   cSaveFileSystem& files = files_ ? *files_ : DiskSaveFileSystem();
   const i32 result = SaveSafely(*this, loaded_from_, path, files, save_failure_);
+  save_error_ = result < 0 ? LastSaveSystemError() : 0;
   if (save_failure_ == eSaveFailure::kLayout) ReportError(kErrors, 0);
   if (result >= 0) SetFileName(path);
   return result;

@@ -30,7 +30,8 @@ class cExifFile : public cExifDocumentBase {
   i32 Save(const std::u16string& path);
   i32 SaveInPlace() { return Save(FileName()); }
   eSaveFailure LastSaveFailure() const { return save_failure_; }
-  const char16_t* LastSaveMessage() const { return SaveFailureText(save_failure_); }
+  // The reason in words a user understands (SaveFailureMessage).
+  std::u16string LastSaveMessage() const { return SaveFailureMessage(save_failure_, save_error_); }
   // The file operations saves use (tests make them fail); nullptr restores the disk.
   void SetSaveFileSystem(cSaveFileSystem* files) { files_ = files; }
 
@@ -49,6 +50,7 @@ class cExifFile : public cExifDocumentBase {
  private:
   cSaveFileSystem* files_ = nullptr;
   eSaveFailure save_failure_ = eSaveFailure::kNone;
+  int save_error_ = 0;  // the system's error number behind the failure
   std::u16string loaded_from_;
   bool complete_ = false;
 };

@@ -5,13 +5,17 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 
 #include "exif/ExifDocumentBase.h"
 #include "exif/ExifIfdNested.h"
 #include "exif/ExifSegmentApp1.h"
+#include "foundation/CharString.h"
+#include "foundation/DebugLog.h"
 #include "foundation/ErrorMsg.h"
 #include "foundation/MemoryFile.h"
 #include "foundation/Modules.h"
@@ -44,9 +48,14 @@ cSafeSaveModule gSafeSaveModule;
 // The largest TIFF body an APP1 segment can carry: 65535 less length field and signature.
 constexpr u32 kMaxApp1Length = 0xFFFF;
 
-i32 Fail(eSaveFailure why, eSaveFailure& failure) {
+// The system's reason for the last failed step of a save (0 when the failure was not the system's).
+int gLastSystemError = 0;
+
+// A failed save is the caller's to tell the user (once, naming the photo); here it is logged.
+i32 Fail(eSaveFailure why, eSaveFailure& failure, int systemError = 0) {
   failure = why;
-  ReportError(kErrors, static_cast<u32>(why));
+  gLastSystemError = systemError;
+  DebugLog().WriteLine(u"SafeSave: " + SaveFailureMessage(why, systemError));
   return rc::kFail;
 }
 
@@ -206,9 +215,28 @@ bool SameOutsideExif(std::string_view original, std::string_view rebuilt) {
 
 // --- the save --------------------------------------------------------------------------------------
 
+int LastSaveSystemError() { return gLastSystemError; }
+
+std::u16string SaveFailureMessage(eSaveFailure failure, int systemError) {
+  const bool system = failure == eSaveFailure::kOriginalUnread || failure == eSaveFailure::kTempCreate ||
+                      failure == eSaveFailure::kTempWrite || failure == eSaveFailure::kReadBack ||
+                      failure == eSaveFailure::kReplace;
+  if (system && (systemError == EACCES || systemError == EPERM || systemError == EROFS))
+    return u"permission denied: the photo or its folder cannot be written; file left unchanged";
+  if (system && (systemError == ENOSPC || systemError == EDQUOT)) return u"the disk is full; file left unchanged";
+  if (failure == eSaveFailure::kTooBig)
+    return u"the photo's tags and text are too large for its EXIF data (64 KB at most); file left unchanged";
+  if (failure == eSaveFailure::kChangesOutside)
+    return u"the file was changed by another program while it was being saved; file left unchanged";
+  std::u16string text = SaveFailureText(failure);
+  if (system && systemError != 0) text += u" (" + cCharString::FromUtf8(std::strerror(systemError)) + u")";
+  return text;
+}
+
 i32 SaveSafely(cExifDocumentBase& document, const std::u16string& original, const std::u16string& target,
                cSaveFileSystem& files, eSaveFailure& failure) {
   failure = eSaveFailure::kNone;
+  gLastSystemError = 0;
   // 1. The whole new file in memory.
   i32 total = 0;
   if (document.Layout(total) < 0)
@@ -220,27 +248,33 @@ i32 SaveSafely(cExifDocumentBase& document, const std::u16string& original, cons
   // 2. Nothing but EXIF data may change.
   if (!original.empty()) {
     std::string before;
-    if (files.ReadAll(original, before) < 0) return Fail(eSaveFailure::kOriginalUnread, failure);
+    errno = 0;
+    if (files.ReadAll(original, before) < 0) return Fail(eSaveFailure::kOriginalUnread, failure, errno);
     if (!SameOutsideExif(before, bytes)) return Fail(eSaveFailure::kChangesOutside, failure);
   }
   // 3. A temporary file beside the target, written, flushed and read back.
   std::u16string temp;
-  if (files.CreateTempBeside(target, temp) < 0) return Fail(eSaveFailure::kTempCreate, failure);
+  errno = 0;
+  if (files.CreateTempBeside(target, temp) < 0) return Fail(eSaveFailure::kTempCreate, failure, errno);
   auto give_up = [&](eSaveFailure why) {
+    const int error = errno;  // the failed step's, before removing the temporary file sets another
     files.Remove(temp);
-    return Fail(why, failure);
+    return Fail(why, failure, error);
   };
   {
+    errno = 0;
     std::unique_ptr<cBinaryFileBase> file = files.OpenTemp(temp);
     if (!file) return give_up(eSaveFailure::kTempWrite);
     const i32 written = file->Write(bytes.data(), static_cast<u32>(bytes.size()));
     const bool complete = written >= 0 && file->Position() == bytes.size();
     if (file->Close() < 0 || !complete) return give_up(eSaveFailure::kTempWrite);
   }
+  errno = 0;
   if (files.Flush(temp) < 0) return give_up(eSaveFailure::kTempWrite);
   std::string back;
   if (files.ReadAll(temp, back) < 0 || back != bytes) return give_up(eSaveFailure::kReadBack);
   // 4. Only now does the target change, in one step.
+  errno = 0;
   if (files.ReplaceWith(temp, target) < 0) return give_up(eSaveFailure::kReplace);
   return 0;
 }

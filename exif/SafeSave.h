@@ -51,6 +51,12 @@ enum class eSaveFailure : u32 {
   kExifUnreadable,  // the EXIF segment could not be parsed: nothing of ours can go into it
 };
 const char16_t* SaveFailureText(eSaveFailure failure);
+// What the user reads about a failed save: the reason in plain words (permission denied, disk
+// full, changed by another program, too large), with the system's own text where it has one.
+std::u16string SaveFailureMessage(eSaveFailure failure, int systemError);
+// The system's error number (errno) behind the last failed save, 0 when the failure was not the
+// system's.
+int LastSaveSystemError();
 
 // One part of a JPEG stream as found by walking its markers: a segment (marker, its offset and
 // length including marker and length field) or, for marker 0xDA, the scan: everything from the

@@ -225,7 +225,8 @@ i32 cImageBaseJpg::Save() {
   }
   if (app1 == nullptr || SetUserCommentText(*app1, text.c_str(), share) < 0) {
     // Nothing is written then: the file stays exactly as it was and the photo keeps its changes.
-    ShowMessage(u"Can't Save!", ShareMessage(share));
+    ShowMessage(u"Can't Save!", ShownPath(file_name_) + u": the photo's tags and text do not fit in its EXIF data (" +
+                                    ShareMessage(share) + u"); file left unchanged");
     return SetCode(rc::kFail);
   }
   // The position is written only when the user set it: one read and not changed keeps its bytes
@@ -237,7 +238,7 @@ i32 cImageBaseJpg::Save() {
     return SetCode(rc::kFail);
   }
   if (file.SaveInPlace() < 0) {
-    ShowMessage(u"Can't Save!", ShownPath(file_name_) + u": " + std::u16string(file.LastSaveMessage()));
+    ShowMessage(u"Can't Save!", ShownPath(file_name_) + u": " + file.LastSaveMessage());
     return SetCode(rc::kFail);
   }
   changed_ = false;

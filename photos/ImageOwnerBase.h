@@ -148,6 +148,11 @@ class cImageOwnerBase : public cControlShapeBase {
 
   // Asks per changed photo (Yes, No, Cancel, No to all, Yes to all); answers the number saved.
   virtual i32 SaveChangedAsking();
+  // Before the program closes: asks per changed photo as SaveChangedAsking does, and when a save
+  // fails asks again: Yes tries once more, No closes without that photo's changes (the user chose
+  // to drop them), Cancel keeps the program open. Answers 0 when the close may go on, dlg::kCancel
+  // when the user cancelled it (the questions' Cancel, or a box closed without an answer).
+  virtual i32 SaveChangedBeforeClose();
   virtual i32 SaveChanged();
   virtual i32 RemoveSelected();
   virtual i32 RemoveUnselected();

@@ -144,6 +144,33 @@ i32 cImageOwnerBase::SaveChangedAsking() {
   return saved;
 }
 
+i32 cImageOwnerBase::SaveChangedBeforeClose() {
+  CallBeforeSave();
+  i32 answer = dlg::kNone;
+  for (int i = 0; i < Count(); ++i) {
+    cImage* photo = PhotoAt(i);
+    if (!photo->IsValid() || !photo->NeedsSaving()) continue;
+    if (answer == dlg::kNoToAll) break;
+    if (answer != dlg::kYesToAll)
+      answer = AskYesNoCancel(ShownPath(photo->FileName()) + u" changed.  Do you want to save?");
+    if (answer == dlg::kNo || answer == dlg::kNoToAll) continue;
+    if (answer != dlg::kYes && answer != dlg::kYesToAll) return dlg::kCancel;
+    // The save has told the user why it failed; what to do about it is theirs to say.
+    while (SavePhoto(photo) < 0) {
+      const i32 again = AskYesNoCancel(ShownPath(photo->FileName()) +
+                                       u" could not be saved.\n\nYes: try again.\nNo: close without the changes to "
+                                       u"this photo.\nCancel: keep Glimmerbox open.");
+      if (again == dlg::kYes) continue;
+      if (again == dlg::kNo) {
+        DebugLog().WriteLine(u"Closing without the changes to a photo that could not be saved");
+        break;
+      }
+      return dlg::kCancel;
+    }
+  }
+  return 0;
+}
+
 i32 cImageOwnerBase::SaveChanged() {
   CallBeforeSave();
   i32 result = 0;

@@ -378,7 +378,7 @@ TEST_F(TagsWorkflowTest, TheGridFollowsTheCollectionAndTheTagsMenuWorks) {
   form->ShutDown();
   ASSERT_EQ(cScriptedResponder::Instance().Asked().size(), 1u);
   EXPECT_EQ(cScriptedResponder::Instance().Asked()[0].text,
-            QString::fromStdU16String(photo->FileName()) + " changed.  Do you want to save?");
+            QString::fromStdU16String(ShownPath(photo->FileName())) + " changed.  Do you want to save?");
   EXPECT_FALSE(Photo("landscape_1.jpg")->IsChanged());
 }
 
@@ -584,6 +584,48 @@ TEST_F(TagsWorkflowTest, AnEditLeftOpenReachesThePhotoWhenTheWindowCloses) {
   EXPECT_LE(cScriptedResponder::Instance().Asked().size(), 1u);
   const std::string comment = UserComment(path);
   EXPECT_NE(comment.find("Paris"), std::string::npos) << comment;
+}
+
+}  // namespace
+
+namespace {
+
+// A save that fails at Exit keeps the window open with the edit when the user says Cancel, and the
+// window closes only once the user gives the changes up knowingly.
+TEST_F(TagsWorkflowTest, AFailedSaveAtCloseKeepsTheWindowOpenWithTheEdit) {
+  NewWindow();
+  cScriptedResponder::Instance().PushText(CopyPhotos({"Canon_40D.jpg", "DSCN0010.jpg"}));
+  Trigger("Open");
+  cImageWindowGrid* collection = form->Collection();
+  ASSERT_EQ(collection->Count(), 2);
+  // The photo that is not shown, so that leaving the shown one saves nothing first.
+  cImage* photo = collection->ActivePhoto() == Photo("DSCN0010.jpg") ? Photo("Canon_40D.jpg") : Photo("DSCN0010.jpg");
+  const std::string path = ToNativePath(photo->FileName());
+  const std::string before = testsupport::ReadFile(path);
+  // A narrative too large for the EXIF data: every save of it fails.
+  photo->Document()
+      .FindOrCreate(u"Glimmerbox", cMarkupTag::kAddAppend)
+      ->FindOrCreate(u"narrative", cMarkupTag::kAddAppend)
+      ->SetText(std::u16string(70000, u'x'));
+  photo->SetChanged(true);
+
+  cScriptedResponder::Instance().ClearAsked();
+  for (int answer : {dlg::kYes, dlg::kOk, dlg::kCancel}) cScriptedResponder::Instance().PushAnswer(answer);
+  EXPECT_FALSE(form->close()) << "the close is refused";
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_FALSE(form->ShutdownDone());
+  EXPECT_TRUE(photo->NeedsSaving()) << "the edit is still there";
+  const auto& asked = cScriptedResponder::Instance().Asked();
+  ASSERT_EQ(asked.size(), 3u);
+  EXPECT_EQ(asked[1].title, QStringLiteral("Can't Save!"));
+  EXPECT_TRUE(asked[1].text.contains(QString::fromStdString(path))) << asked[1].text.toStdString();
+  EXPECT_TRUE(asked[2].text.contains(QStringLiteral("could not be saved")));
+
+  // Now the user gives the changes up: the window closes, the file is as it was.
+  for (int answer : {dlg::kYes, dlg::kOk, dlg::kNo}) cScriptedResponder::Instance().PushAnswer(answer);
+  EXPECT_TRUE(form->close());
+  EXPECT_TRUE(form->ShutdownDone());
+  EXPECT_EQ(testsupport::ReadFile(path), before);
 }
 
 }  // namespace

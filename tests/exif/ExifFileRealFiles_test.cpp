@@ -11,6 +11,7 @@
 #include "exif/ExifApp1.h"
 #include "exif/ExifFile.h"
 #include "exif/ExifSegmentApp1.h"
+#include "foundation/CharString.h"
 #include "foundation/NativePath.h"
 #include "support/TestSupport.h"
 
@@ -129,7 +130,7 @@ TEST(ExifFileRealFiles, SavedCopiesReadTheSameInExiftoolAndExiv2) {
       fs::remove(originals + path.substr(saved.size()));
       continue;
     }
-    ASSERT_EQ(result, 0) << std::string(doc.LastSaveMessage(), doc.LastSaveMessage() + 20);
+    ASSERT_EQ(result, 0) << cCharString(doc.LastSaveMessage()).ToUtf8();
     ++count;
     const std::string original_path = originals + path.substr(saved.size());
     const size_t scan_before = ScanStart(original_path);

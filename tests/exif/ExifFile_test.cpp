@@ -7,6 +7,7 @@
 #include <sys/time.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -22,6 +23,7 @@
 #include "exif/ExifSegmentApp1.h"
 #include "exif/JpegBuilder.h"
 #include "exif/LogWatch.h"
+#include "foundation/CharString.h"
 #include "foundation/NativePath.h"
 #include "maps/Coordinate.h"
 #include "markup/MarkupTag.h"
@@ -73,7 +75,7 @@ TEST(ExifFile, FileWithoutExifGetsTheSkeletonApp1AfterItsJfifSegment) {
   EXPECT_EQ(comment->RawBytes().size(), 0u);
   EXPECT_EQ(FindOrNull(doc, exifkind::Entry(0x9003)), nullptr) << "the date comes with EnsureStructure";
   // Saved, the segment follows the JFIF segment and the rest is as it was.
-  ASSERT_EQ(doc.SaveInPlace(), 0) << std::string(doc.LastSaveMessage(), doc.LastSaveMessage() + 10);
+  ASSERT_EQ(doc.SaveInPlace(), 0) << cCharString(doc.LastSaveMessage()).ToUtf8();
   const std::string saved = testsupport::ReadFile(path);
   const size_t jfif_end = 2 + 2 + 16;
   ASSERT_EQ(NoExifJpeg().substr(2, 2), Bytes({0xFF, 0xE0}));
@@ -531,8 +533,9 @@ TEST(ExifFile, SaveFailuresLeaveTheOriginalByteIdentical) {
   cLogWatch log;
   EXPECT_LT(doc.SaveInPlace(), 0);
   EXPECT_EQ(doc.LastSaveFailure(), eSaveFailure::kTooBig);
-  EXPECT_EQ(std::u16string(doc.LastSaveMessage()), u"EXIF data would exceed 64 KB; file left unchanged");
-  EXPECT_TRUE(log.Saw("EXIF data would exceed 64 KB; file left unchanged"));
+  EXPECT_EQ(doc.LastSaveMessage(),
+            u"the photo's tags and text are too large for its EXIF data (64 KB at most); file left unchanged");
+  EXPECT_TRUE(log.Saw("SafeSave: the photo's tags and text are too large"));
   EXPECT_EQ(testsupport::ReadFile(path), original);
   // A good save replaces the file and keeps its permissions.
   ASSERT_EQ(comment->SetText("short"), 0);
@@ -589,6 +592,36 @@ TEST(ExifFile, VoidGpsDirectoryIsNoPosition) {
   ASSERT_EQ(doc.Load(Internal(std::string(GLIMMERBOX_SOURCE_DIR) + "/tests/data/jpeg/FurnaceCreekInn.jpg"), 0), 0);
   EXPECT_EQ(GpsToCoordinate(doc, where), 0);
   EXPECT_NEAR(where.LatitudeDegrees(), 36.448333, 1e-5);
+}
+
+}  // namespace
+
+namespace {
+
+// What the user reads about a failed save names the reason in plain words; the system's own text
+// is added where the failure was the system's.
+TEST(ExifFile, SaveFailureMessagesSayWhyInPlainWords) {
+  struct Case {
+    eSaveFailure failure;
+    int error;
+    const char16_t* message;
+  };
+  const Case cases[] = {
+      {eSaveFailure::kTempCreate, EACCES,
+       u"permission denied: the photo or its folder cannot be written; file left unchanged"},
+      {eSaveFailure::kReplace, EROFS,
+       u"permission denied: the photo or its folder cannot be written; file left unchanged"},
+      {eSaveFailure::kTempWrite, ENOSPC, u"the disk is full; file left unchanged"},
+      {eSaveFailure::kChangesOutside, 0,
+       u"the file was changed by another program while it was being saved; file left unchanged"},
+      {eSaveFailure::kTooBig, ENOSPC,
+       u"the photo's tags and text are too large for its EXIF data (64 KB at most); file left unchanged"},
+      {eSaveFailure::kReadBack, EIO,
+       u"the temporary file did not read back as written; file left unchanged (Input/output error)"},
+      {eSaveFailure::kLayout, EACCES, u"EXIF data could not be rebuilt; file left unchanged"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(SaveFailureMessage(c.failure, c.error), c.message) << static_cast<int>(c.failure);
 }
 
 }  // namespace

@@ -410,3 +410,53 @@ TEST_F(ImagePhotoTest, DocumentJustBelowTheShareLimitIsWrittenAndOneByteMoreIsRe
       cScriptedResponder::Instance().Asked().front().text.contains(QStringLiteral("Size is 99% of available space")))
       << cScriptedResponder::Instance().Asked().front().text.toStdString();
 }
+
+namespace {
+
+// A save that fails when the program closes never loses the edit unasked: the user tries again,
+// keeps the program open, or drops that photo's changes knowingly.
+TEST_F(ImagePhotoTest, AFailedSaveBeforeClosingAsksToRetryKeepOpenOrDrop) {
+  struct Case {
+    const char* name;
+    std::vector<int> answers;  // save?, then the answers after each failure
+    i32 result;
+    bool still_changed;
+  };
+  const Case cases[] = {
+      {"cancel keeps the program open", {dlg::kYes, dlg::kCancel}, dlg::kCancel, true},
+      {"a box closed without an answer keeps it open too", {dlg::kYes, dlg::kNone}, dlg::kCancel, true},
+      {"retry fails again, then the changes are dropped", {dlg::kYes, dlg::kYes, dlg::kNo}, 0, true},
+      {"no save at all", {dlg::kNo}, 0, true},
+      {"cancel at the first question", {dlg::kCancel}, dlg::kCancel, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cWindowRig rig;
+    std::string dir;
+    rig.window->AddPhotos(CopyPhotos("close", {"landscape_2.jpg"}, &dir));
+    ASSERT_EQ(rig.window->Count(), 1);
+    const std::string before = testsupport::ReadFile(dir + "/landscape_2.jpg");
+    cImage* photo = rig.window->PhotoAt(0);
+    // A document too large for the EXIF data: its save fails every time.
+    cMarkupTag* program = photo->Document().FindOrCreate(u"Glimmerbox", cMarkupTag::kAddAppend);
+    program->FindOrCreate(u"narrative", cMarkupTag::kAddAppend)->SetText(std::u16string(70000, u'x'));
+    photo->SetChanged(true);
+    cScriptedResponder::Instance().ClearAsked();
+    // The "Can't Save!" message of each failed save takes an OK.
+    for (size_t i = 0; i < c.answers.size(); ++i) {
+      cScriptedResponder::Instance().PushAnswer(c.answers[i]);
+      if (c.answers[0] == dlg::kYes && i + 1 < c.answers.size()) cScriptedResponder::Instance().PushAnswer(dlg::kOk);
+    }
+    EXPECT_EQ(rig.window->SaveChangedBeforeClose(), c.result);
+    EXPECT_EQ(photo->NeedsSaving(), c.still_changed);
+    EXPECT_EQ(testsupport::ReadFile(dir + "/landscape_2.jpg"), before);
+    const auto& asked = cScriptedResponder::Instance().Asked();
+    ASSERT_FALSE(asked.empty());
+    if (c.answers[0] == dlg::kYes) {
+      EXPECT_TRUE(asked.back().text.contains(QStringLiteral("could not be saved"))) << asked.back().text.toStdString();
+      EXPECT_TRUE(asked.back().text.contains(QStringLiteral("/landscape_2.jpg"))) << "named in the system's form";
+    }
+  }
+}
+
+}  // namespace
