@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextEdit>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <cmath>
@@ -76,7 +77,8 @@ TTopForm* TopForm() { return gTopForm; }
 TTopForm::TTopForm(QWidget* parent) : QMainWindow(parent) {
   gTopForm = this;
   setObjectName(QStringLiteral("TopForm"));
-  setWindowTitle(QStringLiteral("Glimmerbox"));
+  // "[*]" shows as "*" while the window is marked modified (photos with unsaved changes).
+  setWindowTitle(QStringLiteral("Glimmerbox[*]"));
   BuildLayout();
   BuildMenus();
 
@@ -284,6 +286,28 @@ void TTopForm::BuildLayout() {
   statusBar()->addWidget(count, 1);
   statusBar()->addPermanentWidget(progress);
   resize(1041, 800);
+
+  // Photos change from many places (grid, map, paste, picture); a light poll keeps the marks true
+  // without every one of them having to tell the window.
+  auto* unsaved = new QTimer(this);
+  unsaved->setObjectName(QStringLiteral("UnsavedMarksTimer"));
+  connect(unsaved, &QTimer::timeout, this, &TTopForm::RefreshUnsaved);
+  unsaved->start(400);
+}
+
+void TTopForm::RefreshUnsaved() {
+  // A scan lets window events through between photos; its collections are not ours to walk then.
+  if (shutdown_done_ || loader_busy_) return;
+  i32 unsaved = collection_ ? collection_->ShowUnsavedMarks() : 0;
+  if (loader_) unsaved += loader_->Preview().ShowUnsavedMarks();
+  setWindowModified(unsaved > 0);
+}
+
+void TTopForm::TellSaved(i32 saved, i32 failed) {
+  QString text = saved == 1 ? QStringLiteral("Saved 1 photo") : QStringLiteral("Saved %1 photos").arg(saved);
+  if (failed > 0) text += QStringLiteral("; %1 could not be saved").arg(failed);
+  statusBar()->showMessage(text, 6000);
+  RefreshUnsaved();
 }
 
 QWidget* TTopForm::BuildDirectoriesTab() {

@@ -62,6 +62,9 @@ class TTopForm : public QMainWindow {
   // The collection the Select menu acts on: the directory preview while the Directories tab is
   // shown, else the main collection.
   cImageOwnerBase* SelectionTarget() const;
+  // Brings the unsaved marks in step: each tile's orange edge, and "*" in the window title while
+  // any photo has changes not yet saved. Runs on a short timer and after every save command.
+  void RefreshUnsaved();
 
  public slots:
   void ExitClick();
@@ -94,6 +97,8 @@ class TTopForm : public QMainWindow {
   // (TopFormPhotos.cpp); DeletePhotoViews takes them down.
   void BuildPhotoViews();
   void WirePhotoCommands();
+  // "Saved N photos" (and how many could not be) in the status bar for a few seconds.
+  void TellSaved(i32 saved, i32 failed);
   void DeletePhotoViews();
   // The Directories tab: the branch tree, the preview and the loader, the Directories menu, the
   // tree's popup, "Load Directory" and the Select menu's target (TopFormDirectories.cpp).

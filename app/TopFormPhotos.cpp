@@ -131,13 +131,22 @@ void TTopForm::WirePhotoCommands() {
   if (auto* save = findChild<QAction*>(QStringLiteral("FileSavePicture"))) {
     save->setEnabled(true);
     connect(save, &QAction::triggered, this, [this] {
-      if (views_) (void)views_->PictureSave();
+      if (!views_) return;
+      const i32 before = collection_->UnsavedCount();
+      (void)views_->PictureSave();
+      const i32 after = collection_->UnsavedCount();
+      TellSaved(before > after ? before - after : 0, 0);
     });
   }
   // "Save All Pictures": every changed photo, without questions.
   if (auto* saveAll = findChild<QAction*>(QStringLiteral("SaveAll"))) {
     saveAll->setEnabled(true);
-    connect(saveAll, &QAction::triggered, this, [this] { (void)collection_->SaveChanged(); });
+    connect(saveAll, &QAction::triggered, this, [this] {
+      const i32 before = collection_->UnsavedCount();
+      (void)collection_->SaveChanged();
+      const i32 after = collection_->UnsavedCount();
+      TellSaved(before - after, after);
+    });
   }
   // "Copy Filename": the active photo's path, as the system writes it, onto the clipboard.
   if (auto* copy = findChild<QAction*>(QStringLiteral("CopyFilename"))) {

@@ -154,6 +154,10 @@ class cImageOwnerBase : public cControlShapeBase {
   // when the user cancelled it (the questions' Cancel, or a box closed without an answer).
   virtual i32 SaveChangedBeforeClose();
   virtual i32 SaveChanged();
+  // The photos with changes not yet saved.
+  i32 UnsavedCount() const;
+  // Brings every tile's unsaved mark in step with its photo; answers UnsavedCount().
+  i32 ShowUnsavedMarks();
   virtual i32 RemoveSelected();
   virtual i32 RemoveUnselected();
   virtual i32 RemoveMissing();

@@ -17,7 +17,7 @@ class cImageOwnerEditModule : public cModules {
 cImageOwnerEditModule gImageOwnerEditModule;
 
 // Paths in what the user reads are written the system's way.
-std::u16string Shown(const std::u16string& internal) { return cCharString::FromUtf8(ToNativePath(internal)); }
+std::u16string Shown(const std::u16string& internal) { return ShownPath(internal); }
 
 }  // namespace
 
@@ -136,7 +136,8 @@ i32 cImageOwnerBase::SaveChangedAsking() {
     cImage* photo = PhotoAt(i);
     if (!photo->IsValid() || !photo->NeedsSaving()) continue;
     if (answer == dlg::kNoToAll || answer == dlg::kCancel) break;
-    if (answer != dlg::kYesToAll) answer = AskYesNoCancel(photo->FileName() + u" changed.  Do you want to save?");
+    if (answer != dlg::kYesToAll)
+      answer = AskYesNoCancel(ShownPath(photo->FileName()) + u" changed.  Do you want to save?");
     if (answer == dlg::kYes || answer == dlg::kYesToAll) {
       if (SavePhoto(photo) >= 0) ++saved;
     }
@@ -169,6 +170,24 @@ i32 cImageOwnerBase::SaveChangedBeforeClose() {
     }
   }
   return 0;
+}
+
+i32 cImageOwnerBase::UnsavedCount() const {
+  i32 n = 0;
+  for (int i = 0; i < Count(); ++i)
+    if (PhotoAt(i)->IsValid() && PhotoAt(i)->NeedsSaving()) ++n;
+  return n;
+}
+
+i32 cImageOwnerBase::ShowUnsavedMarks() {
+  i32 n = 0;
+  for (int i = 0; i < Count(); ++i) {
+    cImage* photo = PhotoAt(i);
+    const bool unsaved = photo->IsValid() && photo->NeedsSaving();
+    if (unsaved) ++n;
+    if (auto* tile = dynamic_cast<cImageRectangle*>(photo)) (void)tile->ShowUnsaved(unsaved);
+  }
+  return n;
 }
 
 i32 cImageOwnerBase::SaveChanged() {

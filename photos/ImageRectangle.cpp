@@ -100,6 +100,14 @@ i32 cImageRectangle::ShowState(bool selected, bool active) {
   return 0;
 }
 
+i32 cImageRectangle::ShowUnsaved(bool unsaved) {
+  if (unsaved == shows_unsaved_) return 0;
+  shows_unsaved_ = unsaved;
+  if (frame_ == nullptr) return 0;
+  frame_->SetStrokeColor(unsaved ? kColorUnsavedEdge : 0xFF000000u);
+  return frame_->SetStrokeThickness(unsaved ? kUnsavedEdge : 1);
+}
+
 cDynamicImageRectangle::cDynamicImageRectangle(cVisibleBase* window) : cImageRectangle(window, nullptr, nullptr) {
   cPhotoPlatformBase& platform = PhotoPlatform();
   cControlShapeBase* frame = platform.NewFrame(this, window);

@@ -45,6 +45,11 @@ class cImageRectangle : public cImage {
   virtual i32 SetFrameSize(i32 width, i32 height, i32 marginX, i32 marginY);
   virtual i32 ShowState(bool selected, bool active);
   u32 FrameColorNow() const;
+  // Unsaved changes show as a thick orange edge round the frame (whatever its state colour).
+  static constexpr u32 kColorUnsavedEdge = 0xFFFF8C00u;
+  static constexpr i32 kUnsavedEdge = 4;
+  i32 ShowUnsaved(bool unsaved);
+  bool ShowsUnsaved() const { return shows_unsaved_; }
 
   void SetClickHook(tTileHookFn fn, void* context) { click_hook_ = {fn, context}; }
   void ClearClickHook() { click_hook_.Clear(); }
@@ -64,6 +69,7 @@ class cImageRectangle : public cImage {
   cControlShapeBase* frame_ = nullptr;
   cControlCheckboxBase* checkbox_ = nullptr;
   sCallback<tTileHookFn> click_hook_;
+  bool shows_unsaved_ = false;
   sRect picture_rect_;
 };
 

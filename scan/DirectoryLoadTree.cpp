@@ -4,6 +4,7 @@
 #include "foundation/DebugLog.h"
 #include "foundation/ErrorMsg.h"
 #include "foundation/Modules.h"
+#include "foundation/NativePath.h"
 #include "foundation/NumberText.h"
 #include "photos/DirectoryLoadBase.h"
 #include "scan/DirectoryTreeBranch.h"
@@ -17,12 +18,7 @@ class cDirectoryLoadTreeModule : public cModules {
 cDirectoryLoadTreeModule gDirectoryLoadTreeModule;
 
 // Texts for the user show paths in the system's form.
-std::u16string Shown(std::u16string_view internal) {
-  std::u16string text(internal);
-  for (char16_t& c : text)
-    if (c == u'\\') c = u'/';
-  return text;
-}
+std::u16string Shown(std::u16string_view internal) { return ShownPath(internal); }
 
 }  // namespace
 

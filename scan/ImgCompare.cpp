@@ -1,5 +1,7 @@
 #include "scan/ImgCompare.h"
 
+#include "foundation/NativePath.h"
+
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
 
@@ -25,15 +27,6 @@ PCRE2_SPTR16 Units(std::u16string_view text) { return reinterpret_cast<PCRE2_SPT
 // Milliseconds since 1970 in local time, for comparisons that count the milliseconds of the
 // range's end (23:59:59.999).
 i64 LocalMilliseconds(const cDateTime& time) { return time.Seconds() * 1000 + time.Milliseconds(); }
-
-// Paths are searched in the form the user sees them (the system's separators), so that a text
-// typed from a shown path ("Trips/2019") is found.
-std::u16string ShownPath(std::u16string_view internal) {
-  std::u16string out(internal);
-  for (char16_t& c : out)
-    if (c == u'\\') c = u'/';
-  return out;
-}
 
 std::u16string Upper(std::u16string_view text) {
   std::u16string out(text);

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSlider>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -33,6 +34,7 @@
 #include "grid/PhotoTags.h"
 #include "grid/TmsGridJpg.h"
 #include "photos/ImageArray.h"
+#include "photos/ImageRectangle.h"
 #include "support/QtApp.h"
 #include "support/QtDialogPhotos.h"
 #include "support/TestSupport.h"
@@ -626,6 +628,42 @@ TEST_F(TagsWorkflowTest, AFailedSaveAtCloseKeepsTheWindowOpenWithTheEdit) {
   EXPECT_TRUE(form->close());
   EXPECT_TRUE(form->ShutdownDone());
   EXPECT_EQ(testsupport::ReadFile(path), before);
+}
+
+}  // namespace
+
+namespace {
+
+// Unsaved changes show: an orange edge round the tile and "*" in the window title; Save All says
+// what it did and the marks go.
+TEST_F(TagsWorkflowTest, UnsavedPhotosAreMarkedAndSaveAllSaysWhatItDid) {
+  NewWindow();
+  cScriptedResponder::Instance().PushText(CopyPhotos({"Canon_40D.jpg", "DSCN0010.jpg"}));
+  Trigger("Open");
+  cImageWindowGrid* collection = form->Collection();
+  ASSERT_EQ(collection->Count(), 2);
+  form->RefreshUnsaved();
+  EXPECT_FALSE(form->isWindowModified());
+  cImage* photo = Photo("Canon_40D.jpg");
+  photo->Document()
+      .FindOrCreate(u"Glimmerbox", cMarkupTag::kAddAppend)
+      ->FindOrCreate(u"grid", cMarkupTag::kAddAppend)
+      ->FindOrCreate(u"Place", cMarkupTag::kAddAppend)
+      ->SetText(u"Rome");
+  photo->SetChanged(true);
+  form->RefreshUnsaved();
+  EXPECT_TRUE(form->isWindowModified());
+  EXPECT_TRUE(form->windowTitle().contains(QStringLiteral("[*]")));
+  auto* tile = dynamic_cast<cImageRectangle*>(photo);
+  ASSERT_NE(tile, nullptr);
+  EXPECT_TRUE(tile->ShowsUnsaved());
+  EXPECT_FALSE(dynamic_cast<cImageRectangle*>(Photo("DSCN0010.jpg"))->ShowsUnsaved());
+
+  Trigger("SaveAll");
+  EXPECT_EQ(form->statusBar()->currentMessage(), QStringLiteral("Saved 1 photo"));
+  EXPECT_FALSE(form->isWindowModified());
+  EXPECT_FALSE(tile->ShowsUnsaved());
+  EXPECT_NE(UserComment(ToNativePath(photo->FileName())).find("Rome"), std::string::npos);
 }
 
 }  // namespace

@@ -83,19 +83,20 @@ TEST(ExifCommand, SetGpsDateAndWindowsTextArriveInExiftool) {
 
 TEST(ExifCommand, BadArgumentsAreUsageErrors) {
   const std::string a = CopyOf("exiftool/Canon.jpg", "usage");
-  for (const char* args : {"--set-gps 95,10", "--set-gps 47.5", "--set-gps 47.5,x", "--set-gps", "--set-date 2021:02:30",
-                           "--set-date '2021:02:30 10:00:00'", "--set-date", "--set-windows-text Title x",
-                           "--set-windows-text 'Windows Title'", "--set-comment 'plain text'",
-                           "--set-comment '<Glimmerbox><grid>'", "--set-comment", "--get", "--get NoSuchTag",
-                           "--frobnicate"}) {
+  for (const char* args :
+       {"--set-gps 95,10", "--set-gps 47.5", "--set-gps 47.5,x", "--set-gps", "--set-date 2021:02:30",
+        "--set-date '2021:02:30 10:00:00'", "--set-date", "--set-windows-text Title x",
+        "--set-windows-text 'Windows Title'", "--set-comment 'plain text'", "--set-comment '<Glimmerbox><grid>'",
+        "--set-comment", "--get", "--get NoSuchTag", "--frobnicate"}) {
     std::string out;
     EXPECT_EQ(RunCommand(Cli(std::string(args) + " " + Quote(a) + " 2>&1"), &out), 2) << args;
     EXPECT_NE(out.find("usage"), std::string::npos) << args;
   }
   EXPECT_EQ(testsupport::ReadFile(a), testsupport::ReadFile(testsupport::TestDataDir() + "/jpeg/exiftool/Canon.jpg"));
   // A command without files is a usage error too.
-  for (const char* args : {"", "--markup", "--comment", "--get Make", "--set-gps 1,2", "--set-date '2021:02:03 10:00:00'",
-                           "--set-windows-text 'Windows Title' x", "--set-comment '<a/>'"}) {
+  for (const char* args :
+       {"", "--markup", "--comment", "--get Make", "--set-gps 1,2", "--set-date '2021:02:03 10:00:00'",
+        "--set-windows-text 'Windows Title' x", "--set-comment '<a/>'"}) {
     std::string out;
     EXPECT_EQ(RunCommand(Cli(std::string(args) + " 2>&1"), &out), 2) << args;
     EXPECT_NE(out.find("no file given"), std::string::npos) << args << ": " << out;
@@ -108,7 +109,10 @@ TEST(ExifCommand, TooMuchExifDataLeavesTheFileUnchanged) {
   const std::string text(33000, 'x');  // 66002 bytes of UTF-16
   std::string out;
   EXPECT_EQ(RunCommand(Cli("--set-windows-text 'Windows Comment' " + text + " " + Quote(a) + " 2>&1"), &out), 1);
-  EXPECT_NE(out.find(a + ": EXIF data would exceed 64 KB; file left unchanged"), std::string::npos) << out;
+  EXPECT_NE(
+      out.find(a + ": the photo's tags and text are too large for its EXIF data (64 KB at most); file left unchanged"),
+      std::string::npos)
+      << out;
   EXPECT_EQ(testsupport::ReadFile(a), before);
   EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(a).parent_path()), fs::directory_iterator()), 1);
   // A photo document that would not fit is not stored either, and says why.
@@ -130,7 +134,8 @@ TEST(ExifCommand, CommentAndMarkup) {
     ASSERT_TRUE(FromNativePath(a, path));
     ASSERT_EQ(doc.Load(path, 0), 0);
     float share = 0;
-    ASSERT_EQ(SetUserCommentText(*doc.FindApp1(), "<Glimmerbox><grid><Place>Bern</Place></grid></Glimmerbox>", share), 0);
+    ASSERT_EQ(SetUserCommentText(*doc.FindApp1(), "<Glimmerbox><grid><Place>Bern</Place></grid></Glimmerbox>", share),
+              0);
     ASSERT_EQ(doc.SaveInPlace(), 0);
   }
   ASSERT_EQ(RunCommand(Cli("--comment " + Quote(a)), &out), 0);
@@ -386,7 +391,8 @@ TEST(ExifCommand, EachCommandNamesTheFailedFileAndTheReason) {
     EXPECT_EQ(messages, "glimmerbox-cli exif: " + c.bad + ": " + c.reason + "\n");
     // The good file was done: changed, or its lines are printed.
     if (c.args.rfind("--set-", 0) == 0) {
-      EXPECT_NE(testsupport::ReadFile(good), testsupport::ReadFile(testsupport::TestDataDir() + "/jpeg/exiftool/Canon.jpg"));
+      EXPECT_NE(testsupport::ReadFile(good),
+                testsupport::ReadFile(testsupport::TestDataDir() + "/jpeg/exiftool/Canon.jpg"));
     } else if (c.args == "--markup") {
       EXPECT_NE(out.find("<Make id=\"0x0058010F\""), std::string::npos) << out.substr(0, 200);
     } else if (c.args != "--comment") {  // the camera's comment holds no photo document: nothing to print

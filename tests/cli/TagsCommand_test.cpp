@@ -1,4 +1,6 @@
 // glimmerbox-cli tags on copies of real photos; exiftool reads what it wrote.
+#include "cli/TagsCommand.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "cli/TagsCommand.h"
 #include "foundation/NativePath.h"
 #include "foundation/TextConvert.h"
 #include "grid/PhotoTags.h"
@@ -181,11 +182,12 @@ TEST(TagsCommand, ADocumentTooBigIsRefusedAndTheFileStaysByteIdentical) {
   EXPECT_TRUE(testsupport::ReadFile(photos[0]) == before) << "the refused file was changed";
   EXPECT_TRUE(testsupport::ReadFile(photos[1]) == other) << "the refused file was changed";
   // One line per file, each naming it and the room the document would need.
-  const std::string head0 = "glimmerbox-cli tags: " + photos[0] + ": Can't Save! Size is ";
-  const std::string head1 = "glimmerbox-cli tags: " + photos[1] + ": Can't Save! Size is ";
+  const std::string head0 = "glimmerbox-cli tags: " + photos[0] + ": Can't Save! ";
+  const std::string head1 = "glimmerbox-cli tags: " + photos[1] + ": Can't Save! ";
   EXPECT_EQ(r.err.rfind(head0, 0), 0u) << r.err;
   EXPECT_NE(r.err.find("\n" + head1), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("% of available space\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("(Size is "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("% of available space); file left unchanged\n"), std::string::npos) << r.err;
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
   EXPECT_EQ(TagsSeenByThePhoto(photos[0]), "Place=Rome;");
 }

@@ -62,7 +62,8 @@ TEST(DeviceFileStorageQtProgram, FiltersTakeQtsForm) {
       {u"", {}},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(cDeviceFileStorageQt::QtFilters(c.filter), c.expected) << QString::fromStdU16String(c.filter).toStdString();
+    EXPECT_EQ(cDeviceFileStorageQt::QtFilters(c.filter), c.expected)
+        << QString::fromStdU16String(c.filter).toStdString();
 }
 
 TEST(DeviceFileStorageQtProgram, PicturesFolderIsQtsPicturesLocation) {
@@ -162,18 +163,31 @@ void OnNextFileDialog(std::function<void(QFileDialog&)> act) {
   auto* timer = new QTimer();
   auto tries = std::make_shared<int>(0);
   QObject::connect(timer, &QTimer::timeout, [timer, tries, act]() {
-    if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+    // Without a window manager the dialog is not always the active modal widget when it shows:
+    // a shown file dialog among the top-level widgets counts too.
+    QFileDialog* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<QFileDialog*>(w); !dialog && d && d->isVisible()) dialog = d;
+    if (dialog != nullptr) {
       timer->stop();
       timer->deleteLater();
       act(*dialog);
       return;
     }
     if (++*tries > 1000) {
-      timer->stop();
-      timer->deleteLater();
-      ADD_FAILURE() << "no file dialog appeared";
-      for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) d->reject();
+      if (*tries == 1001) ADD_FAILURE() << "no file dialog appeared";
+      // Keep closing whatever dialog is open until none is, so the test cannot hang.
+      bool open = false;
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) {
+          d->reject();
+          open = true;
+        }
+      }
+      if (!open && *tries > 1500) {
+        timer->stop();
+        timer->deleteLater();
+      }
     }
   });
   timer->start(10);

@@ -6,6 +6,7 @@
 #include "exif/ExifApp1.h"
 #include "exif/ExifFile.h"
 #include "exif/ExifSegmentApp1.h"
+#include "foundation/NativePath.h"
 #include "photos/qt/PhotoFixture.h"
 #include "visual/qt/QtBitmap.h"
 
@@ -231,7 +232,7 @@ TEST_F(ImagePhotoTest, SaveIfChangedAskingSavesOnlyOnYes) {
     EXPECT_EQ(photo->SaveIfChangedAsking() == 0, c.saved) << c.answer;
     ASSERT_EQ(cScriptedResponder::Instance().Asked().size(), 1u);
     EXPECT_EQ(cScriptedResponder::Instance().Asked().front().text.toStdU16String(),
-              photo->FileName() + u" changed.  Do you want to save?");
+              ShownPath(photo->FileName()) + u" changed.  Do you want to save?");
     EXPECT_EQ(TagsInFile(dir + "/landscape_3.jpg"), c.saved ? u"Tag Who = Ann\n" : u"") << c.answer;
     if (!c.saved) {
       EXPECT_EQ(testsupport::ReadFile(dir + "/landscape_3.jpg"), before);
