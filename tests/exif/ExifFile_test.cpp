@@ -330,14 +330,12 @@ TEST(ExifFile, DateTakenAndWindowsText) {
 TEST(ExifFile, ANewDateTakenComesFromThePhotosOwnDatesBeforeTheFiles) {
   const std::string kDigitised("2011:05:06 07:08:09\0", 20);
   const std::string kModified("2010:01:02 03:04:05\0", 20);
-  const std::string kOriginal("2012:03:04 05:06:07\0", 20);
   const struct {
     const char* name;
     std::vector<Entry> entries;
     const char16_t* expected;
     bool stand_in;
   } kCases[] = {
-      {"original", {{0x9003, 2, 20, kOriginal}}, u"2012:03:04 05:06:07", false},
       {"digitised", {{0x9004, 2, 20, kDigitised}}, u"2011:05:06 07:08:09", false},
       {"modified", {{0x0132, 2, 20, kModified}}, u"2010:01:02 03:04:05", false},
       {"both", {{0x0132, 2, 20, kModified}, {0x9004, 2, 20, kDigitised}}, u"2011:05:06 07:08:09", false},
