@@ -65,27 +65,31 @@ cExifBase* FindOrAddDirectory(cExifBase& owner) {
 // date when it records one, else now, or for a file that exists the earlier of its creation and
 // last-write times. A file's times say when it was copied, not when the photo was taken: a 2005
 // photo copied today must not be given today as its date taken (saving writes the entry).
-void InitialDate(const cExifBase& segment, cExifIfdDate& date) {
+// Answers whether the date is one the photo recorded; any other is marked as a stand-in.
+bool InitialDate(const cExifBase& segment, cExifIfdDate& date) {
   for (u16 tag : {0x9004, 0x0132}) {
     const auto* recorded = dynamic_cast<const cExifIfdDate*>(FindBelow(segment, exifkind::Entry(tag)));
     cDateTime when;
     if (recorded != nullptr && recorded->ToDateTime(when) >= 0 && when.IsValid()) {
       date.SetDateTime(when);
-      return;
+      return true;
     }
   }
+  date.MarkStandIn();
   const cExifBase* document = segment.Ancestor(exifkind::kDocument);
-  if (!IsReal(document)) return;
+  if (!IsReal(document)) return false;
   const std::u16string name = document->FileName();
   cDeviceFileStorageBase& storage = FileStorage();
-  if (name.empty() || storage.FileExists(name) < 0) return;
+  if (name.empty() || storage.FileExists(name) < 0) return false;
   cDateTime created, written;
   storage.CreationTime(name, created);
   storage.LastWriteTime(name, written);
-  if (!created.IsValid() && !written.IsValid()) return;
+  if (!created.IsValid() && !written.IsValid()) return false;
   const cDateTime& earlier =
       !created.IsValid() ? written : (!written.IsValid() || created.IsBefore(written) ? created : written);
   date.SetDateTime(earlier);
+  date.MarkStandIn();
+  return false;
 }
 
 cExifBase* Ifd0(cExifSegmentApp1& app1) { return FindBelow(app1, exifkind::kDirectory); }
@@ -191,7 +195,7 @@ i32 EnsureDateTaken(cExifSegmentApp1& app1) {
   cExifBase* exif = ExifDirectory(*Ifd0(app1));
   if (FindBelow(*exif, kDateTimeOriginal) != nullptr) return 0;
   auto* date = new cExifIfdDate(0x9003);
-  InitialDate(app1, *date);
+  (void)InitialDate(app1, *date);
   return AddSorted(*exif, date) ? 0 : rc::kFail;
 }
 
@@ -229,6 +233,16 @@ i32 FindDateTaken(cExifSegmentApp1& app1, cExifBase*& out) {
     }
   }
   return rc::kFail;
+}
+
+bool DateTakenIsStandIn(const cExifSegmentApp1& app1) {
+  for (u16 tag : {0x9003, 0x9004, 0x0132}) {
+    if (const cExifBase* e = FindBelow(app1, exifkind::Entry(tag))) {
+      const auto* date = dynamic_cast<const cExifIfdDate*>(e);
+      return date != nullptr && date->IsStandIn();
+    }
+  }
+  return false;
 }
 
 i32 DateTakenText(cExifSegmentApp1& app1, std::u16string& out) {

@@ -48,6 +48,9 @@ i32 SetGpsCoordinate(cExifSegmentApp1& app1, const cCoordinate& coordinate);
 // segment: 0 when it is a date entry, else 0x80000000. SetDateTaken sets DateTimeOriginal.
 i32 FindDateTaken(cExifSegmentApp1& app1, cExifBase*& out);
 i32 DateTakenText(cExifSegmentApp1& app1, std::u16string& out);
+// Whether the date taken that FindDateTaken finds is a stand-in of EnsureDateTaken (the photo
+// recorded no date of its own), not a date the file holds. Looks without adding anything.
+bool DateTakenIsStandIn(const cExifSegmentApp1& app1);
 i32 DateTaken(cExifSegmentApp1& app1, cDateTime& out);
 i32 SetDateTaken(cExifSegmentApp1& app1, const cDateTime& date);
 

@@ -254,3 +254,12 @@ cExifSegmentApp1* NewApp1() {
   EnsureDateTaken(*app1);
   return app1;
 }
+
+bool HasJpegStart(const std::u16string& path) {
+  const std::unique_ptr<cBinaryFile> file(OpenForReading(path));
+  u8 start[3] = {};
+  // Checked first: a short read would be reported as a read error, and a short file is no error.
+  if (!file->IsOpen() || file->Size() < sizeof start) return false;
+  return file->Read(start, sizeof start) == static_cast<i32>(sizeof start) && start[0] == 0xFF && start[1] == 0xD8 &&
+         start[2] == 0xFF;
+}

@@ -60,3 +60,6 @@ class cExifFile : public cExifDocumentBase {
 cExifSegmentApp1* ReadApp1Only(const std::u16string& path);
 // A new APP1 segment without parent, with EnsureStructure (owned by the caller).
 cExifSegmentApp1* NewApp1();
+// Whether the file starts as every JPEG does (0xFF 0xD8, then a marker's 0xFF): a cheap test that
+// tells a picture from a file that only carries the extension. False when it cannot be read.
+bool HasJpegStart(const std::u16string& path);

@@ -68,5 +68,6 @@ i32 cExifIfdDate::SetDateTime(const cDateTime& date) {
   const std::u16string text = ExifDateText(date);
   if (text.empty()) return rc::kFail;
   StoreText(text);
+  stand_in_ = false;
   return 0;
 }

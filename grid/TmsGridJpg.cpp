@@ -361,11 +361,38 @@ i32 cTmsGridJpg::SavedRowHeight(i32 row) const {
 
 // ---- committing cells ---------------------------------------------------------------------------
 
+i32 cTmsGridJpg::RestoreRowCells(i32 row, const sCellRange& range, cImageBaseJpg& photo) {
+  for (i32 c = std::max(range.start_column, 0); c <= range.end_column && c < grid_.ColumnCount(); ++c) {
+    if (grid_.IsReadOnly(c)) continue;
+    const i32 type = grid_.ColumnType(c);
+    std::u16string value;
+    if (IsWindowsType(type)) {
+      if (IsRealApp1(&photo.ExifSegment())) value = EntryText(photo.ExifSegment(), WindowsKind(type));
+    } else {
+      (void)cPhotoTags(photo.Document()).Get(Header(c), value);
+    }
+    grid_.SetCell(c, row, value);
+  }
+  return 0;
+}
+
 i32 cTmsGridJpg::CommitCells(const sCellRange& range) {
   SyncRows();
+  bool refused = false;
   for (i32 r = std::max(range.start_row, 1); r <= range.end_row; ++r) {
     cImageBaseJpg* photo = PhotoOfRow(r);
     if (photo == nullptr) continue;
+    // Tags live inside a JPEG's EXIF data; another kind of file has nowhere to keep them, and a
+    // JPEG copy made behind the user's back would be a second photo they never asked for.
+    if (!cImageBase::HasJpegExtension(photo->FileName())) {
+      (void)RestoreRowCells(r, range, *photo);
+      if (!refused)
+        grid_.ShowMessage(u"Tags not stored", ShownPath(photo->FileName()) +
+                                                  u" is not a JPEG file. Tags are kept inside JPEG files only, so "
+                                                  u"this photo takes none; the cell keeps its old value.");
+      refused = true;
+      continue;
+    }
     bool changed = false;
     for (i32 c = std::max(range.start_column, 0); c <= range.end_column && c < grid_.ColumnCount(); ++c) {
       if (grid_.IsReadOnly(c)) continue;
@@ -557,6 +584,9 @@ i32 cTmsGridJpg::FillRow(i32 row, cImageBaseJpg& photo) {
       }
       case kTypePhotoDate:
         if (IsRealApp1(&segment)) (void)DateTakenText(segment, text);
+        // Without a date taken of its own the photo shows when its file was made; it must not
+        // look like the date the picture was taken.
+        if (!text.empty() && DateTakenIsStandIn(segment)) text += kFileDateMark;
         break;
       case kTypeGps: {
         cCoordinate position;

@@ -32,12 +32,16 @@ class cTmsGridJpg : public cTmsGrid {
   // The virtual-key numbers of the arrow keys that move through the photo rows.
   static constexpr i32 kKeyUp = 38;
   static constexpr i32 kKeyDown = 40;
+  // Follows a "Photo Date" that is the file's date, for a photo that recorded no date taken.
+  static constexpr const char16_t* kFileDateMark = u" (file)";
 
   explicit cTmsGridJpg(cControlGridBase& grid);
   ~cTmsGridJpg() override;
   const char16_t* ClassName() const override { return u"TmsGridJpg"; }
 
   i32 ResetColumns() override;
+  // A row of a photo that is not a JPEG takes no tags: its cells get their old values back and one
+  // message says why.
   i32 CommitCells(const sCellRange& range) override;
   // Sizes columns and rows to their content, keeps the row heights and settles the hidden rows.
   // Sizes measured while the grid is not shown can be off, so the grid sizes itself once more
@@ -179,7 +183,6 @@ class cTmsGridJpg : public cTmsGrid {
     i32 height = kDefaultRowHeight;
   };
 
-
   // A finished edit of the user (typing, pasting) reaches the photo.
   static i32 OnCellEdited(void* context, cControlGridBase* grid, i32 column, i32 row, u32 shift);
   static i32 OnCellClicked(void* context, cControlGridBase* grid, i32 column, i32 row, u32 shift);
@@ -194,6 +197,8 @@ class cTmsGridJpg : public cTmsGrid {
   // Writes the paste line of the debug log.
   static void LogPaste(i32 selFirst, i32 selLast, const sCellRange& range);
   void SyncRows();
+  // The row's editable cells in `range` show the photo's stored values again.
+  i32 RestoreRowCells(i32 row, const sCellRange& range, cImageBaseJpg& photo);
   // Moves photo row `from` to position `to`, the rows between shifting by one (cells, colours,
   // heights, hidden state and row objects alike).
   i32 MoveRow(i32 from, i32 to);

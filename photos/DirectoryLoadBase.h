@@ -182,7 +182,18 @@ class cDirectoryLoadBase : public cClassRoot {
   // A folder could not be listed: shown once through the error reporter's popup and logged.
   virtual void ShowScanError(const cFilenameString& folder, i32 code);
 
-  // "<pictures> pictures, <selected> selected, <hidden> hidden" of the whole tree.
+  // Whether a listed file is a picture (it starts as a JPEG does); the scan leaves others out.
+  virtual bool IsPicture(const cFilenameString& name) const;
+  // A file listed as a photo that cannot be read: logged with its path and counted since the last
+  // load, so that the status line can say so.
+  void LeaveOutUnreadable(const cFilenameString& name);
+  // The same for a file whose name was logged elsewhere.
+  void CountUnreadable() { ++unreadable_; }
+  int UnreadableCount() const { return unreadable_; }
+  void ResetUnreadable() { unreadable_ = 0; }
+
+  // "<pictures> pictures, <selected> selected, <hidden> hidden" of the whole tree, followed by
+  // ". <n> files could not be read: see the log" when the last load left files out.
   std::u16string StatusText() const;
   void SetStatusText() { ShowStatus(StatusText()); }
   // Reading it may clear it.
@@ -230,6 +241,7 @@ class cDirectoryLoadBase : public cClassRoot {
   cDirectoryTreeBranch* previously_clicked_ = nullptr;
   i32 progress_total_ = 0;
   i32 progress_count_ = 0;
+  int unreadable_ = 0;
   bool changed_ = true;
   // Branches tell the loader when they go, so that no stale pointer is kept.
   friend class cDirectoryTreeBranch;

@@ -185,29 +185,16 @@ std::u16string cImageBaseJpg::ShareMessage(float share) {
   return text;
 }
 
-i32 cImageBaseJpg::ConvertToJpeg() {
-  cFilenameString jpg(file_name_);
-  jpg.SetExtension(u"jpg");
-  if (FileStorage().FileExists(jpg) < 0) {
-    // A picture of its own: the photo keeps the (thumbnail) picture it shows.
-    std::unique_ptr<cBitmapBase> full = PhotoPlatform().NewBitmap();
-    GB_RETURN_IF_FAILED(full->LoadFull(file_name_));
-    GB_RETURN_IF_FAILED(full->SaveJpeg(jpg, kJpegQuality));
-  }
-  file_name_ = jpg;
-  return 0;
-}
-
 i32 cImageBaseJpg::Save() {
   if (!NeedsSaving()) return 0;
+  // Only a JPEG can hold the document: another kind of file is never rewritten, nor silently
+  // copied into a JPEG beside it.
+  if (!HasJpegExtension(file_name_)) {
+    ShowMessage(u"Can't Save!", ShownPath(file_name_) + u" is not a JPEG file: its tags cannot be stored in it");
+    return SetCode(rc::kFail);
+  }
   cMarkupTag* program = document_.FindOrCreate(u"Glimmerbox", cMarkupTag::kAddAppend);
   program->FindOrCreate(u"version", cMarkupTag::kAddAppend)->SetText(VersionText());
-  if (!HasJpegExtension(file_name_)) {
-    if (ConvertToJpeg() < 0) {
-      ShowMessage(u"Can't Save!", u"Cannot convert " + ShownPath(file_name_) + u" to JPEG");
-      return SetCode(rc::kFail);
-    }
-  }
   const std::string text = DocumentUtf8();
   cExifFile file;
   if (file.Load(file_name_, 0) < 0) {

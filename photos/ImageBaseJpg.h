@@ -38,7 +38,8 @@ class cImageBaseJpg : public cImageBase {
   i32 Orientation() const override;
   bool OrdersBefore(const cImageBase& other) const override { return OrdersBeforeBySortColumn(other); }
   // Only when valid and changed. 0, or a failure (the document did not fit: "Can't Save!"; the
-  // file could not be rewritten); the file is then unchanged and the photo stays changed.
+  // file could not be rewritten; the file is not a JPEG); the file is then unchanged and the
+  // photo stays changed.
   i32 Save() override;
   // Clears the marks, reads the APP1 segment and the photo document from the file.
   i32 ResetMarks() override;
@@ -71,8 +72,6 @@ class cImageBaseJpg : public cImageBase {
   bool SortKey(std::u16string& out) const;
 
  private:
-  i32 ConvertToJpeg();
-
   cExifSegmentApp1* segment_;
   mutable cMarkupTag document_;
   // The user set the position since the last save or reload: only then is it written.

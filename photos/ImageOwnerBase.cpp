@@ -20,14 +20,10 @@ struct sPopupEntry {
   i32 (cImageOwnerBase::*operation)();
 };
 constexpr sPopupEntry kPopupEntries[] = {
-    {u"Select All", &cImageOwnerBase::SelectAll},
-    {u"Select None", &cImageOwnerBase::SelectNone},
-    {u"Select Invert", &cImageOwnerBase::SelectInvert},
-    {u"Remove Unselected", &cImageOwnerBase::RemoveUnselected},
-    {u"Hide Unselected", &cImageOwnerBase::HideUnselected},
-    {u"Show All", &cImageOwnerBase::ShowAll},
-    {u"Hide Invert", &cImageOwnerBase::HideInvert},
-    {u"Cut Image", &cImageOwnerBase::Cut},
+    {u"Select All", &cImageOwnerBase::SelectAll},           {u"Select None", &cImageOwnerBase::SelectNone},
+    {u"Select Invert", &cImageOwnerBase::SelectInvert},     {u"Remove Unselected", &cImageOwnerBase::RemoveUnselected},
+    {u"Hide Unselected", &cImageOwnerBase::HideUnselected}, {u"Show All", &cImageOwnerBase::ShowAll},
+    {u"Hide Invert", &cImageOwnerBase::HideInvert},         {u"Cut Image", &cImageOwnerBase::Cut},
     {u"Insert Cut Image", &cImageOwnerBase::InsertCut},
 };
 
@@ -132,18 +128,33 @@ cImage* cImageOwnerBase::FindByName(const std::u16string& name) const {
 
 i32 cImageOwnerBase::FindByName(const std::u16string& name, cImage*& out) const {
   const cFilenameString wanted(name);
+  // Cameras number their files afresh in every folder: a name with its folder must find that
+  // photo even when another of the same file name comes first.
+  if (wanted.HasDirectory() && FindByPath(name, out) == 0) return 0;
+  // A bare name, or a path whose photo is not here (a link written before the folder moved),
+  // finds the first photo of that file name.
   std::u16string wantedFile;
   wanted.FileName(wantedFile);
-  const bool hasDirectory = wanted.HasDirectory();
+  if (!wantedFile.empty()) {
+    for (int i = 0; i < Count(); ++i) {
+      cImage* photo = PhotoAt(i);
+      std::u16string file;
+      photo->FileName().FileName(file);
+      if (file == wantedFile) {
+        out = photo;
+        return 0;
+      }
+    }
+  }
+  out = &PlaceholderPhoto();
+  return rc::kFail;
+}
+
+i32 cImageOwnerBase::FindByPath(const std::u16string& path, cImage*& out) const {
+  const cFilenameString wanted(path);
   for (int i = 0; i < Count(); ++i) {
     cImage* photo = PhotoAt(i);
-    if (hasDirectory && photo->FileName().PathsEqual(wanted)) {
-      out = photo;
-      return 0;
-    }
-    std::u16string file;
-    photo->FileName().FileName(file);
-    if (!wantedFile.empty() && file == wantedFile) {
+    if (photo->FileName().PathsEqual(wanted)) {
       out = photo;
       return 0;
     }
@@ -328,7 +339,9 @@ i32 cImageOwnerBase::Navigate(i32 steps, u32 flags) {
 
 // --- selection marks ---
 
-i32 cImageOwnerBase::SetSelectedAt(int index, bool value, bool notify) { return SetSelected(PhotoAt(index), value, notify); }
+i32 cImageOwnerBase::SetSelectedAt(int index, bool value, bool notify) {
+  return SetSelected(PhotoAt(index), value, notify);
+}
 
 i32 cImageOwnerBase::SetSelected(cImage* photo, bool value, bool notify) {
   if (!IsPhoto(photo) || IndexOf(photo) < 0) return rc::kFail;

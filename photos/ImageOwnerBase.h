@@ -84,9 +84,13 @@ class cImageOwnerBase : public cControlShapeBase {
   virtual i32 Layout(bool /*force*/) { return 0; }
 
   virtual cImage* ActivePhoto() const { return PhotoAt(active_index_); }
+  // A name with its folder finds the photo of that path; a bare name, or a path no photo has, the
+  // first photo of that file name (photos of one name from several folders may be loaded).
   virtual cImage* FindByName(const char16_t* name) const { return FindByName(std::u16string(name ? name : u"")); }
   virtual cImage* FindByName(const std::u16string& name) const;
   virtual i32 FindByName(const std::u16string& name, cImage*& out) const;
+  // Only the photo of exactly that path; 0, or 0x80000000 (out = the placeholder).
+  virtual i32 FindByPath(const std::u16string& path, cImage*& out) const;
   virtual cImage* FindEqual(const cImageBase& photo) const;
   virtual i32 FindEqual(const cImageBase& photo, cImage*& out) const;
 
@@ -123,6 +127,8 @@ class cImageOwnerBase : public cControlShapeBase {
   virtual i32 LoadPictures();
   virtual i32 AddPhotos(const std::vector<std::u16string>& paths);
   bool Loading() const { return loading_; }
+  // Files of the last AddPhotos that could not be read as pictures (each is named in the log).
+  int UnreadableCount() const { return unreadable_; }
   i32 AddPhotos(const cFileList& paths);
   // The position of the first of n new tiles.
   virtual i32 PlanLayout(int /*n*/, i32& x, i32& y) {
@@ -168,8 +174,8 @@ class cImageOwnerBase : public cControlShapeBase {
   // Answers the number moved.
   virtual i32 MoveSelected();
 
-  // A new tile for `path` at (x, y) when the path is loadable and no photo of that file name is in
-  // the collection; 0, or 0x80000000 (nothing added).
+  // A new tile for `path` at (x, y) when the path is loadable and no photo of that path is in the
+  // collection (one of the same name from another folder may be); 0, or 0x80000000 (nothing added).
   virtual i32 AddPhotoFromFile(cImage* tile, const std::u16string& path, i32 y, i32 x);
   virtual i32 SetTileSize(i32 width, i32 height, i32 marginX, i32 marginY);
 
@@ -228,6 +234,7 @@ class cImageOwnerBase : public cControlShapeBase {
   bool photo_changed_ = false;
   // A load is running (it lets window events through, and a second load must not start inside it).
   bool loading_ = false;
+  int unreadable_ = 0;
 
  private:
   static i32 OnPopupItem(void* context, cVisibleBase* sender);

@@ -309,6 +309,7 @@ i32 cImageOwnerBase::AddPhotos(const std::vector<std::u16string>& paths) {
     return 0;
   }
   loading_ = true;
+  unreadable_ = 0;
   const bool wasEmpty = Count() == 0;
   RedrawActiveTile();
   i32 x = kMargin;
@@ -338,12 +339,16 @@ i32 cImageOwnerBase::AddPhotos(const std::vector<std::u16string>& paths) {
 
 i32 cImageOwnerBase::AddPhotoFromFile(cImage* tile, const std::u16string& path, i32 y, i32 x) {
   cImage probe(nullptr);
-  if (!probe.IsLoadablePath(path)) return rc::kFail;
+  if (!probe.IsLoadablePath(path)) {
+    DebugLog().WriteLine(u"Cannot load picture: " + path);
+    ++unreadable_;
+    return rc::kFail;
+  }
   cImage* existing = nullptr;
-  if (FindByName(path, existing) == 0) {
-    // One photo per file name: links and markers find photos by it. The log says which file
+  if (FindByPath(path, existing) == 0) {
+    // The same file twice would be two photos saving over each other. The log says which file
     // stayed out and why, so a load that adds fewer photos than were chosen can be explained.
-    DebugLog().WriteLine(u"Not added, a picture of that name is loaded: " + path);
+    DebugLog().WriteLine(u"Not added, the picture is loaded already: " + path);
     return rc::kFail;
   }
   if (tile == nullptr) tile = NewTile();
@@ -353,6 +358,7 @@ i32 cImageOwnerBase::AddPhotoFromFile(cImage* tile, const std::u16string& path, 
   if (tile->SetFile(path) < 0 || tile->LoadFitted(kThumbnailWidth, kThumbnailHeight) < 0) {
     // Files that cannot be decoded (truncated, empty, not a picture) are left out.
     DebugLog().WriteLine(u"Cannot load picture: " + path);
+    ++unreadable_;
     delete tile;
     return rc::kFail;
   }

@@ -6,6 +6,7 @@
 #include "foundation/Modules.h"
 #include "foundation/NumberText.h"
 #include "photos/ImageRectangle.h"
+#include "photos/UnreadableText.h"
 #include "visual/ControlScrollerBase.h"
 
 namespace {
@@ -115,11 +116,20 @@ i32 cImageWindow::HandleKey(i32 key, char16_t character, u32 flags) {
   if (character != 0) return 0;
   i32 steps = 0;
   switch (key) {
-    case kKeyLeft: steps = -1; break;
-    case kKeyRight: steps = 1; break;
-    case kKeyUp: steps = -columns_; break;
-    case kKeyDown: steps = columns_; break;
-    default: return 0;
+    case kKeyLeft:
+      steps = -1;
+      break;
+    case kKeyRight:
+      steps = 1;
+      break;
+    case kKeyUp:
+      steps = -columns_;
+      break;
+    case kKeyDown:
+      steps = columns_;
+      break;
+    default:
+      return 0;
   }
   Navigate(steps, flags);
   ScrollTo(ActivePhoto());
@@ -128,7 +138,8 @@ i32 cImageWindow::HandleKey(i32 key, char16_t character, u32 flags) {
 
 i32 cImageWindow::PrepareTile(cImage* photo) {
   const i32 result = photo->LoadFitted(kThumbnailWidth, kThumbnailHeight);
-  if (auto* rect = dynamic_cast<cImageRectangle*>(photo)) rect->SetFrameSize(tile_width_, tile_height_, kMargin, kMargin);
+  if (auto* rect = dynamic_cast<cImageRectangle*>(photo))
+    rect->SetFrameSize(tile_width_, tile_height_, kMargin, kMargin);
   return result;
 }
 
@@ -224,7 +235,8 @@ void cImageWindow::PhotoAdded() {
   const int count = ++loaded_count_;
   if (count % kProgressEvery != 0) return;
   // Rounded half up.
-  if (expected_count_ != 0) Progress(static_cast<i32>((static_cast<i64>(count) * 200 + expected_count_) / (2 * expected_count_)));
+  if (expected_count_ != 0)
+    Progress(static_cast<i32>((static_cast<i64>(count) * 200 + expected_count_) / (2 * expected_count_)));
   PhotoPlatform().ProcessEvents();
 }
 
@@ -248,5 +260,7 @@ i32 cImageWindow::AddPhotos(const std::vector<std::u16string>& paths) {
   AnnounceLoad(static_cast<int>(paths.size()));
   const i32 added = cImageOwnerBase::AddPhotos(paths);
   ShowCounts();
+  // Files that stayed out are named in the log; the user learns there are some.
+  if (UnreadableCount() > 0) Message(CountsText() + u" " + UnreadableFilesText(UnreadableCount()));
   return added;
 }

@@ -60,6 +60,7 @@ i32 cDirectoryLoad::LoadDirectory(const cFilenameString& path) {
       result = rc::kNotFound;
     } else {
       ClearTree();
+      ResetUnreadable();
       ShowStatus(std::u16string());
       HideProgress();
       SetProgress(0, 0);

@@ -1,12 +1,14 @@
 // The scanning half of cDirectoryLoadBase: the branch tree it owns and the tree-wide commands of
 // the Directories menu and the tree's popup menu. The records are in photos/DirectoryLoadBase.cpp.
 #include "devices/DeviceFileStorageBase.h"
+#include "exif/ExifFile.h"
 #include "foundation/DebugLog.h"
 #include "foundation/ErrorMsg.h"
 #include "foundation/Modules.h"
 #include "foundation/NativePath.h"
 #include "foundation/NumberText.h"
 #include "photos/DirectoryLoadBase.h"
+#include "photos/UnreadableText.h"
 #include "scan/DirectoryTreeBranch.h"
 
 namespace {
@@ -110,8 +112,17 @@ std::u16string cDirectoryLoadBase::StatusText() const {
   const int pictures = r ? r->OwnFiles() + r->SubtreeFiles() : 0;
   const int selected = r ? r->OwnSelected() + r->SubtreeSelected() : 0;
   const int hidden = r ? r->OwnHidden() + r->SubtreeHidden() : 0;
-  return DecimalText(pictures) + u" pictures, " + DecimalText(selected) + u" selected, " + DecimalText(hidden) +
-         u" hidden";
+  std::u16string text = DecimalText(pictures) + u" pictures, " + DecimalText(selected) + u" selected, " +
+                        DecimalText(hidden) + u" hidden";
+  if (unreadable_ > 0) text += u". " + UnreadableFilesText(unreadable_);
+  return text;
+}
+
+bool cDirectoryLoadBase::IsPicture(const cFilenameString& name) const { return HasJpegStart(name); }
+
+void cDirectoryLoadBase::LeaveOutUnreadable(const cFilenameString& name) {
+  DebugLog().WriteLine(u"Not a picture, left out: " + ShownPath(name));
+  ++unreadable_;
 }
 
 void cDirectoryLoadBase::RecordsChanged() {

@@ -101,6 +101,7 @@ void cDirectoryLoadView::ShowPreview() {
       (void)photo->SetHidden(found->second->hidden);
       (void)preview_->UpdateTile(photo, false);
     }
+    if (preview_->UnreadableCount() > 0) DropUnshownRecords(*branch);
     (void)preview_->Layout(true);
     if (preview_->Count() > 0) (void)preview_->MakeActive(preview_->PhotoAt(0));
     (void)preview_->FixActive();
@@ -109,6 +110,21 @@ void cDirectoryLoadView::ShowPreview() {
   }
   SetStatusText();
   ResumeSync();
+}
+
+void cDirectoryLoadView::DropUnshownRecords(cDirectoryTreeBranch& branch) {
+  // A file that starts like a JPEG but does not decode (one cut short) is no picture either: its
+  // record would be counted and never shown. The preview logged its name.
+  std::unordered_map<std::u16string, bool> shown;
+  for (int i = 0; i < preview_->Count(); ++i) shown.emplace(preview_->PhotoAt(i)->FileName(), true);
+  sFileList& files = branch.Files();
+  for (int i = files.Count() - 1; i >= 0; --i) {
+    if (shown.count(files.At(i)->name) != 0) continue;
+    delete files.Remove(i);
+    CountUnreadable();
+  }
+  branch.UpdateCounts();
+  branch.UpdateSubtreeTotals();
 }
 
 i32 cDirectoryLoadView::CopyMarksFromPreview(int index, sFile& record) const {

@@ -80,6 +80,9 @@ class cDirectoryLoadView : public cDirectoryLoad {
   i32 AddPhotos(const cFileList& names) override;
 
  private:
+  // Deletes the branch's records of files the preview could not show, counting them as unreadable.
+  void DropUnshownRecords(cDirectoryTreeBranch& branch);
+
   cImageOwnerBase* collection_;
   std::unique_ptr<cImageArrayDirLoad> preview_;
   int sync_suspended_ = 0;

@@ -165,7 +165,13 @@ i32 cDirectoryLoadBase::cTreeViewFile::Scan(std::u16string_view pattern) {
   for (const cFilenameString& name : list) {
     cFilenameString offered(name);
     Loader().FilterName(offered);
-    if (offered == name) kept.Append(name);
+    if (offered != name) continue;
+    // A file that only carries the extension would be counted as a picture and never shown.
+    if (!Loader().IsPicture(name)) {
+      Loader().LeaveOutUnreadable(name);
+      continue;
+    }
+    kept.Append(name);
   }
   i32 count = AddFiles(kept);
 

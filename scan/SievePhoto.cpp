@@ -28,7 +28,9 @@ i32 DateTakenOf(cExifSegmentApp1& app1, cDateTime& out) {
     cExifBase* entry = nullptr;
     if (app1.Find(exifkind::kEntry + tag, entry) < 0) continue;
     const auto* date = dynamic_cast<const cExifIfdDate*>(entry);
-    if (date == nullptr || date->ToDateTime(out) < 0 || !out.IsValid()) {
+    // A photo in memory may hold a date made up from its file's times: that is no date taken, and
+    // the sieve's file date is there for those who want it.
+    if (date == nullptr || date->IsStandIn() || date->ToDateTime(out) < 0 || !out.IsValid()) {
       out.Reset();
       return rc::kFail;
     }

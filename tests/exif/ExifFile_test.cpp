@@ -327,7 +327,8 @@ TEST(ExifFile, DateTakenAndWindowsText) {
 }
 
 // A photo without DateTimeOriginal gets one from what it records itself (digitised before
-// modified); only a photo recording no date at all falls back to its file's times.
+// modified); only a photo recording no date at all falls back to its file's times, and that date
+// is known to be a stand-in until a date is set on purpose.
 TEST(ExifFile, ANewDateTakenComesFromThePhotosOwnDatesBeforeTheFiles) {
   const std::string kDigitised("2011:05:06 07:08:09\0", 20);
   const std::string kModified("2010:01:02 03:04:05\0", 20);
@@ -335,11 +336,12 @@ TEST(ExifFile, ANewDateTakenComesFromThePhotosOwnDatesBeforeTheFiles) {
     const char* name;
     std::vector<Entry> entries;
     const char16_t* expected;
+    bool stand_in;
   } kCases[] = {
-      {"digitised", {{0x9004, 2, 20, kDigitised}}, u"2011:05:06 07:08:09"},
-      {"modified", {{0x0132, 2, 20, kModified}}, u"2010:01:02 03:04:05"},
-      {"both", {{0x0132, 2, 20, kModified}, {0x9004, 2, 20, kDigitised}}, u"2011:05:06 07:08:09"},
-      {"none", {}, u"2001:02:03 04:05:06"},
+      {"digitised", {{0x9004, 2, 20, kDigitised}}, u"2011:05:06 07:08:09", false},
+      {"modified", {{0x0132, 2, 20, kModified}}, u"2010:01:02 03:04:05", false},
+      {"both", {{0x0132, 2, 20, kModified}, {0x9004, 2, 20, kDigitised}}, u"2011:05:06 07:08:09", false},
+      {"none", {}, u"2001:02:03 04:05:06", true},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -360,7 +362,28 @@ TEST(ExifFile, ANewDateTakenComesFromThePhotosOwnDatesBeforeTheFiles) {
     std::u16string text;
     ASSERT_EQ(DateTakenText(*doc.FindApp1(), text), 0);
     EXPECT_EQ(text, c.expected);
+    EXPECT_EQ(DateTakenIsStandIn(*doc.FindApp1()), c.stand_in);
+    cDateTime set;
+    ASSERT_EQ(set.Set(2020, 6, 7, 8, 9, 10, 0), 0);
+    ASSERT_EQ(SetDateTaken(*doc.FindApp1(), set), 0);
+    EXPECT_FALSE(DateTakenIsStandIn(*doc.FindApp1())) << "a date set on purpose";
   }
+}
+
+TEST(ExifFile, HasJpegStartTellsAPictureFromAFileCarryingTheExtension) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool expected;
+  } kCases[] = {
+      {"jpeg", Jpeg(Tiff(true, {{}})), true},   {"text", "not a picture", false},    {"start only", Soi(), false},
+      {"start, no marker", Soi() + "x", false}, {"png", "\x89PNG\r\n\x1a\n", false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(HasJpegStart(Internal(Put(std::string("start-") + c.name, c.bytes))), c.expected);
+  }
+  EXPECT_FALSE(HasJpegStart(Internal(testsupport::MakeTempDir("start-missing") + "/gone.jpg")));
 }
 
 TEST(ExifFile, UserCommentShareAndMarkup) {

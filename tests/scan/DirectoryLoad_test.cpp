@@ -286,7 +286,11 @@ TEST(DirectoryLoad, BrokenJpegsSimplyDoNotMatch) {
   const std::string good = testsupport::ReadFile(Photo("exif-samples/DSCN0010.jpg"));
   Touch(s.tree.root + "/Broken/cut.jpg", good.substr(0, 300));
   Touch(s.tree.root + "/Broken/text.jpg", "this is not a JPEG");
-  ASSERT_EQ(s.loader.LoadCurrent(), 9);
+  // The text file is no picture: it is left out of the tree and counted as unreadable. The cut
+  // JPEG starts as one and is kept (its date simply cannot be read).
+  ASSERT_EQ(s.loader.LoadCurrent(), 8);
+  EXPECT_EQ(s.loader.UnreadableCount(), 1);
+  EXPECT_NE(s.loader.StatusText().find(u"1 file could not be read: see the log"), std::u16string::npos);
   cImgCompare criteria;
   criteria.SetDayRange(cDateTime(2008, 10, 22), cDateTime(2008, 10, 22), false, true);
   criteria.SetGps(cCoordinate(43.4674, 11.8851), 100.0);

@@ -167,25 +167,22 @@ TEST_F(ImagePhotoTest, SaveChangedAskingStopsAtCancelAndSavesAllAtYesToAll) {
   }
 }
 
-TEST_F(ImagePhotoTest, NonJpegPhotoIsSavedAsASiblingJpeg) {
+// Only a JPEG holds the document: a picture of another kind is neither rewritten nor copied into
+// a JPEG beside it behind the user's back; the photo keeps its change.
+TEST_F(ImagePhotoTest, NonJpegPhotoIsNotSavedNorConverted) {
   const std::string dir = testsupport::MakeTempDir("png");
   QImage(800, 600, QImage::Format_RGB32).save(QString::fromStdString(dir + "/pic.png"));
+  const std::string before = testsupport::ReadFile(dir + "/pic.png");
   cImage photo(nullptr);
   ASSERT_EQ(photo.SetFile(Internal(dir + "/pic.png")), 0);
   ASSERT_EQ(photo.LoadFitted(320, 240), 0);
   photo.Document().FindOrCreate(u"Glimmerbox", cMarkupTag::kAddAppend);
   photo.SetChanged(true);
-  ASSERT_EQ(photo.Save(), 0);
-  EXPECT_TRUE(testsupport::FileExists(dir + "/pic.jpg"));
-  EXPECT_EQ(QImage(QString::fromStdString(dir + "/pic.jpg")).size(), QSize(800, 600)) << "converted at full size";
-  EXPECT_EQ(photo.PictureWidth(), 320) << "the photo keeps its thumbnail";
-  EXPECT_TRUE(cImageBase::HasJpegExtension(photo.FileName()));
-  // The next photo given the ".png" name finds the ".jpg" sibling.
-  cImage second(nullptr);
-  ASSERT_EQ(second.SetFile(Internal(dir + "/pic.png")), 0);
-  EXPECT_TRUE(cImageBase::HasJpegExtension(second.FileName()));
-  EXPECT_EQ(second.Document().FindOrCreate(u"Glimmerbox")->FindOrCreate(u"version")->Text(),
-            cImageBaseJpg::VersionText());
+  EXPECT_LT(photo.Save(), 0);
+  EXPECT_FALSE(testsupport::FileExists(dir + "/pic.jpg"));
+  EXPECT_EQ(testsupport::ReadFile(dir + "/pic.png"), before);
+  EXPECT_EQ(photo.FileName(), Internal(dir + "/pic.png"));
+  EXPECT_TRUE(photo.IsChanged());
 }
 
 namespace {

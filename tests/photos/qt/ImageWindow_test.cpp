@@ -56,16 +56,20 @@ TEST_F(ImageWindowTest, LoadsTenPhotosAndSkipsDuplicatesAndBadFiles) {
     EXPECT_LE(rig.window->PhotoAt(i)->PictureHeight(), 240);
   }
 
-  // The same files again, and the same file name from another folder: nothing new.
-  EXPECT_EQ(rig.window->AddPhotos(paths), 0);
-  const auto other = CopyPhotos("load10b", {"landscape_1.jpg"});
+  // The same files again: nothing new, and the log names a file that stayed out and why.
   {
     cLogTail log;
-    EXPECT_EQ(rig.window->AddPhotos(other), 0);
-    // The log names the file that stayed out and why.
-    EXPECT_NE(log.Since().find("Not added, a picture of that name is loaded: "), std::string::npos) << log.Since();
-    EXPECT_NE(log.Since().find("load10b"), std::string::npos);
+    EXPECT_EQ(rig.window->AddPhotos(paths), 0);
+    EXPECT_NE(log.Since().find("Not added, the picture is loaded already: "), std::string::npos) << log.Since();
   }
+  // The same file name from another folder is another photo.
+  const auto other = CopyPhotos("load10b", {"landscape_1.jpg"});
+  EXPECT_EQ(rig.window->AddPhotos(other), 1);
+  EXPECT_EQ(rig.window->FindByName(other.front()), rig.window->PhotoAt(10));
+  EXPECT_EQ(rig.window->FindByName(u"landscape_1.jpg"), rig.window->PhotoAt(0));
+  ASSERT_EQ(rig.window->MakeActiveByName(other.front()), 0);
+  ASSERT_EQ(rig.window->RemoveActive(), 0);
+  ASSERT_EQ(rig.window->Count(), 10);
 
   // Empty, truncated and non-picture files are left out without harm.
   const std::string full = testsupport::ReadFile(dir + "/DSCN0010.jpg");
