@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -24,6 +25,7 @@
 #include "app/ActiveImage.h"
 #include "app/AppViews.h"
 #include "app/CodeCheckParam.h"
+#include "app/FullScreenView.h"
 #include "devices/DevicePlatformBase.h"
 #include "devices/ProgramStartUp.h"
 #include "foundation/DebugLog.h"
@@ -106,6 +108,8 @@ TTopForm::TTopForm(QWidget* parent) : QMainWindow(parent) {
 }
 
 TTopForm::~TTopForm() {
+  // The view shows a collection that goes below.
+  if (full_screen_ != nullptr) full_screen_->Close();
   views_.reset();
   DeleteDirectoryViews();
   DeleteTagViews();
@@ -345,6 +349,8 @@ QWidget* TTopForm::BuildSlideshowTab() {
   layout->addWidget(MakeButton("Back", QStringLiteral("Back"), false));
   layout->addWidget(MakeButton("FitToScreen", QStringLiteral("Best Fit"), false));
   layout->addWidget(MakeButton("Zoom100", QStringLiteral("Full Size"), false));
+  layout->addWidget(MakeButton("ButtonFullScreen", QStringLiteral("Full Screen"), false));
+  layout->addWidget(MakeButton("ButtonSlideshow", QStringLiteral("Slideshow"), false));
   layout->addStretch(1);
   return tab;
 }
@@ -433,6 +439,13 @@ bool TTopForm::eventFilter(QObject* watched, QEvent* e) {
     tree->setFocusPolicy(Qt::StrongFocus);
     tree->setFocus(Qt::MouseFocusReason);
   }
+  if (e->type() == QEvent::MouseButtonDblClick && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+    if (cImageOwnerBase* collection =
+            DoubleClickedCollection(watched, static_cast<QMouseEvent*>(e)->position().toPoint())) {
+      OpenFullScreen(collection, false);
+      return true;
+    }
+  }
   if (e->type() == QEvent::KeyPress && watched->objectName() == QLatin1String("EditGroupGrid") &&
       TagGridKey(static_cast<QKeyEvent*>(e)->key(), static_cast<QKeyEvent*>(e)->modifiers()))
     return true;
@@ -482,6 +495,7 @@ void TTopForm::FormActivate() {
 void TTopForm::ShutDown() {
   if (shutdown_done_) return;
   shutdown_done_ = true;
+  if (full_screen_ != nullptr) full_screen_->Close();
   // A value still in an open cell editor belongs to the photo before anything is asked or saved.
   if (tag_control_) (void)tag_control_->EndEdit();
   // Changed photos are offered for saving before anything shuts down; a cancel cannot stop the

@@ -30,6 +30,7 @@ class cControlGrid;
 class cTmsGridJpg;
 class cAppViews;
 class cTmsGridPhotoRows;
+class TFullScreenView;
 
 class TTopForm : public QMainWindow {
   Q_OBJECT
@@ -59,6 +60,10 @@ class TTopForm : public QMainWindow {
   // The collection the Select menu acts on: the directory preview while the Directories tab is
   // shown, else the main collection.
   cImageOwnerBase* SelectionTarget() const;
+  // The full-screen view of a photo (hidden until opened); owned by the window (Qt parent).
+  TFullScreenView* FullScreenView() const { return full_screen_; }
+  // Shows the active photo of `collection` full screen, with the slideshow running when asked.
+  void OpenFullScreen(cImageOwnerBase* collection, bool slideshow);
 
  public slots:
   void ExitClick();
@@ -92,6 +97,12 @@ class TTopForm : public QMainWindow {
   void BuildPhotoViews();
   void WirePhotoCommands();
   void DeletePhotoViews();
+  // F11, the Slideshow tab's "Full Screen" and "Slideshow", and a double click on a thumbnail or
+  // the active picture open the full-screen view (TopFormPhotos.cpp).
+  void WireFullScreen();
+  // The collection whose photo a double click on `watched` at `at` opens (a double-clicked tile's
+  // photo becomes its active one), or nullptr.
+  cImageOwnerBase* DoubleClickedCollection(QObject* watched, const QPoint& at);
   // The Directories tab: the branch tree, the preview and the loader, the Directories menu, the
   // tree's popup, "Load Directory" and the Select menu's target (TopFormDirectories.cpp).
   void BuildDirectoryViews();
@@ -141,6 +152,7 @@ class TTopForm : public QMainWindow {
   std::unique_ptr<cControlTreeBase> directory_tree_;
   std::unique_ptr<cDirectoryLoadView> loader_;
   TSearchDialog* search_dialog_ = nullptr;  // owned by the window (Qt parent)
+  TFullScreenView* full_screen_ = nullptr;  // owned by the window (Qt parent)
   std::unique_ptr<cAppViews> views_;        // made last, deleted first
   bool loader_busy_ = false;
   bool close_pending_ = false;  // a close or Exit that came while the loader was busy
