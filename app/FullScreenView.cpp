@@ -1,6 +1,7 @@
 #include "app/FullScreenView.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -189,6 +190,7 @@ void TFullScreenView::Load(cImage* photo) {
 
 void TFullScreenView::UpdateBar() {
   QString caption;
+  QString tooltip;
   if (IsOpen()) {
     int position = 0;
     int visible = 0;
@@ -199,12 +201,14 @@ void TFullScreenView::UpdateBar() {
       ++visible;
       if (onScreen) position = visible;
     }
-    caption = QStringLiteral("%1    %2 of %3")
-                  .arg(QString::fromStdU16String(ShownPath(shown_file_)))
-                  .arg(position)
-                  .arg(visible);
+    // The name is what a viewer reads; the folder (which tells repeated camera names apart) is in
+    // the tooltip.
+    const QString path = QString::fromStdU16String(ShownPath(shown_file_));
+    caption = QStringLiteral("%1    %2 of %3").arg(QFileInfo(path).fileName()).arg(position).arg(visible);
+    tooltip = path;
   }
   caption_->setText(caption);
+  caption_->setToolTip(tooltip);
   play_->setText(SlideshowRunning() ? QStringLiteral("Stop Slideshow (Space)") : QStringLiteral("Slideshow (Space)"));
   // While the show runs nothing covers the photo; stopping it brings the buttons back.
   bar_->setVisible(!SlideshowRunning());

@@ -48,6 +48,8 @@ class TFullScreenView : public QWidget {
   // The file on screen (empty when closed) and its picture, upright and no larger than the screen.
   const std::u16string& ShownFile() const { return shown_file_; }
   const QImage& Frame() const { return frame_; }
+  // What the screen says instead of a picture that could not be read (empty otherwise).
+  const QString& Failure() const { return failure_; }
 
  signals:
   void Closed();

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -98,7 +99,10 @@ TEST_F(FullScreenViewTest, DoubleClickOnAThumbnailOrThePictureOpensTheViewAndEsc
   // 400 × 300: the aspect survives the decoding.
   ASSERT_FALSE(view->Frame().isNull());
   EXPECT_NEAR(static_cast<double>(view->Frame().width()) / view->Frame().height(), 400.0 / 300.0, 0.01);
-  EXPECT_TRUE(view->findChild<QLabel*>("FullScreenCaption")->text().contains(QStringLiteral("FurnaceCreekInn.jpg")));
+  auto* caption = view->findChild<QLabel*>("FullScreenCaption");
+  EXPECT_TRUE(caption->text().startsWith(QStringLiteral("FurnaceCreekInn.jpg")));
+  EXPECT_EQ(caption->toolTip().toStdString(), ToNativePath(furnace->FileName()));
+  EXPECT_TRUE(view->Failure().isEmpty());
   // A picture of the view for the documentation, when one is asked for.
   if (const char* shot = std::getenv("GLIMMERBOX_FULLSCREEN_SCREENSHOT")) {
     QApplication::processEvents();
@@ -278,5 +282,31 @@ TEST_F(FullScreenViewTest, ThePhotoIsTurnedUprightAndDecodedWithinTheScreen) {
     }
     view->Close();
   }
+  form.ShutDown();
+}
+
+TEST_F(FullScreenViewTest, APhotoThatCannotBeReadIsNamedOnTheScreen) {
+  TTopForm form;
+  form.show();
+  Load(form, {"FurnaceCreekInn.jpg", "Canon_40D.jpg"});
+  cImageWindowGrid* collection = form.Collection();
+  (void)collection->MakeActive(collection->PhotoAt(0));
+  const std::string gone = ToNativePath(collection->PhotoAt(1)->FileName());
+  form.OpenFullScreen(collection, false);
+  TFullScreenView* view = form.FullScreenView();
+  ASSERT_TRUE(view->IsOpen());
+  // Another program takes the file away while the photo is in the collection.
+  ASSERT_TRUE(std::filesystem::remove(gone));
+  QTest::keyClick(view, Qt::Key_Right);
+  EXPECT_TRUE(view->IsOpen());
+  EXPECT_EQ(collection->ActiveIndex(), 1);
+  EXPECT_TRUE(view->Frame().isNull());
+  EXPECT_TRUE(view->Failure().contains(QString::fromStdString(gone))) << view->Failure().toStdString();
+  EXPECT_TRUE(view->findChild<QLabel*>("FullScreenCaption")->text().endsWith(QStringLiteral("2 of 2")));
+  // Stepping back shows the readable photo again.
+  QTest::keyClick(view, Qt::Key_Left);
+  EXPECT_FALSE(view->Frame().isNull());
+  EXPECT_TRUE(view->Failure().isEmpty());
+  QTest::keyClick(view, Qt::Key_Escape);
   form.ShutDown();
 }
