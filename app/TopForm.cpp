@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -25,6 +26,7 @@
 #include "app/ActiveImage.h"
 #include "app/AppViews.h"
 #include "app/CodeCheckParam.h"
+#include "app/FullScreenView.h"
 #include "devices/DevicePlatformBase.h"
 #include "devices/ProgramStartUp.h"
 #include "foundation/DebugLog.h"
@@ -109,6 +111,8 @@ TTopForm::TTopForm(QWidget* parent) : QMainWindow(parent) {
 }
 
 TTopForm::~TTopForm() {
+  // The view shows a collection that goes below.
+  if (full_screen_ != nullptr) full_screen_->Close();
   views_.reset();
   DeleteDirectoryViews();
   DeleteTagViews();
@@ -370,6 +374,8 @@ QWidget* TTopForm::BuildSlideshowTab() {
   layout->addWidget(MakeButton("Back", QStringLiteral("Back"), false));
   layout->addWidget(MakeButton("FitToScreen", QStringLiteral("Best Fit"), false));
   layout->addWidget(MakeButton("Zoom100", QStringLiteral("Full Size"), false));
+  layout->addWidget(MakeButton("ButtonFullScreen", QStringLiteral("Full Screen"), false));
+  layout->addWidget(MakeButton("ButtonSlideshow", QStringLiteral("Slideshow"), false));
   layout->addStretch(1);
   return tab;
 }
@@ -458,6 +464,13 @@ bool TTopForm::eventFilter(QObject* watched, QEvent* e) {
     tree->setFocusPolicy(Qt::StrongFocus);
     tree->setFocus(Qt::MouseFocusReason);
   }
+  if (e->type() == QEvent::MouseButtonDblClick && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+    if (cImageOwnerBase* collection =
+            DoubleClickedCollection(watched, static_cast<QMouseEvent*>(e)->position().toPoint())) {
+      OpenFullScreen(collection, false);
+      return true;
+    }
+  }
   if (e->type() == QEvent::KeyPress && watched->objectName() == QLatin1String("EditGroupGrid") &&
       TagGridKey(static_cast<QKeyEvent*>(e)->key(), static_cast<QKeyEvent*>(e)->modifiers()))
     return true;
@@ -519,6 +532,7 @@ void TTopForm::ShutDown() {
   // Called directly (the program is ending whatever the answers), the questions come here.
   (void)MayClose();
   shutdown_done_ = true;
+  if (full_screen_ != nullptr) full_screen_->Close();
   (void)DoneAll();
 }
 

@@ -30,6 +30,7 @@ class cControlGrid;
 class cTmsGridJpg;
 class cAppViews;
 class cTmsGridPhotoRows;
+class TFullScreenView;
 
 class TTopForm : public QMainWindow {
   Q_OBJECT
@@ -65,6 +66,10 @@ class TTopForm : public QMainWindow {
   // Brings the unsaved marks in step: each tile's orange edge, and "*" in the window title while
   // any photo has changes not yet saved. Runs on a short timer and after every save command.
   void RefreshUnsaved();
+  // The full-screen view of a photo (hidden until opened); owned by the window (Qt parent).
+  TFullScreenView* FullScreenView() const { return full_screen_; }
+  // Shows the active photo of `collection` full screen, with the slideshow running when asked.
+  void OpenFullScreen(cImageOwnerBase* collection, bool slideshow);
 
  public slots:
   void ExitClick();
@@ -100,6 +105,12 @@ class TTopForm : public QMainWindow {
   // "Saved N photos" (and how many could not be) in the status bar for a few seconds.
   void TellSaved(i32 saved, i32 failed);
   void DeletePhotoViews();
+  // F11, the Slideshow tab's "Full Screen" and "Slideshow", and a double click on a thumbnail or
+  // the active picture open the full-screen view (TopFormPhotos.cpp).
+  void WireFullScreen();
+  // The collection whose photo a double click on `watched` at `at` opens (a double-clicked tile's
+  // photo becomes its active one), or nullptr.
+  cImageOwnerBase* DoubleClickedCollection(QObject* watched, const QPoint& at);
   // The Directories tab: the branch tree, the preview and the loader, the Directories menu, the
   // tree's popup, "Load Directory" and the Select menu's target (TopFormDirectories.cpp).
   void BuildDirectoryViews();
@@ -149,6 +160,7 @@ class TTopForm : public QMainWindow {
   std::unique_ptr<cControlTreeBase> directory_tree_;
   std::unique_ptr<cDirectoryLoadView> loader_;
   TSearchDialog* search_dialog_ = nullptr;  // owned by the window (Qt parent)
+  TFullScreenView* full_screen_ = nullptr;  // owned by the window (Qt parent)
   std::unique_ptr<cAppViews> views_;        // made last, deleted first
   bool loader_busy_ = false;
   bool close_confirmed_ = false;  // the save questions were answered for a close

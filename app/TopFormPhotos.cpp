@@ -1,7 +1,7 @@
 // The main window's photo views: the main collection on the Select tab ("Coverflow" with its
 // slider and count text), the active picture on "EditPictureView", the EXIF tree, and the commands
 // that reach them (File "Load Pictures", "Save Picture" and "Save All Pictures", the Select menu
-// with "Copy Filename", the Slideshow buttons).
+// with "Copy Filename", the Slideshow buttons) and the full-screen view they open.
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
@@ -17,6 +17,7 @@
 
 #include "app/ActiveImage.h"
 #include "app/AppViews.h"
+#include "app/FullScreenView.h"
 #include "app/TopForm.h"
 #include "devices/DeviceClipboardBase.h"
 #include "foundation/CharString.h"
@@ -25,6 +26,7 @@
 #include "grid/TmsGridJpg.h"
 #include "photos/ExifTree.h"
 #include "photos/ImageArray.h"
+#include "scan/DirectoryLoadView.h"
 #include "visual/qt/ControlScroller.h"
 #include "visual/qt/ControlTree.h"
 #include "visual/qt/MessageBoxTarget.h"
@@ -110,6 +112,7 @@ void TTopForm::BuildPhotoViews() {
   });
 
   WirePhotoCommands();
+  WireFullScreen();
 }
 
 cActiveImage* TTopForm::ActivePicture() const { return views_ ? &views_->ActiveImageOwner().Picture() : nullptr; }
@@ -177,7 +180,11 @@ void TTopForm::WirePhotoCommands() {
     if (auto* button = findChild<QPushButton*>(QString::fromLatin1(step.name))) {
       button->setEnabled(true);
       const int steps = step.steps;
-      connect(button, &QPushButton::clicked, this, [this, steps] { collection_->Navigate(steps, 0); });
+      connect(button, &QPushButton::clicked, this, [this, steps] {
+        collection_->Navigate(steps, 0);
+        // The full-screen view follows (its own Previous and Next run the same step).
+        if (full_screen_ != nullptr) full_screen_->Refresh();
+      });
     }
   }
   // "Back" returns along the photos that links led to; with none left it is disabled (a followed
@@ -199,6 +206,65 @@ void TTopForm::WirePhotoCommands() {
       if (views_) (void)views_->PictureActualSize();
     });
   }
+}
+
+void TTopForm::WireFullScreen() {
+  full_screen_ = new TFullScreenView(this);
+  connect(full_screen_, &TFullScreenView::Closed, this, [this] {
+    // Back where the user was, with the photo last shown as the active one.
+    activateWindow();
+    raise();
+    if (views_) (void)views_->PictureRefit();
+  });
+  auto* action = new QAction(QStringLiteral("Full Screen"), this);
+  action->setObjectName(QStringLiteral("ActionFullScreen"));
+  action->setShortcut(QKeySequence(Qt::Key_F11));
+  addAction(action);
+  connect(action, &QAction::triggered, this, [this] { OpenFullScreen(SelectionTarget(), false); });
+  const struct {
+    const char* name;
+    bool slideshow;
+  } kButtons[] = {{"ButtonFullScreen", false}, {"ButtonSlideshow", true}};
+  for (const auto& entry : kButtons) {
+    if (auto* button = findChild<QPushButton*>(QString::fromLatin1(entry.name))) {
+      button->setEnabled(true);
+      const bool slideshow = entry.slideshow;
+      // The Slideshow tab works on the main collection, as its Previous and Next do.
+      connect(button, &QPushButton::clicked, this, [this, slideshow] { OpenFullScreen(collection_.get(), slideshow); });
+    }
+  }
+  for (const char* name : {"Coverflow", "LoadDirectoryLayoutImagesPreview", "EditPictureView"}) {
+    if (auto* widget = findChild<QWidget*>(QString::fromLatin1(name))) widget->installEventFilter(this);
+  }
+}
+
+cImageOwnerBase* TTopForm::DoubleClickedCollection(QObject* watched, const QPoint& at) {
+  const QString name = watched->objectName();
+  // The active picture shows the active photo of the collection the current tab works on.
+  if (name == QLatin1String("EditPictureView")) return SelectionTarget();
+  cImageOwnerBase* collection = nullptr;
+  if (name == QLatin1String("Coverflow")) collection = collection_.get();
+  if (name == QLatin1String("LoadDirectoryLayoutImagesPreview") && loader_) collection = &loader_->Preview();
+  if (collection == nullptr) return nullptr;
+  // A tile leaves mouse events unhandled, so its double click arrives here. Empty space between
+  // the tiles opens nothing; a tile's photo becomes the active one (the press before the double
+  // click has as a rule made it so already).
+  const QWidget* hit = static_cast<QWidget*>(watched)->childAt(at);
+  if (hit == nullptr) return nullptr;
+  for (int i = 0; i < collection->Count(); ++i) {
+    cImage* photo = collection->PhotoAt(i);
+    if (photo->Platform() == nullptr || photo->Platform()->Native() != hit) continue;
+    if (collection->ActivePhoto() != photo) (void)collection->MakeActive(photo);
+    break;
+  }
+  return collection;
+}
+
+void TTopForm::OpenFullScreen(cImageOwnerBase* collection, bool slideshow) {
+  // A scan or sieve still running would change the collection under the view.
+  if (collection == nullptr || loader_busy_ || full_screen_ == nullptr || full_screen_->IsOpen()) return;
+  if (!full_screen_->Open(*collection, slideshow) && views_)
+    (void)views_->Selection().StatusText(u"No photo to show full screen: choose a photo first.");
 }
 
 void TTopForm::DeletePhotoViews() {

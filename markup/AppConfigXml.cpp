@@ -1,5 +1,9 @@
 #include "markup/AppConfigXml.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/CharString.h"
 #include "foundation/DataFolder.h"
 #include "foundation/DebugLog.h"
 #include "foundation/Modules.h"
@@ -101,4 +105,15 @@ i32 cAppConfigXml::WriteRecentFiles(const std::vector<std::u16string>& list) {
     recent->AddSorted(file);
   }
   return static_cast<i32>(list.size());
+}
+
+i32 cAppConfigXml::SlideshowIntervalMs() {
+  cMarkupTag* entry = nullptr;
+  if (TopElement()->FindPath(kSlideshowSeconds, entry) < 0) return kSlideshowDefaultMs;
+  double seconds = 0;
+  // A hand-edited value is trusted only as a whole number; "4 s" or "" fall back to the default.
+  if (cCharString(entry->Text()).IsDouble(seconds) < 0 || !std::isfinite(seconds)) return kSlideshowDefaultMs;
+  const double ms =
+      std::clamp(seconds * 1000.0, static_cast<double>(kSlideshowMinMs), static_cast<double>(kSlideshowMaxMs));
+  return static_cast<i32>(std::lround(ms));
 }

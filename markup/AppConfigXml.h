@@ -17,6 +17,11 @@ class cAppConfigXml : public cMarkupFile {
   static constexpr const char16_t* kTopElement = u"GlimmerboxConfig";
   static constexpr const char16_t* kRecentFiles = u"RecentOpenedFiles";
   static constexpr const char16_t* kRecentFile = u"File";
+  // The full-screen slideshow's interval in seconds, decimals allowed ("2.5").
+  static constexpr const char16_t* kSlideshowSeconds = u"SlideshowSeconds";
+  static constexpr i32 kSlideshowDefaultMs = 4000;
+  static constexpr i32 kSlideshowMinMs = 500;
+  static constexpr i32 kSlideshowMaxMs = 3600 * 1000;
 
   cAppConfigXml();
   u32 ClassId() const override { return kClassId; }
@@ -43,6 +48,11 @@ class cAppConfigXml : public cMarkupFile {
   // Replaces the stored entries by `list`; each is added in sorted order, so the file lists them
   // from the last to the first. Answers the number written. The caller saves.
   i32 WriteRecentFiles(const std::vector<std::u16string>& list);
+
+  // How long the slideshow shows each photo, in milliseconds: "SlideshowSeconds" below the top
+  // element, kept between kSlideshowMinMs and kSlideshowMaxMs; kSlideshowDefaultMs when the entry
+  // is missing or holds no number.
+  i32 SlideshowIntervalMs();
 
   // The data folder in the internal form, with a trailing backslash.
   static std::u16string DataFolder();

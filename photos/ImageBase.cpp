@@ -2,6 +2,7 @@
 
 #include "devices/DeviceFileStorageBase.h"
 #include "foundation/Modules.h"
+#include "foundation/NativePath.h"
 #include "foundation/NumberText.h"
 #include "markup/MarkupTag.h"
 
@@ -153,7 +154,7 @@ i32 cImageBase::ApplyOrientationTo(cImageBase& target) const {
 
 bool cImageBase::OrdersBefore(const cImageBase& other) const { return file_name_.ComparePaths(other.file_name_) < 0; }
 
-i32 cImageBase::AskToSave() { return AskYesNo(file_name_ + u" changed.  Do you want to save?"); }
+i32 cImageBase::AskToSave() { return AskYesNo(ShownPath(file_name_) + u" changed.  Do you want to save?"); }
 
 i32 cImageBase::SaveIfChangedAsking() {
   if (!NeedsSaving()) return rc::kFail;

@@ -156,3 +156,39 @@ TEST(AppConfigXml, FirstErrorDumpHoldsTheModuleDump) {
   const std::string report = testsupport::ReadFile(DataFolderNative() + "ErrorReport.txt");
   EXPECT_NE(report.find("<DataDumpAll"), std::string::npos);
 }
+
+TEST(AppConfigXml, SlideshowIntervalComesFromTheConfigurationWithinItsBounds) {
+  struct Case {
+    const char16_t* text;  // nullptr: no entry at all
+    i32 expected_ms;
+  };
+  constexpr Case kCases[] = {
+      {nullptr, cAppConfigXml::kSlideshowDefaultMs},
+      {u"7", 7000},
+      {u"2.5", 2500},
+      {u"0.1", cAppConfigXml::kSlideshowMinMs},
+      {u"-3", cAppConfigXml::kSlideshowMinMs},
+      {u"99999", cAppConfigXml::kSlideshowMaxMs},
+      {u"", cAppConfigXml::kSlideshowDefaultMs},
+      {u"4 s", cAppConfigXml::kSlideshowDefaultMs},
+      {u"nan", cAppConfigXml::kSlideshowDefaultMs},
+  };
+  const std::string dir = testsupport::MakeTempDir("config-slideshow");
+  for (const Case& c : kCases) {
+    cAppConfigXml config;
+    config.SetFileName(Internal(dir + "/GlimmerboxConfig.xml"));
+    (void)config.Reload();
+    if (c.text != nullptr) config.TopElement()->FindOrCreate(cAppConfigXml::kSlideshowSeconds)->SetText(c.text);
+    EXPECT_EQ(config.SlideshowIntervalMs(), c.expected_ms) << N(c.text != nullptr ? c.text : u"(none)");
+  }
+  // The entry survives a save and a reload, as a user who edits the file expects.
+  cAppConfigXml config;
+  config.SetFileName(Internal(dir + "/GlimmerboxConfig.xml"));
+  (void)config.Reload();
+  config.TopElement()->FindOrCreate(cAppConfigXml::kSlideshowSeconds)->SetText(u"6");
+  ASSERT_EQ(config.Save(), 0);
+  cAppConfigXml again;
+  again.SetFileName(config.FileName());
+  ASSERT_EQ(again.Reload(), 0);
+  EXPECT_EQ(again.SlideshowIntervalMs(), 6000);
+}
