@@ -62,6 +62,25 @@ TEST(ExifCommand, GetPrintsOneLinePerFile) {
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "one message per failed file";
 }
 
+// A name finds the entry of its own directory (Interoperability 0x0001 is no GPSLatitudeRef), and
+// --readable adds the readable forms while the plain listing keeps its raw values.
+TEST(ExifCommand, NamesAndReadableValuesFollowTheDirectory) {
+  const std::string kodak = testsupport::FixturesDir() + "/jpeg/Kodak_CX7530.jpg";
+  std::string out;
+  ASSERT_EQ(RunCommand(Cli("--get GPSLatitudeRef " + Quote(kodak)), &out), 0);
+  EXPECT_EQ(out, kodak + "\t" + Exiftool("-n -s3 -GPS:GPSLatitudeRef", kodak));
+  ASSERT_EQ(RunCommand(Cli("--get InteroperabilityIndex " + Quote(kodak)), &out), 0);
+  EXPECT_EQ(out, kodak + "\t" + Exiftool("-n -s3 -InteropIFD:InteropIndex", kodak));
+  ASSERT_EQ(RunCommand(Cli(Quote(kodak)), &out), 0);
+  EXPECT_NE(out.find("\n            InteroperabilityIndex = R98\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("GPSLatitudeRef = R98"), std::string::npos);
+  ASSERT_EQ(RunCommand(Cli("--readable " + Quote(kodak)), &out), 0);
+  EXPECT_NE(out.find("\n            InteroperabilityIndex = R98 - DCF basic file (sRGB) (R98)\n"), std::string::npos)
+      << out;
+  EXPECT_NE(out.find("\n    Orientation = " + Exiftool("-s3 -IFD0:Orientation", kodak).substr(0, 5)),
+            std::string::npos);
+}
+
 TEST(ExifCommand, SetGpsDateAndWindowsTextArriveInExiftool) {
   const std::string a = CopyOf("exif-samples/landscape_3.jpg", "set");  // "MM", no GPS
   const std::string b = CopyOf("exiftool/Canon.jpg", "set2");
@@ -83,19 +102,20 @@ TEST(ExifCommand, SetGpsDateAndWindowsTextArriveInExiftool) {
 
 TEST(ExifCommand, BadArgumentsAreUsageErrors) {
   const std::string a = CopyOf("exiftool/Canon.jpg", "usage");
-  for (const char* args : {"--set-gps 95,10", "--set-gps 47.5", "--set-gps 47.5,x", "--set-gps", "--set-date 2021:02:30",
-                           "--set-date '2021:02:30 10:00:00'", "--set-date", "--set-windows-text Title x",
-                           "--set-windows-text 'Windows Title'", "--set-comment 'plain text'",
-                           "--set-comment '<Glimmerbox><grid>'", "--set-comment", "--get", "--get NoSuchTag",
-                           "--frobnicate"}) {
+  for (const char* args :
+       {"--set-gps 95,10", "--set-gps 47.5", "--set-gps 47.5,x", "--set-gps", "--set-date 2021:02:30",
+        "--set-date '2021:02:30 10:00:00'", "--set-date", "--set-windows-text Title x",
+        "--set-windows-text 'Windows Title'", "--set-comment 'plain text'", "--set-comment '<Glimmerbox><grid>'",
+        "--set-comment", "--get", "--get NoSuchTag", "--frobnicate"}) {
     std::string out;
     EXPECT_EQ(RunCommand(Cli(std::string(args) + " " + Quote(a) + " 2>&1"), &out), 2) << args;
     EXPECT_NE(out.find("usage"), std::string::npos) << args;
   }
   EXPECT_EQ(testsupport::ReadFile(a), testsupport::ReadFile(testsupport::TestDataDir() + "/jpeg/exiftool/Canon.jpg"));
   // A command without files is a usage error too.
-  for (const char* args : {"", "--markup", "--comment", "--get Make", "--set-gps 1,2", "--set-date '2021:02:03 10:00:00'",
-                           "--set-windows-text 'Windows Title' x", "--set-comment '<a/>'"}) {
+  for (const char* args :
+       {"", "--markup", "--comment", "--get Make", "--set-gps 1,2", "--set-date '2021:02:03 10:00:00'",
+        "--set-windows-text 'Windows Title' x", "--set-comment '<a/>'"}) {
     std::string out;
     EXPECT_EQ(RunCommand(Cli(std::string(args) + " 2>&1"), &out), 2) << args;
     EXPECT_NE(out.find("no file given"), std::string::npos) << args << ": " << out;
@@ -130,7 +150,8 @@ TEST(ExifCommand, CommentAndMarkup) {
     ASSERT_TRUE(FromNativePath(a, path));
     ASSERT_EQ(doc.Load(path, 0), 0);
     float share = 0;
-    ASSERT_EQ(SetUserCommentText(*doc.FindApp1(), "<Glimmerbox><grid><Place>Bern</Place></grid></Glimmerbox>", share), 0);
+    ASSERT_EQ(SetUserCommentText(*doc.FindApp1(), "<Glimmerbox><grid><Place>Bern</Place></grid></Glimmerbox>", share),
+              0);
     ASSERT_EQ(doc.SaveInPlace(), 0);
   }
   ASSERT_EQ(RunCommand(Cli("--comment " + Quote(a)), &out), 0);
@@ -386,7 +407,8 @@ TEST(ExifCommand, EachCommandNamesTheFailedFileAndTheReason) {
     EXPECT_EQ(messages, "glimmerbox-cli exif: " + c.bad + ": " + c.reason + "\n");
     // The good file was done: changed, or its lines are printed.
     if (c.args.rfind("--set-", 0) == 0) {
-      EXPECT_NE(testsupport::ReadFile(good), testsupport::ReadFile(testsupport::TestDataDir() + "/jpeg/exiftool/Canon.jpg"));
+      EXPECT_NE(testsupport::ReadFile(good),
+                testsupport::ReadFile(testsupport::TestDataDir() + "/jpeg/exiftool/Canon.jpg"));
     } else if (c.args == "--markup") {
       EXPECT_NE(out.find("<Make id=\"0x0058010F\""), std::string::npos) << out.substr(0, 200);
     } else if (c.args != "--comment") {  // the camera's comment holds no photo document: nothing to print
