@@ -29,6 +29,10 @@ class cTmsGridJpg : public cTmsGrid {
  public:
   // The height a photo row starts with and returns to when shown again.
   static constexpr i32 kDefaultRowHeight = 20;
+  // The longest tag value a cell accepts. The photo document lives in the UserComment of an EXIF
+  // segment of at most 64 KB; at up to two UTF-8 bytes a character, longer values could not be
+  // saved. A longer value is refused with a message, never cut.
+  static constexpr size_t kMaxTagLength = 32767;
   // The virtual-key numbers of the arrow keys that move through the photo rows.
   static constexpr i32 kKeyUp = 38;
   static constexpr i32 kKeyDown = 40;
@@ -39,6 +43,8 @@ class cTmsGridJpg : public cTmsGrid {
 
   i32 ResetColumns() override;
   i32 CommitCells(const sCellRange& range) override;
+  // A value above kMaxTagLength: the cell gets back the photo's value and the user is told.
+  void RefuseLongValue(i32 column, i32 row, cImageBaseJpg& photo);
   // Sizes columns and rows to their content, keeps the row heights and settles the hidden rows.
   // Sizes measured while the grid is not shown can be off, so the grid sizes itself once more
   // when it next receives the focus (unless it lost the focus in between).
@@ -178,7 +184,6 @@ class cTmsGridJpg : public cTmsGrid {
     std::unique_ptr<cImageBaseJpg> photo;
     i32 height = kDefaultRowHeight;
   };
-
 
   // A finished edit of the user (typing, pasting) reaches the photo.
   static i32 OnCellEdited(void* context, cControlGridBase* grid, i32 column, i32 row, u32 shift);
