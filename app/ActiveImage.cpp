@@ -141,7 +141,7 @@ cImage* cViewActiveImageBase::ShowFileAt(const std::u16string& path, const cCoor
 i32 cViewActiveImageBase::Leave() {
   if (!IsPhoto(shown_)) return 0;
   cImage* photo = shown_;
-  photo->Document().FindOrCreate(u"Glimmerbox", cMarkupTag::kAddAppend)->FindOrCreate(u"filename", cMarkupTag::kAddAppend)->SetText(photo->FileName());
+  photo->RecordFileName();
   if (leave_.IsSet()) leave_.function(leave_.context, photo, 0);
   if (photo->NeedsSaving()) return photo->Save();
   return 0;
@@ -196,7 +196,8 @@ i32 cViewActiveImageBase::ZoomAt(i32 delta, i32 x, i32 y) {
   SetScale(static_cast<f32>(next));
   scroller_->SetContentSize({std::max(1, static_cast<i32>(std::lround(PictureWidth() * next))),
                              std::max(1, static_cast<i32>(std::lround(PictureHeight() * next)))});
-  const sPoint moved{static_cast<i32>(std::lround(next * x / old)) - vx, static_cast<i32>(std::lround(next * y / old)) - vy};
+  const sPoint moved{static_cast<i32>(std::lround(next * x / old)) - vx,
+                     static_cast<i32>(std::lround(next * y / old)) - vy};
   scroller_->SetScrollOffset(moved);
   Invalidate();
   return scroller_->Scrolled(scroller_->ScrollOffset());

@@ -41,7 +41,7 @@ class cViewActiveImageBase : public cImage {
   virtual cImage* ShowPhotoAt(cImage* photo, const cCoordinate& coordinate);
   virtual cImage* ShowFileAt(const std::u16string& path, const cCoordinate& coordinate);
   virtual bool IsShowing(const cImage* photo) const { return shown_ == photo; }
-  // Before the picture leaves the shown photo: its "filename" element, the leave hook, and a save
+  // Before the picture leaves the shown photo: its "filename" element (the bare name), the leave hook, and a save
   // without a question when it needs one.
   virtual i32 Leave();
   virtual i32 PhotoRemoved(cImage* photo);

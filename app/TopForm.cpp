@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -275,6 +276,8 @@ void TTopForm::BuildLayout() {
   splitter2->addWidget(group);
   splitter2->setStretchFactor(0, 4);
   splitter2->setStretchFactor(1, 6);
+  // Neither half can be dragged away: the grid keeps its rows in view.
+  splitter2->setChildrenCollapsible(false);
   setCentralWidget(layout_top_);
   layout_top_->installEventFilter(this);
   BuildPopupAddCategory();
@@ -290,6 +293,9 @@ void TTopForm::BuildLayout() {
   statusBar()->addWidget(count, 1);
   statusBar()->addPermanentWidget(progress);
   resize(1041, 800);
+  // Small enough for the 654 x 488 preset (Ctrl+Alt+S), large enough that the grid keeps a few rows
+  // and the picture, the tabs and the status line stay usable.
+  setMinimumSize(kMinimumWidth, kMinimumHeight);
 
   // Photos change from many places (grid, map, paste, picture); a light poll keeps the marks true
   // without every one of them having to tell the window.
@@ -362,6 +368,9 @@ QWidget* TTopForm::BuildTagsTab() {
   grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                         QAbstractItemView::AnyKeyPressed);
   layout->addWidget(grid, 1);
+  // The header and three rows at the default height.
+  grid->setMinimumHeight(grid->horizontalHeader()->sizeHint().height() +
+                         3 * grid->verticalHeader()->defaultSectionSize() + 2 * grid->frameWidth());
   layout->addWidget(MakeSlider("EditGroupTrackbarScale", 20, 100, 40));
   return tab;
 }

@@ -36,6 +36,10 @@ class TTopForm : public QMainWindow {
   Q_OBJECT
 
  public:
+  // The smallest window: the Ctrl+Alt+S preset (654 x 488) still fits, and the grid keeps rows.
+  static constexpr int kMinimumWidth = 640;
+  static constexpr int kMinimumHeight = 480;
+
   explicit TTopForm(QWidget* parent = nullptr);
   ~TTopForm() override;
 

@@ -34,6 +34,7 @@ cExifCommandModule gExifCommandModule;
 
 constexpr const char* kUsage =
     "usage: glimmerbox-cli exif FILE...                        the EXIF tree of each file\n"
+    "       glimmerbox-cli exif --readable FILE...             the tree with readable values, raw in brackets\n"
     "       glimmerbox-cli exif --markup FILE...               the tree as markup\n"
     "       glimmerbox-cli exif --get NAME FILE...             path<TAB>value of the entry NAME\n"
     "       glimmerbox-cli exif --comment FILE...              the photo document in the UserComment\n"
@@ -121,14 +122,14 @@ void ReportSkipped(const char* path, const cExifFile& document) {
       std::fprintf(stderr, "glimmerbox-cli exif: %s: skipped %s\n", path, Utf16ToUtf8(what).c_str());
 }
 
-bool ListFile(const char* path, const void*) {
+bool ListFile(const char* path, const void* context) {
   cExifFile document;
   if (!LoadFile(path, exifkind::kApp1, document)) return false;
   ReportSkipped(path, document);
   // The tree the photo view shows: the segment a photo keeps (with its ensured structure).
   std::unique_ptr<cExifSegmentApp1> app1(document.TakeApp1());
   std::u16string listing = PathText(path, true);
-  AppendExifListing(*app1, 1, listing);
+  AppendExifListing(*app1, 1, listing, context != nullptr);
   Print(listing);
   return true;
 }
@@ -146,13 +147,14 @@ bool MarkupFile(const char* path, const void*) {
 }
 
 bool GetValue(const char* path, const void* context) {
-  const u32 kind = *static_cast<const u32*>(context);
+  const std::u16string& name = *static_cast<const std::u16string*>(context);
   cExifFile document;
   const bool loaded = LoadFile(path, exifkind::kApp1, document);
   std::u16string value;
   cExifBase* entry = nullptr;
-  // A dictionary name stands for one tag: the first entry of that tag in the tree's order.
-  if (loaded && document.Find(kind, entry) == 0) entry->GetText(value);
+  // By name, not by tag number: numbers repeat between directories (Interoperability 0x0001 is no
+  // GPSLatitudeRef). The first entry of that name in the tree's order.
+  if (loaded && document.FindByName(name, entry) == 0) entry->GetText(value);
   Print(PathText(path, false) + u"\t");
   Print(value + u"\n");
   return loaded;
@@ -251,6 +253,8 @@ int ExifCommand(int argc, char** args) {
     std::fputs(kUsage, stdout);
     return 0;
   }
+  static const bool kReadable = true;
+  if (option == "--readable") return ForEachFile(argc - 1, args + 1, ListFile, &kReadable);
   if (option == "--markup") return ForEachFile(argc - 1, args + 1, MarkupFile, nullptr);
   if (option == "--comment") return ForEachFile(argc - 1, args + 1, CommentOf, nullptr);
   if (option == "--get") {
@@ -260,8 +264,7 @@ int ExifCommand(int argc, char** args) {
     u32 tag = 0;
     if (TagNames().TagOf(name, tag) < 0)
       return Usage((std::string("unknown tag name ") + args[1] + " (names as the EXIF listing shows them)").c_str());
-    const u32 kind = exifkind::Entry(static_cast<u16>(tag));
-    return ForEachFile(argc - 2, args + 2, GetValue, &kind);
+    return ForEachFile(argc - 2, args + 2, GetValue, &name);
   }
   if (option == "--set-comment") {
     if (argc < 2 || !IsPhotoDocument(args[1]))

@@ -6,6 +6,7 @@
 #include "exif/ExifIfdString.h"
 #include "exif/ExifIfdUnknown.h"
 #include "exif/ExifIfdUnsigned.h"
+#include "exif/ExifReadable.h"
 #include "exif/ExifSegment.h"
 #include "foundation/Modules.h"
 #include "foundation/NumberText.h"
@@ -93,7 +94,7 @@ i32 DumpMarkup(const cExifBase& node, cMarkupTag& parent, cMarkupTag*& out) {
   return 0;
 }
 
-void AppendExifListing(const cExifBase& node, int level, std::u16string& out) {
+void AppendExifListing(const cExifBase& node, int level, std::u16string& out, bool readable) {
   for (int i = 0; i < node.ChildCount(); ++i) {
     cExifBase* child = nullptr;
     node.Child(i, child);
@@ -103,8 +104,15 @@ void AppendExifListing(const cExifBase& node, int level, std::u16string& out) {
     out.append(static_cast<size_t>(level) * 2, u' ');
     out += label;
     out += u" = ";
-    AppendEscapedValue(out, value);
+    std::u16string shown;
+    if (readable && ReadableValue(*child, shown) == 0 && shown != value) {
+      out += shown + u" (";
+      AppendEscapedValue(out, value);
+      out += u')';
+    } else {
+      AppendEscapedValue(out, value);
+    }
     out += u'\n';
-    AppendExifListing(*child, level + 1, out);
+    AppendExifListing(*child, level + 1, out, readable);
   }
 }

@@ -14,5 +14,6 @@ class cMarkupTag;
 i32 DumpMarkup(const cExifBase& node, cMarkupTag& parent, cMarkupTag*& out);
 // Label + " = " + GetText of every node below `node`, one line each, indented by two spaces per
 // level below it (the children of `node` at level `level`), appended to `out` with line feeds.
-// Control characters in values are written as "\n", "\t" or "\xHH".
-void AppendExifListing(const cExifBase& node, int level, std::u16string& out);
+// Control characters in values are written as "\n", "\t" or "\xHH". With `readable`, an entry
+// that has a readable form shows it first and the raw value in brackets ("Orientation = Rotate 90 CW (6)").
+void AppendExifListing(const cExifBase& node, int level, std::u16string& out, bool readable = false);

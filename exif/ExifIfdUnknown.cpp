@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string_view>
 
 #include "foundation/BinaryFile.h"
 #include "foundation/Endian.h"
 #include "foundation/Modules.h"
+#include "foundation/TextConvert.h"
 
 namespace {
 
@@ -77,9 +79,26 @@ i32 cExifIfdComment::SetBytes(const u8* bytes, u32 count) {
   return 0;
 }
 
-cExifIfdThumbnail::cExifIfdThumbnail(u16 tag) : cExifIfdUnknown(tag, 7, eEntryKind::kThumbnail) {
-  UpdateDebugName();
+i32 cExifIfdComment::GetText(std::u16string& out) const {
+  static constexpr u8 kUnicode[8] = {'U', 'N', 'I', 'C', 'O', 'D', 'E', 0};
+  out.clear();
+  const std::vector<u8>& b = Kept();
+  if (b.size() < sizeof kAsciiCode) return 0;
+  if (std::equal(std::begin(kUnicode), std::end(kUnicode), b.begin())) {
+    const bool little = KeptLittle();
+    for (size_t i = sizeof kUnicode; i + 1 < b.size(); i += 2)
+      out += static_cast<char16_t>(little ? (b[i] | b[i + 1] << 8) : (b[i] << 8 | b[i + 1]));
+  } else {
+    const std::string_view text(reinterpret_cast<const char*>(b.data()) + sizeof kAsciiCode,
+                                b.size() - sizeof kAsciiCode);
+    // A broken sequence still shows what could be read.
+    (void)Utf8ToUtf16(text.substr(0, text.find('\0')), out);
+  }
+  while (!out.empty() && (out.back() == 0 || out.back() == u' ')) out.pop_back();
+  return 0;
 }
+
+cExifIfdThumbnail::cExifIfdThumbnail(u16 tag) : cExifIfdUnknown(tag, 7, eEntryKind::kThumbnail) { UpdateDebugName(); }
 
 i32 cExifIfdThumbnail::Decode(const u8* bytes) {
   const i32 used = cExifIfd::Decode(bytes);

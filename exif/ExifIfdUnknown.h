@@ -44,6 +44,11 @@ class cExifIfdComment : public cExifIfdUnknown {
 
   explicit cExifIfdComment(u16 tag = 0x9286);
 
+  // The text after the character-code prefix: UTF-16 in the entry's byte order for "UNICODE",
+  // else UTF-8 (which covers ASCII and what the program stores); trailing zeros and spaces, which
+  // cameras pad the field with, are dropped. Empty without a prefix.
+  i32 GetText(std::u16string& out) const override;
+
   // Type undefined; the bytes become "ASCII", three zero bytes and the n bytes; count n + 8.
   // A null pointer answers 0x80000000.
   i32 SetBytes(const u8* bytes, u32 count) override;

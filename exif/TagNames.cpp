@@ -7,40 +7,29 @@
 
 namespace {
 
-// The EXIF 2.3 names of GPS, TIFF and Exif tags; the Windows text tags under names of their own.
-constexpr sTagName kRows[] = {
-    {0x0000, u"GPSVersionID"},
-    {0x0001, u"GPSLatitudeRef"},
-    {0x0002, u"GPSLatitude"},
-    {0x0003, u"GPSLongitudeRef"},
-    {0x0004, u"GPSLongitude"},
-    {0x0005, u"GPSAltitudeRef"},
-    {0x0006, u"GPSAltitude"},
-    {0x0007, u"GPSTimeStamp"},
-    {0x0008, u"GPSSatellites"},
-    {0x0009, u"GPSStatus"},
-    {0x000A, u"GPSMeasureMode"},
-    {0x000B, u"GPSDOP"},
-    {0x000C, u"GPSSpeedRef"},
-    {0x000D, u"GPSSpeed"},
-    {0x000E, u"GPSTrackRef"},
-    {0x000F, u"GPSTrack"},
-    {0x0010, u"GPSImgDirectionRef"},
-    {0x0011, u"GPSImgDirection"},
-    {0x0012, u"GPSMapDatum"},
-    {0x0013, u"GPSDestLatitudeRef"},
-    {0x0014, u"GPSDestLatitude"},
-    {0x0015, u"GPSDestLongitudeRef"},
-    {0x0016, u"GPSDestLongitude"},
-    {0x0017, u"GPSDestBearingRef"},
-    {0x0018, u"GPSDestBearing"},
-    {0x0019, u"GPSDestDistanceRef"},
-    {0x001A, u"GPSDestDistance"},
-    {0x001B, u"GPSProcessingMethod"},
-    {0x001C, u"GPSAreaInformation"},
-    {0x001D, u"GPSDateStamp"},
-    {0x001E, u"GPSDifferential"},
-    {0x001F, u"GPSHPositioningError"},
+// GPS sub-directory (0x8825): EXIF 2.3 names.
+constexpr sTagName kGpsRows[] = {
+    {0x0000, u"GPSVersionID"},       {0x0001, u"GPSLatitudeRef"},
+    {0x0002, u"GPSLatitude"},        {0x0003, u"GPSLongitudeRef"},
+    {0x0004, u"GPSLongitude"},       {0x0005, u"GPSAltitudeRef"},
+    {0x0006, u"GPSAltitude"},        {0x0007, u"GPSTimeStamp"},
+    {0x0008, u"GPSSatellites"},      {0x0009, u"GPSStatus"},
+    {0x000A, u"GPSMeasureMode"},     {0x000B, u"GPSDOP"},
+    {0x000C, u"GPSSpeedRef"},        {0x000D, u"GPSSpeed"},
+    {0x000E, u"GPSTrackRef"},        {0x000F, u"GPSTrack"},
+    {0x0010, u"GPSImgDirectionRef"}, {0x0011, u"GPSImgDirection"},
+    {0x0012, u"GPSMapDatum"},        {0x0013, u"GPSDestLatitudeRef"},
+    {0x0014, u"GPSDestLatitude"},    {0x0015, u"GPSDestLongitudeRef"},
+    {0x0016, u"GPSDestLongitude"},   {0x0017, u"GPSDestBearingRef"},
+    {0x0018, u"GPSDestBearing"},     {0x0019, u"GPSDestDistanceRef"},
+    {0x001A, u"GPSDestDistance"},    {0x001B, u"GPSProcessingMethod"},
+    {0x001C, u"GPSAreaInformation"}, {0x001D, u"GPSDateStamp"},
+    {0x001E, u"GPSDifferential"},    {0x001F, u"GPSHPositioningError"},
+};
+
+// IFD0, IFD1 and the Exif sub-directory: TIFF and EXIF 2.3 names, pointer tags, and the Windows text
+// tags under names of their own.
+constexpr sTagName kMainRows[] = {
     {0x0100, u"ImageWidth"},
     {0x0101, u"ImageLength"},
     {0x0102, u"BitsPerSample"},
@@ -159,13 +148,25 @@ constexpr sTagName kRows[] = {
     {0xA500, u"Gamma"},
 };
 
-constexpr bool SortedAndUnique() {
-  for (size_t i = 1; i < std::size(kRows); ++i)
-    if (kRows[i - 1].tag >= kRows[i].tag) return false;
+// Interoperability sub-directory (0xA005): its numbers overlap the GPS ones, so it has its own table.
+constexpr sTagName kInteropRows[] = {
+    {0x0001, u"InteroperabilityIndex"}, {0x0002, u"InteroperabilityVersion"}, {0x1000, u"RelatedImageFileFormat"},
+    {0x1001, u"RelatedImageWidth"},     {0x1002, u"RelatedImageLength"},
+};
+
+template <size_t N>
+constexpr bool SortedAndUnique(const sTagName (&rows)[N]) {
+  for (size_t i = 1; i < N; ++i)
+    if (rows[i - 1].tag >= rows[i].tag) return false;
   return true;
 }
-static_assert(std::size(kRows) == cTagNames::kRowCount, "the dictionary has 148 rows");
-static_assert(SortedAndUnique(), "rows are sorted by tag for the search by halving");
+static_assert(SortedAndUnique(kGpsRows) && SortedAndUnique(kMainRows) && SortedAndUnique(kInteropRows),
+              "rows are sorted by tag for the search by halving");
+static_assert(std::size(kGpsRows) + std::size(kMainRows) == 148, "148 GPS, TIFF and Exif names");
+
+// Indexed by eTagDirectory.
+constexpr std::span<const sTagName> kTables[] = {kMainRows, kGpsRows, kInteropRows};
+static_assert(std::size(kTables) == static_cast<size_t>(eTagDirectory::kCount), "one table per directory");
 
 class cTagNamesModule : public cModules {
  public:
@@ -173,38 +174,61 @@ class cTagNamesModule : public cModules {
   i32 SelfTest(i32, i32) override {
     u32 tag = 0;
     return Ok(TagNames().TagOf(u"DateTimeOriginal", tag) == 0 && tag == 0x9003 &&
-              std::u16string_view(TagNames().Lookup(0x9C9B, u"")) == u"Windows Title");
+              std::u16string_view(TagNames().Lookup(0x9C9B, u"")) == u"Windows Title" &&
+              std::u16string_view(TagNames().Lookup(eTagDirectory::kInterop, 1, u"")) == u"InteroperabilityIndex");
   }
 };
 cTagNamesModule gTagNamesModule;
 
 }  // namespace
 
+const char16_t* cTagNames::Lookup(eTagDirectory directory, u32 key, const char16_t* fallback) const {
+  const std::span<const sTagName> rows = Rows(directory);
+  const auto it =
+      std::lower_bound(rows.begin(), rows.end(), key, [](const sTagName& row, u32 k) { return row.tag < k; });
+  return (it != rows.end() && it->tag == key) ? it->name : fallback;
+}
+
 const char16_t* cTagNames::Lookup(u32 key, const char16_t* fallback) const {
-  const auto* it =
-      std::lower_bound(std::begin(kRows), std::end(kRows), key, [](const sTagName& row, u32 k) { return row.tag < k; });
-  return (it != std::end(kRows) && it->tag == key) ? it->name : fallback;
+  const char16_t* name = Lookup(eTagDirectory::kMain, key, nullptr);
+  return name != nullptr ? name : Lookup(eTagDirectory::kGps, key, fallback);
 }
 
 i32 cTagNames::TagOf(std::u16string_view name, u32& tag) const {
-  for (const sTagName& row : kRows) {
-    if (name == row.name) {
-      tag = row.tag;
-      return 0;
+  for (const std::span<const sTagName> rows : kTables) {
+    for (const sTagName& row : rows) {
+      if (name == row.name) {
+        tag = row.tag;
+        return 0;
+      }
     }
   }
   return rc::kNotFound;
 }
 
-std::span<const sTagName> cTagNames::Rows() const { return kRows; }
+std::span<const sTagName> cTagNames::Rows(eTagDirectory directory) const {
+  const size_t i = static_cast<size_t>(directory);
+  return i < std::size(kTables) ? kTables[i] : std::span<const sTagName>();
+}
 
 const cTagNames& TagNames() {
   static const cTagNames instance;
   return instance;
 }
 
+eTagDirectory TagDirectoryOf(const cExifBase& entry) {
+  // entry -> its directory -> the pointer entry that owns the directory's chain (none for IFD0/IFD1).
+  const cExifBase* directory = entry.Parent();
+  if (!IsReal(directory) || directory->KindId() != exifkind::kDirectory) return eTagDirectory::kMain;
+  const cExifBase* owner = directory->Parent();
+  if (!IsReal(owner)) return eTagDirectory::kMain;
+  if (owner->KindId() == exifkind::Entry(0x8825)) return eTagDirectory::kGps;
+  if (owner->KindId() == exifkind::Entry(0xA005)) return eTagDirectory::kInterop;
+  return eTagDirectory::kMain;
+}
+
 const char16_t* LookupName(const cExifBase& entry, const char16_t* fallback) {
   const u32 id = entry.KindId();
   if ((id & exifkind::kFamilyMask) != exifkind::kEntry) return fallback;
-  return TagNames().Lookup(id & 0x3FFFF, fallback);
+  return TagNames().Lookup(TagDirectoryOf(entry), id & 0x3FFFF, fallback);
 }

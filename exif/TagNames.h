@@ -1,7 +1,9 @@
 #pragma once
-// cTagNames: the fixed dictionary of 148 EXIF tag names (GPS, TIFF, Exif, pointer and Windows
-// tags), keyed by tag number alone, so tags of different directories with one number share a name
-// (Interoperability 0x0001 shows as "GPSLatitudeRef"). A constexpr table sorted by tag, searched by
+// cTagNames: the fixed dictionaries of EXIF tag names, one per kind of directory, because tag
+// numbers only mean something within their directory (Interoperability 0x0001 is the
+// InteroperabilityIndex, GPS 0x0001 the GPSLatitudeRef). The main table (IFD0, IFD1, Exif
+// sub-directory: TIFF, Exif, pointer and Windows tags) and the GPS table hold the 148 EXIF 2.3
+// names; the Interoperability table the DCF ones. constexpr tables sorted by tag, searched by
 // halving. One instance (TagNames()), never changed; safe to read from any thread.
 #include <span>
 #include <string_view>
@@ -15,18 +17,27 @@ struct sTagName {
   const char16_t* name;
 };
 
+// Which table names the entries of a directory.
+enum class eTagDirectory : u8 { kMain, kGps, kInterop, kCount };
+
 class cTagNames {
  public:
-  static constexpr size_t kRowCount = 148;
-  // The name of `key`, or `fallback` when the key is not in the dictionary (never an error).
+  // The name of `key` in `directory`'s table, or `fallback` when it has none (never an error).
+  const char16_t* Lookup(eTagDirectory directory, u32 key, const char16_t* fallback) const;
+  // The main table's name of `key`, else the GPS table's, else `fallback`: for a tag number seen
+  // without its directory.
   const char16_t* Lookup(u32 key, const char16_t* fallback) const;
-  // The tag whose name equals `name` exactly: 0 and the tag, or 0xc00000e1.
+  // The tag whose name equals `name` exactly in any table: 0 and the tag, or 0xc00000e1.
   i32 TagOf(std::u16string_view name, u32& tag) const;
-  std::span<const sTagName> Rows() const;
+  std::span<const sTagName> Rows(eTagDirectory directory) const;
 };
 
 const cTagNames& TagNames();
 
-// The dictionary name of an entry's tag (the lower 18 bits of its kind id), or `fallback` for a tag
-// without one and for nodes that are not entries.
+// The table for an entry: by the pointer that owns the entry's directory (GPS 0x8825,
+// Interoperability 0xA005); the main table for IFD0, IFD1, the Exif directory and a detached entry.
+eTagDirectory TagDirectoryOf(const cExifBase& entry);
+
+// The name of an entry's tag (the lower 18 bits of its kind id) in its directory's table, or
+// `fallback` for a tag without one and for nodes that are not entries.
 const char16_t* LookupName(const cExifBase& entry, const char16_t* fallback);

@@ -98,9 +98,9 @@ i32 cDebugLog::StartSession(std::u16string_view note) {
 
 i32 cDebugLog::EndSession() { return Write(u"</Session time=\"" + SessionTime() + u"\">\n", 1); }
 
-i32 cDebugLog::MouseRecord(eMouseRecord kind, i32 x, i32 y) {
+i32 cDebugLog::MouseRecord(eMouseRecord kind, std::u16string_view where) {
   if (kind < kLeftDown || kind > kBothButtons) return rc::kInvalid;
-  return Write(kMouseRecordNames[kind] + DecimalText(x) + u"," + DecimalText(y), 1);
+  return Write(kMouseRecordNames[kind] + std::u16string(where), 1);
 }
 
 i32 cDebugLog::CopyTo(std::u16string_view path) const {

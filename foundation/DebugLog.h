@@ -53,8 +53,9 @@ class cDebugLog : public cClassRoot {
   i32 StartSession(std::u16string_view note = {});
   // </Session time="..."> and an empty line.
   i32 EndSession();
-  // "L+=" etc., x, ',', y, line end.
-  i32 MouseRecord(eMouseRecord kind, i32 x, i32 y);
+  // "L+=" etc., the control that took the press (`where`), line end. No pointer position: a click
+  // on the map is where the user is, and the log goes out with help e-mails.
+  i32 MouseRecord(eMouseRecord kind, std::u16string_view where);
   // Dump, session end, error report <data folder>ErrorReport.txt (named in `out`) by the report
   // rule, new session. Answers 0.
   i32 DumpToErrorReport(std::u16string& out);

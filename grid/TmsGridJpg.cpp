@@ -398,6 +398,10 @@ i32 cTmsGridJpg::CommitCells(const sCellRange& range) {
       if (grid_.IsReadOnly(c)) continue;
       const std::u16string& text = grid_.Cell(c, r);
       const i32 type = grid_.ColumnType(c);
+      if (text.size() > kMaxTagLength) {
+        RefuseLongValue(c, r, *photo);
+        continue;
+      }
       if (IsWindowsType(type)) {
         cExifSegmentApp1& segment = photo->ExifSegment();
         if (!IsRealApp1(&segment) || EntryText(segment, WindowsKind(type)) == text) continue;
@@ -411,6 +415,22 @@ i32 cTmsGridJpg::CommitCells(const sCellRange& range) {
     if (changed) photo->SetChanged(true);
   }
   return 0;
+}
+
+void cTmsGridJpg::RefuseLongValue(i32 column, i32 row, cImageBaseJpg& photo) {
+  const size_t length = grid_.Cell(column, row).size();
+  // The cell shows again what the photo holds.
+  std::u16string kept;
+  const i32 type = grid_.ColumnType(column);
+  if (IsWindowsType(type)) {
+    if (IsRealApp1(&photo.ExifSegment())) kept = EntryText(photo.ExifSegment(), WindowsKind(type));
+  } else {
+    (void)cPhotoTags(photo.Document()).Get(Header(column), kept);
+  }
+  grid_.SetCell(column, row, kept);
+  grid_.ShowMessage(u"Tag Too Long", u"The value of \"" + Header(column) + u"\" for " + ShownPath(photo.FileName()) +
+                                         u" has " + DecimalText(static_cast<i64>(length)) +
+                                         u" characters; a tag holds at most 32767. The tag was left as it was.");
 }
 
 // ---- columns ------------------------------------------------------------------------------------

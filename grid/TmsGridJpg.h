@@ -29,6 +29,10 @@ class cTmsGridJpg : public cTmsGrid {
  public:
   // The height a photo row starts with and returns to when shown again.
   static constexpr i32 kDefaultRowHeight = 20;
+  // The longest tag value a cell accepts. The photo document lives in the UserComment of an EXIF
+  // segment of at most 64 KB; at up to two UTF-8 bytes a character, longer values could not be
+  // saved. A longer value is refused with a message, never cut.
+  static constexpr size_t kMaxTagLength = 32767;
   // The virtual-key numbers of the arrow keys that move through the photo rows.
   static constexpr i32 kKeyUp = 38;
   static constexpr i32 kKeyDown = 40;
@@ -43,6 +47,8 @@ class cTmsGridJpg : public cTmsGrid {
   // A row of a photo that is not a JPEG takes no tags: its cells get their old values back and one
   // message says why.
   i32 CommitCells(const sCellRange& range) override;
+  // A value above kMaxTagLength: the cell gets back the photo's value and the user is told.
+  void RefuseLongValue(i32 column, i32 row, cImageBaseJpg& photo);
   // Sizes columns and rows to their content, keeps the row heights and settles the hidden rows.
   // Sizes measured while the grid is not shown can be off, so the grid sizes itself once more
   // when it next receives the focus (unless it lost the focus in between).

@@ -1,8 +1,11 @@
 #include "photos/ExifTree.h"
 
+#include "exif/ExifIfd.h"
+#include "exif/ExifReadable.h"
 #include "exif/ExifSegmentApp1.h"
 #include "foundation/Modules.h"
 #include "foundation/NativePath.h"
+#include "foundation/NumberText.h"
 #include "photos/ImageBaseJpg.h"
 #include "visual/ControlTreeBase.h"
 
@@ -18,15 +21,14 @@ cExifTreeModule gExifTreeModule;
 // building a tree nobody can read.
 constexpr int kMaxDepth = 32;
 
-std::u16string BranchText(const cExifBase& node) {
-  std::u16string label;
-  std::u16string value;
+// The raw value and the tag number, for the branch's hint: the line shows the readable form first.
+std::u16string BranchHint(const cExifBase& node) {
+  const auto* entry = dynamic_cast<const cExifIfd*>(&node);
+  if (entry == nullptr || (node.KindId() & exifkind::kFamilyMask) != exifkind::kEntry) return {};
+  std::u16string label, raw;
   node.Label(label);
-  node.GetText(value);
-  // One line per branch.
-  for (char16_t& c : value)
-    if (c < u' ') c = u' ';
-  return label + u" = " + value;
+  node.GetText(raw);
+  return label + u" (tag 0x" + HexText(entry->Tag(), 4) + u"): raw value " + raw;
 }
 
 i32 AddChildren(const cExifBase& node, cControlTreeBase::cTreeBranchBase* branch, int depth) {
@@ -35,7 +37,8 @@ i32 AddChildren(const cExifBase& node, cControlTreeBase::cTreeBranchBase* branch
   for (i32 i = 0; i < node.ChildCount(); ++i) {
     cExifBase* child = nullptr;
     if (node.Child(i, child) < 0 || !IsReal(child)) continue;
-    cControlTreeBase::cTreeBranchBase* sub = branch->AddBranch(BranchText(*child));
+    cControlTreeBase::cTreeBranchBase* sub = branch->AddBranch(ReadableLine(*child, true));
+    if (const std::u16string hint = BranchHint(*child); !hint.empty()) sub->SetHint(hint);
     ++made;
     made += AddChildren(*child, sub, depth + 1);
     if (child->ChildCount() > 0) sub->SetExpanded(true);

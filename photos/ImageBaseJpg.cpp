@@ -185,6 +185,28 @@ std::u16string cImageBaseJpg::ShareMessage(float share) {
   return text;
 }
 
+namespace {
+
+// The last part of a path with either separator.
+std::u16string BareName(const std::u16string& path) {
+  const size_t cut = path.find_last_of(u"\\/");
+  return cut == std::u16string::npos ? path : path.substr(cut + 1);
+}
+
+}  // namespace
+
+void cImageBaseJpg::RecordFileName() {
+  document_.FindOrCreate(u"Glimmerbox", cMarkupTag::kAddAppend)
+      ->FindOrCreate(u"filename", cMarkupTag::kAddAppend)
+      ->SetText(BareName(file_name_));
+}
+
+std::u16string cImageBaseJpg::RecordedFileName() const {
+  cMarkupTag* name = nullptr;
+  if (document_.FindPath(u"Glimmerbox<filename", name) < 0) return {};
+  return BareName(name->Text());
+}
+
 i32 cImageBaseJpg::Save() {
   if (!NeedsSaving()) return 0;
   // Only a JPEG can hold the document: another kind of file is never rewritten, nor silently
@@ -195,6 +217,9 @@ i32 cImageBaseJpg::Save() {
   }
   cMarkupTag* program = document_.FindOrCreate(u"Glimmerbox", cMarkupTag::kAddAppend);
   program->FindOrCreate(u"version", cMarkupTag::kAddAppend)->SetText(VersionText());
+  // A document read from a file that an earlier version saved may still hold a full path.
+  cMarkupTag* recorded = nullptr;
+  if (program->FindPath(u"filename", recorded) == 0) recorded->SetText(RecordedFileName());
   const std::string text = DocumentUtf8();
   cExifFile file;
   if (file.Load(file_name_, 0) < 0) {

@@ -54,6 +54,13 @@ class cImageBaseJpg : public cImageBase {
   // Writes EXIF tags 0xA002, 0xA003, 256 and 257; marks the photo changed.
   virtual i32 SetPixelSize(u32 width, u32 height);
   virtual cMarkupTag& Document() const { return document_; }
+  // Records the photo's bare file name at "Glimmerbox<filename" (what recognises the photo). Never
+  // its folder: the document travels inside the file, and a shared photo would tell its recipient
+  // the folders of the sender's machine.
+  void RecordFileName();
+  // The name at "Glimmerbox<filename" without any folder: documents written before held the full
+  // path (internal or native separators), and still read. Empty when there is none.
+  std::u16string RecordedFileName() const;
   // Appends "Tag <name> = <value>\n" per grid tag and "Taken: <date>\r\n"; answers tags + 1.
   virtual i32 DescribeTags(std::u16string& sink) const;
 

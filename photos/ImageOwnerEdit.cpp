@@ -5,6 +5,7 @@
 #include "foundation/FileList.h"
 #include "foundation/Modules.h"
 #include "foundation/NativePath.h"
+#include "foundation/NumberText.h"
 #include "photos/ImageOwnerBase.h"
 #include "photos/ImageRectangle.h"
 
@@ -233,6 +234,21 @@ i32 cImageOwnerBase::MoveSelected() {
   std::u16string folder;
   if (FileStorage().ChooseFolder(folder, u"Choose a directory:") < 0 || folder.empty() || Count() == 0) return 0;
   FileStorage().SetCurrentFolder(folder);
+  // Moving takes the files out of their folders: the user confirms what goes where first.
+  int to_move = 0;
+  for (int i = 0; i < Count(); ++i) {
+    cImage* photo = PhotoAt(i);
+    cFilenameString destination(photo->FileName());
+    destination.SetDirectory(folder);
+    if (photo->IsSelected() && !photo->IsHidden() && !destination.PathsEqual(photo->FileName())) ++to_move;
+  }
+  if (to_move == 0) return 0;
+  // The folder as the user knows it: native separators, no trailing one.
+  std::u16string shown_folder = folder;
+  while (shown_folder.size() > 1 && shown_folder.back() == u'\\') shown_folder.pop_back();
+  if (AskOkCancel(u"Move " + DecimalText(to_move) + (to_move == 1 ? u" photo" : u" photos") + u" to " +
+                  Shown(shown_folder) + u"?") != dlg::kOk)
+    return 0;
   i32 answer = dlg::kNone;  // the last answer about a file already there, kept for the batch
   std::u16string not_moved;
   int moved = 0;

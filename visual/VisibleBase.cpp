@@ -95,7 +95,9 @@ sPoint cVisibleBase::LocalToAbsolute(sPoint p) const { return platform_ ? platfo
 sPoint cVisibleBase::AbsoluteToLocal(sPoint p) const { return platform_ ? platform_->AbsoluteToLocal(p) : p; }
 sPoint cVisibleBase::ClientToScreen(sPoint p) const { return platform_ ? platform_->ClientToScreen(p) : p; }
 sPoint cVisibleBase::ScreenToClient(sPoint p) const { return platform_ ? platform_->ScreenToClient(p) : p; }
-sPoint cVisibleBase::MousePosition() const { return platform_ ? platform_->MousePosition() : sPoint{input_.x, input_.y}; }
+sPoint cVisibleBase::MousePosition() const {
+  return platform_ ? platform_->MousePosition() : sPoint{input_.x, input_.y};
+}
 bool cVisibleBase::HitTest(sPoint local) const {
   return platform_ ? platform_->HitTest(local) : sRect{0, 0, bounds_.width, bounds_.height}.Contains(local);
 }
@@ -151,7 +153,7 @@ i32 cVisibleBase::MouseRecordKind(bool down, i32 button, u32 held) {
 void cVisibleBase::WriteMouseRecord(bool down, i32 button) const {
   const i32 kind = MouseRecordKind(down, button, input_.buttons);
   if (kind < 0) return;
-  DebugLog().MouseRecord(static_cast<cDebugLog::eMouseRecord>(kind), input_.x, input_.y);
+  DebugLog().MouseRecord(static_cast<cDebugLog::eMouseRecord>(kind), DebugName());
 }
 
 i32 cVisibleBase::MouseDown(i32 button, u32 shiftState, i32 x, i32 y) {
@@ -188,14 +190,50 @@ i32 cVisibleBase::MouseWheel(i32 delta, u32 shiftState) {
   return scroll_.IsSet() ? scroll_.function(scroll_.context, this, delta, shiftState) : 0;
 }
 
-std::u16string cVisibleBase::KeyLogText(i32 key, char16_t character) {
-  if (character < 33) return u"code " + DecimalText(key);
-  return std::u16string(u"Key ") + character;
+namespace {
+
+// Key codes that type a character (space, digits, letters, number pad, punctuation) when no
+// Ctrl or Alt is held.
+constexpr struct {
+  i32 first, last;
+} kTypingKeys[] = {{32, 32}, {48, 57}, {65, 90}, {96, 111}, {186, 192}, {219, 223}, {226, 226}};
+
+// Shift, Ctrl, Alt, Caps Lock and the Windows keys on their own: they only shape what is typed
+// (a Shift between letters tells where capitals were).
+constexpr i32 kModifierKeys[] = {16, 17, 18, 20, 91, 92};
+
+bool IsModifierKey(i32 key) {
+  for (i32 modifier : kModifierKeys)
+    if (key == modifier) return true;
+  return false;
+}
+
+bool TypesText(i32 key, char16_t character) {
+  if (character >= 32 && character != 127 && !(character >= 0x80 && character < 0xA0)) return true;
+  if (character != 0) return false;  // a control character: Enter, Tab, Backspace, Escape
+  for (const auto& range : kTypingKeys)
+    if (key >= range.first && key <= range.last) return true;
+  return false;
+}
+
+}  // namespace
+
+std::u16string cVisibleBase::KeyLogText(i32 key, char16_t character, u32 shiftState) {
+  // What the user types is theirs (tags, names, a password in a field we do not know is one), and
+  // the log goes out with help e-mails: only commands and shortcuts are recorded.
+  const bool shortcut = (shiftState & (shift::kCtrl | shift::kAlt)) != 0;
+  if (IsModifierKey(key) || (!shortcut && TypesText(key, character))) return {};
+  std::u16string text = u"code " + DecimalText(key);
+  if (shiftState & shift::kCtrl) text += u" Ctrl";
+  if (shiftState & shift::kAlt) text += u" Alt";
+  if (shortcut && (shiftState & shift::kShift)) text += u" Shift";
+  return text;
 }
 
 i32 cVisibleBase::Key(i32 key, char16_t character, u32 shiftState, bool secret) {
   input_.shift = shiftState;
-  if (!secret) DebugLog().WriteLine(KeyLogText(key, character));
+  if (!secret)
+    if (const std::u16string line = KeyLogText(key, character, shiftState); !line.empty()) DebugLog().WriteLine(line);
   return key_.IsSet() ? key_.function(key_.context, this, key, character, shiftState) : 0;
 }
 

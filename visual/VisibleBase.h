@@ -94,7 +94,10 @@ class cVisibleBase : public cClassRoot {
   // Geometry in whole pixels.
   virtual sRect Bounds() const;
   virtual i32 SetBounds(const sRect& bounds);
-  sPoint Position() const { const sRect b = Bounds(); return {b.x, b.y}; }
+  sPoint Position() const {
+    const sRect b = Bounds();
+    return {b.x, b.y};
+  }
   i32 SetPosition(sPoint p);
   i32 Width() const { return Bounds().width; }
   i32 Height() const { return Bounds().height; }
@@ -179,9 +182,10 @@ class cVisibleBase : public cClassRoot {
   virtual void CreationHook() {}
   virtual void DestructionHook() {}
 
-  // The debug-log line of a key: "Key " and the character, or "code " and the key code when the
-  // character is below 33.
-  static std::u16string KeyLogText(i32 key, char16_t character);
+  // The debug-log line of a key: nothing for a key that types text (a printable character, or a
+  // character key without one) unless Ctrl or Alt makes it a shortcut; otherwise "code " and the
+  // key code, then " Ctrl", " Alt" (and " Shift" with either) for the modifiers held.
+  static std::u16string KeyLogText(i32 key, char16_t character, u32 shiftState);
   // The debug log's mouse record kind (cDebugLog::eMouseRecord: "L+=", "L-=", "R+=", "R-=",
   // "LR=") for a press or release of `button` that leaves `held` buttons held; -1 for a button
   // that has no record.

@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <QCalendarWidget>
-#include <QToolButton>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <functional>
 #include <memory>
 

@@ -438,6 +438,7 @@ TEST_F(TopFormDirectoriesTest, MoveSelectedFromThePreviewLeavesNoStalePhotoAnywh
   QTest::mouseClick(static_cast<QWidget*>(Preview().PhotoAt(0)->Platform()->Native()), Qt::LeftButton,
                     Qt::ControlModifier, QPoint(10, 10));
   cScriptedResponder::Instance().PushText(QString::fromStdString(elsewhere));
+  cScriptedResponder::Instance().PushAnswer(7);  // OK to "Move 1 photo to ..."
   Trigger("SaveSelectedTo");
   EXPECT_TRUE(fs::exists(elsewhere + "/b.jpg"));
   EXPECT_FALSE(fs::exists(trip.toStdString() + "/Day1/b.jpg"));

@@ -192,7 +192,20 @@ TEST_F(TopFormPhotosTest, MoveSelectedToMovesTheFilesAway) {
   collection->SetSelectedAt(2, true, false);
   const std::u16string first = collection->PhotoAt(0)->FileName();
   const std::string target = testsupport::MakeTempDir("formmove");
-  cScriptedResponder::Instance().PushText(QString::fromStdString(target));
+  cScriptedResponder& responder = cScriptedResponder::Instance();
+  // Cancelling the confirmation moves nothing.
+  responder.ClearAsked();
+  responder.PushText(QString::fromStdString(target));
+  responder.PushButton(QMessageBox::Cancel);
+  form.findChild<QAction*>("SaveSelectedTo")->trigger();
+  ASSERT_EQ(responder.Asked().size(), 2u);
+  EXPECT_EQ(responder.Asked()[1].text.toStdString(), "Move 2 photos to " + target + "?");
+  EXPECT_TRUE(responder.Asked()[1].buttons.testFlag(QMessageBox::Cancel));
+  EXPECT_EQ(collection->Count(), 5);
+  EXPECT_FALSE(testsupport::FileExists(target + "/landscape_1.jpg"));
+
+  responder.PushText(QString::fromStdString(target));
+  responder.PushButton(QMessageBox::Ok);
   form.findChild<QAction*>("SaveSelectedTo")->trigger();
   EXPECT_EQ(collection->Count(), 3);
   EXPECT_TRUE(testsupport::FileExists(target + "/landscape_1.jpg"));
@@ -223,16 +236,19 @@ TEST_F(TopFormPhotosTest, MoveSelectedToAsksBeforeReplacingAPhotoOfTheSameName) 
 
   responder.ClearAsked();
   responder.PushText(QString::fromStdString(b));
+  responder.PushButton(QMessageBox::Ok);
   responder.PushButton(QMessageBox::No);
   form.findChild<QAction*>("SaveSelectedTo")->trigger();
-  ASSERT_EQ(responder.Asked().size(), 2u);  // the folder, then the question
-  EXPECT_TRUE(responder.Asked()[1].text.startsWith(QString::fromStdString(b + "/IMG_1.jpg already exists.")));
-  EXPECT_TRUE(responder.Asked()[1].buttons.testFlag(QMessageBox::YesToAll));
+  ASSERT_EQ(responder.Asked().size(), 3u);  // the folder, the confirmation, then the question
+  EXPECT_EQ(responder.Asked()[1].text.toStdString(), "Move 1 photo to " + b + "?");
+  EXPECT_TRUE(responder.Asked()[2].text.startsWith(QString::fromStdString(b + "/IMG_1.jpg already exists.")));
+  EXPECT_TRUE(responder.Asked()[2].buttons.testFlag(QMessageBox::YesToAll));
   EXPECT_TRUE(testsupport::ReadFile(a + "/IMG_1.jpg") == ours);
   EXPECT_TRUE(testsupport::ReadFile(b + "/IMG_1.jpg") == theirs);
   EXPECT_EQ(collection->Count(), 1) << "the photo stays where it is";
 
   responder.PushText(QString::fromStdString(b));
+  responder.PushButton(QMessageBox::Ok);
   responder.PushButton(QMessageBox::Yes);
   form.findChild<QAction*>("SaveSelectedTo")->trigger();
   EXPECT_FALSE(testsupport::FileExists(a + "/IMG_1.jpg"));

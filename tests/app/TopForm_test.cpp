@@ -4,13 +4,13 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QSplitter>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
 #include <cstdlib>

@@ -62,6 +62,25 @@ TEST(ExifCommand, GetPrintsOneLinePerFile) {
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "one message per failed file";
 }
 
+// A name finds the entry of its own directory (Interoperability 0x0001 is no GPSLatitudeRef), and
+// --readable adds the readable forms while the plain listing keeps its raw values.
+TEST(ExifCommand, NamesAndReadableValuesFollowTheDirectory) {
+  const std::string kodak = testsupport::FixturesDir() + "/jpeg/Kodak_CX7530.jpg";
+  std::string out;
+  ASSERT_EQ(RunCommand(Cli("--get GPSLatitudeRef " + Quote(kodak)), &out), 0);
+  EXPECT_EQ(out, kodak + "\t" + Exiftool("-n -s3 -GPS:GPSLatitudeRef", kodak));
+  ASSERT_EQ(RunCommand(Cli("--get InteroperabilityIndex " + Quote(kodak)), &out), 0);
+  EXPECT_EQ(out, kodak + "\t" + Exiftool("-n -s3 -InteropIFD:InteropIndex", kodak));
+  ASSERT_EQ(RunCommand(Cli(Quote(kodak)), &out), 0);
+  EXPECT_NE(out.find("\n            InteroperabilityIndex = R98\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("GPSLatitudeRef = R98"), std::string::npos);
+  ASSERT_EQ(RunCommand(Cli("--readable " + Quote(kodak)), &out), 0);
+  EXPECT_NE(out.find("\n            InteroperabilityIndex = R98 - DCF basic file (sRGB) (R98)\n"), std::string::npos)
+      << out;
+  EXPECT_NE(out.find("\n    Orientation = " + Exiftool("-s3 -IFD0:Orientation", kodak).substr(0, 5)),
+            std::string::npos);
+}
+
 TEST(ExifCommand, SetGpsDateAndWindowsTextArriveInExiftool) {
   const std::string a = CopyOf("exif-samples/landscape_3.jpg", "set");  // "MM", no GPS
   const std::string b = CopyOf("exiftool/Canon.jpg", "set2");

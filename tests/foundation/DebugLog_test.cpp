@@ -152,14 +152,13 @@ TEST_F(DebugLogFixture, MouseRecords) {
   cDebugLog log;
   log.OpenDaily();
   const std::string before = testsupport::ReadFile(TodaysLog());
-  log.MouseRecord(cDebugLog::kLeftDown, 10, 20);
-  log.MouseRecord(cDebugLog::kLeftUp, 11, 21);
-  log.MouseRecord(cDebugLog::kRightDown, 0, -3);
-  log.MouseRecord(cDebugLog::kRightUp, 5, 5);
-  log.MouseRecord(cDebugLog::kBothButtons, 640, 480);
-  EXPECT_EQ(log.MouseRecord(static_cast<cDebugLog::eMouseRecord>(9), 1, 1), rc::kInvalid);
-  EXPECT_EQ(testsupport::ReadFile(TodaysLog()).substr(before.size()),
-            "L+=10,20\nL-=11,21\nR+=0,-3\nR-=5,5\nLR=640,480\n");
+  log.MouseRecord(cDebugLog::kLeftDown, u"Map");
+  log.MouseRecord(cDebugLog::kLeftUp, u"Map");
+  log.MouseRecord(cDebugLog::kRightDown, u"Grid");
+  log.MouseRecord(cDebugLog::kRightUp, u"Grid");
+  log.MouseRecord(cDebugLog::kBothButtons, u"Picture");
+  EXPECT_EQ(log.MouseRecord(static_cast<cDebugLog::eMouseRecord>(9), u"x"), rc::kInvalid);
+  EXPECT_EQ(testsupport::ReadFile(TodaysLog()).substr(before.size()), "L+=Map\nL-=Map\nR+=Grid\nR-=Grid\nLR=Picture\n");
 }
 
 TEST_F(DebugLogFixture, AWriteThatCannotOpenFailsAndStillCounts) {

@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "visual/ControlEditBase.h"
 #include "LogTail.h"
+#include "foundation/TextConvert.h"
+#include "visual/ControlEditBase.h"
 
 namespace {
 
@@ -17,20 +18,20 @@ TEST(VisibleBase, PinchAppliesOnlyStrictlyInsideTheScaleLimits) {
     i32 extent;
   };
   const Case cases[] = {
-      {1.0f, 400, 100, 200, true, 2.0f, 200},    // spreading the fingers doubles
-      {2.0f, 400, 100, 150, true, 3.0f, 267},    // extent rounded to the nearest pixel
-      {2.0f, 400, 100, 200, false, 0, 0},        // exactly 4.0: refused
-      {3.0f, 400, 100, 200, false, 0, 0},        // beyond 4.0
-      {1.0f, 400, 100, 25, false, 0, 0},         // exactly 0.25: refused
-      {1.0f, 400, 100, 20, false, 0, 0},         // below 0.25
-      {1.0f, 400, 100, 26, true, 0.26f, 1538},   // just inside the lower limit
-      {1.0f, 400, 0, 50, false, 0, 0},           // no start distance
+      {1.0f, 400, 100, 200, true, 2.0f, 200},   // spreading the fingers doubles
+      {2.0f, 400, 100, 150, true, 3.0f, 267},   // extent rounded to the nearest pixel
+      {2.0f, 400, 100, 200, false, 0, 0},       // exactly 4.0: refused
+      {3.0f, 400, 100, 200, false, 0, 0},       // beyond 4.0
+      {1.0f, 400, 100, 25, false, 0, 0},        // exactly 0.25: refused
+      {1.0f, 400, 100, 20, false, 0, 0},        // below 0.25
+      {1.0f, 400, 100, 26, true, 0.26f, 1538},  // just inside the lower limit
+      {1.0f, 400, 0, 50, false, 0, 0},          // no start distance
   };
   for (const Case& c : cases) {
     f32 scale = -1;
     i32 extent = -1;
-    const bool applied = cVisibleBase::PinchStep({c.start_distance, c.start_scale, c.start_extent}, c.distance,
-                                                 scale, extent);
+    const bool applied =
+        cVisibleBase::PinchStep({c.start_distance, c.start_scale, c.start_extent}, c.distance, scale, extent);
     EXPECT_EQ(applied, c.applied) << c.start_scale << " " << c.distance;
     if (applied) {
       EXPECT_FLOAT_EQ(scale, c.scale);
@@ -53,17 +54,36 @@ TEST(VisibleBase, RefusedPinchStepLeavesScaleAndExtentUnchanged) {
   EXPECT_EQ(v.Gesture().start_extent, 400);
 }
 
-TEST(VisibleBase, KeyLogTextUsesCodeBelow33) {
+TEST(VisibleBase, KeyLogTextKeepsCommandsAndDropsTypedText) {
   struct Case {
     i32 key;
     char16_t ch;
+    u32 shift;
     const char16_t* text;
   };
   const Case cases[] = {
-      {32, u' ', u"code 32"}, {65, u'a', u"Key a"}, {13, u'\r', u"code 13"},
-      {37, 0, u"code 37"},    {49, u'!', u"Key !"}, {65, u'\u00e4', u"Key \u00e4"},
+      // Typed text leaves no trace, whatever the character or the way it arrives.
+      {32, u' ', 0, u""},
+      {65, u'a', 0, u""},
+      {65, u'A', shift::kShift, u""},
+      {49, u'!', shift::kShift, u""},
+      {65, u'\u00e4', 0, u""},
+      {72, 0, 0, u""},
+      {190, 0, 0, u""},
+      {16, 0, shift::kShift, u""},  // Shift alone would tell where capitals were
+      {17, 0, shift::kCtrl, u""},
+      // Commands and shortcuts keep their key codes.
+      {13, u'\r', 0, u"code 13"},
+      {8, 8, 0, u"code 8"},
+      {27, 27, 0, u"code 27"},
+      {37, 0, 0, u"code 37"},
+      {46, 0, shift::kShift, u"code 46"},
+      {122, 0, 0, u"code 122"},
+      {83, 19, shift::kCtrl, u"code 83 Ctrl"},
+      {83, u's', shift::kCtrl | shift::kShift, u"code 83 Ctrl Shift"},
+      {70, u'f', shift::kAlt, u"code 70 Alt"},
   };
-  for (const Case& c : cases) EXPECT_EQ(cVisibleBase::KeyLogText(c.key, c.ch), c.text) << c.key;
+  for (const Case& c : cases) EXPECT_EQ(cVisibleBase::KeyLogText(c.key, c.ch, c.shift), c.text) << c.key;
 }
 
 struct sKeySeen {
@@ -85,10 +105,10 @@ TEST(VisibleBase, KeyIsLoggedThenPassedToTheCallback) {
   v.SetKeyCallback(&RecordKey, &seen);
   cLogTail tail;
   v.Character(65, u'a', shift::kShift);
+  v.Key(13, u'\r', 0);
   v.Key(32, u' ', 0);
-  EXPECT_NE(tail.Since().find("Key a\n"), std::string::npos);
-  EXPECT_NE(tail.Since().find("code 32\n"), std::string::npos);
-  EXPECT_EQ(seen.calls, 2);
+  EXPECT_EQ(tail.Since(), "code 13\n") << "typed text stays out of the log";
+  EXPECT_EQ(seen.calls, 3);
   EXPECT_EQ(seen.key, 32);
   EXPECT_EQ(seen.ch, u' ');
 }
@@ -116,7 +136,8 @@ TEST(VisibleBase, MouseButtonsMergeAndWriteMouseRecords) {
   EXPECT_EQ(v.Input().buttons, 2u);
   v.MouseUp(mouse::kSecondary, 0, 13, 23);
   EXPECT_EQ(v.Input().buttons, 0u);
-  EXPECT_EQ(tail.Since(), "L+=10,20\nLR=11,21\nL-=12,22\nR-=13,23\n");
+  const std::string where = Utf16ToUtf8(v.DebugName());
+  EXPECT_EQ(tail.Since(), "L+=" + where + "\nLR=" + where + "\nL-=" + where + "\nR-=" + where + "\n");
 }
 
 TEST(VisibleBase, MouseMoveStoresTheMovementAndResetClearsIt) {

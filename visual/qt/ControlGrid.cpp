@@ -4,10 +4,12 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
 #include <algorithm>
+#include <limits>
 
 #include "visual/VisualModule.h"
 #include "visual/qt/KeyCodes.h"
@@ -30,6 +32,14 @@ class cQuiet {
 class cControlGrid::cHighlightDelegate : public QStyledItemDelegate {
  public:
   cHighlightDelegate(cControlGrid* grid, QObject* parent) : QStyledItemDelegate(parent), grid_(grid) {}
+
+  // A line edit cuts anything past 32767 characters without a word; the program checks lengths
+  // itself and says so, so the editor takes the whole text.
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) line->setMaxLength(std::numeric_limits<int>::max());
+    return editor;
+  }
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     const sHighlight& h = grid_->Highlight();
@@ -85,9 +95,8 @@ cControlGrid::cControlGrid(cVisibleBase* parent, QTableWidget* table)
   QObject::connect(table, &QTableWidget::cellClicked, context, [this](int row, int column) {
     CellClicked(column, row + 1, ShiftStateOf(QApplication::keyboardModifiers()));
   });
-  QObject::connect(table->horizontalHeader(), &QHeaderView::sectionClicked, context, [this](int column) {
-    CellClicked(column, 0, ShiftStateOf(QApplication::keyboardModifiers()));
-  });
+  QObject::connect(table->horizontalHeader(), &QHeaderView::sectionClicked, context,
+                   [this](int column) { CellClicked(column, 0, ShiftStateOf(QApplication::keyboardModifiers())); });
   QObject::connect(table, &QTableWidget::itemChanged, context, [this](QTableWidgetItem* item) {
     if (programmatic_ || !table_) return;
     CellEditFinished(item->column(), item->row() + 1, item->text().toStdU16String());
@@ -226,8 +235,8 @@ void cControlGrid::PresentSelection() {
     if (c.row < 1) continue;
     const QModelIndex index = table_->model()->index(c.row - 1, c.column);
     const bool last = i == SelectedCount() - 1;
-    model->setCurrentIndex(index, last ? QItemSelectionModel::Select | QItemSelectionModel::Current
-                                       : QItemSelectionModel::NoUpdate);
+    model->setCurrentIndex(
+        index, last ? QItemSelectionModel::Select | QItemSelectionModel::Current : QItemSelectionModel::NoUpdate);
     model->select(index, QItemSelectionModel::Select);
   }
 }
@@ -241,9 +250,8 @@ void cControlGrid::ReportSelection() {
   for (const QModelIndex& index : table_->selectionModel()->selectedIndexes())
     cells.push_back({index.column(), index.row() + 1});
   // Cells newly selected together join the order row by row.
-  std::sort(cells.begin(), cells.end(), [](const sCellRef& a, const sCellRef& b) {
-    return a.row != b.row ? a.row < b.row : a.column < b.column;
-  });
+  std::sort(cells.begin(), cells.end(),
+            [](const sCellRef& a, const sCellRef& b) { return a.row != b.row ? a.row < b.row : a.column < b.column; });
   // The current cell is the one the user reached last.
   const QModelIndex current = table_->currentIndex();
   if (current.isValid()) {
@@ -267,6 +275,4 @@ i32 cControlGrid::CopyToClipboard() {
   return 0;
 }
 
-i32 cControlGrid::PasteFromClipboard() {
-  return PasteText(QGuiApplication::clipboard()->text().toStdU16String());
-}
+i32 cControlGrid::PasteFromClipboard() { return PasteText(QGuiApplication::clipboard()->text().toStdU16String()); }

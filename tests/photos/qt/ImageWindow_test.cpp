@@ -435,8 +435,12 @@ TEST_F(ImageWindowTest, MoveSelectedMovesTheFilesOfShownSelectedPhotos) {
   EXPECT_EQ(rig.window->Count(), 4);
 
   cScriptedResponder::Instance().PushText(QString::fromStdString(target));
+  cScriptedResponder::Instance().PushAnswer(7);
   EXPECT_EQ(rig.window->MoveSelected(), 2);
-  EXPECT_EQ(cScriptedResponder::Instance().Asked().back().title, QStringLiteral("Choose a directory:"));
+  const auto& asked = cScriptedResponder::Instance().Asked();
+  ASSERT_GE(asked.size(), 2u);
+  EXPECT_EQ(asked[asked.size() - 2].title, QStringLiteral("Choose a directory:"));
+  EXPECT_EQ(asked.back().text, QString::fromStdString("Move 2 photos to " + target + "?")) << "the hidden one stays";
   EXPECT_EQ(rig.Names(), (std::vector<std::u16string>{u"landscape_2.jpg", u"landscape_4.jpg"}));
   EXPECT_EQ(removed, 2);
   EXPECT_TRUE(rig.window->CollectionChanged());
@@ -515,13 +519,16 @@ TEST_F(ImageWindowTest, MoveSelectedAsksBeforeReplacingAFileOfTheSameName) {
     folders.Load(rig);
     cScriptedResponder& responder = cScriptedResponder::Instance();
     responder.PushText(QString::fromStdString(folders.b));
+    responder.PushAnswer(dlg::kOk);  // "Move 2 photos to B?"
     for (int answer : c.answers) responder.PushAnswer(answer);
     responder.ClearAsked();
     EXPECT_EQ(rig.window->MoveSelected(), int(c.moved1) + int(c.moved2));
     std::vector<QString> questions;
     for (const auto& asked : responder.Asked())
       if (asked.buttons != QMessageBox::NoButton) questions.push_back(asked.text);
-    ASSERT_EQ(questions.size(), c.questions);
+    ASSERT_EQ(questions.size(), c.questions + 1);
+    EXPECT_EQ(questions[0], QString::fromStdString("Move 2 photos to " + folders.b + "?"));
+    questions.erase(questions.begin());
     EXPECT_EQ(questions[0], QString::fromStdString(folders.b + "/IMG_2.jpg already exists.\r\nReplace it with " +
                                                    folders.a + "/IMG_2.jpg?"));
     // B holds A's picture only where the user said yes; A's file is gone only then.
@@ -550,6 +557,7 @@ TEST_F(ImageWindowTest, MoveSelectedKeepsAPhotoWhoseCopyFailsAndSaysWhy) {
   cFaultWithChooser storage;
   storage.FailOn(cFileStorageFault::kOtherFileSystem | cFileStorageFault::kCorruptCopy, u"IMG_2");
   cScriptedResponder::Instance().PushText(QString::fromStdString(c));
+  cScriptedResponder::Instance().PushAnswer(dlg::kOk);
   cScriptedResponder::Instance().ClearAsked();
   EXPECT_EQ(rig.window->MoveSelected(), 1);
   // IMG_1 went; IMG_2's copy did not read back right: the original and its photo stay, no copy.

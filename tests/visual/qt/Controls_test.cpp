@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "../LogTail.h"
+#include "foundation/TextConvert.h"
 #include "support/QtApp.h"
 #include "visual/qt/ControlCheckbox.h"
 #include "visual/qt/ControlEdit.h"
@@ -32,19 +33,26 @@ struct QtControlsFixture : ::testing::Test {
   QWidget window;
 };
 
-TEST_F(QtControlsFixture, TypedKeysAreLoggedOnKeyUp) {
+TEST_F(QtControlsFixture, CommandKeysAreLoggedOnKeyUpAndTypedTextIsNot) {
   auto* line = new QLineEdit(&window);
   cControlEdit edit(nullptr, line);
   struct Case {
     Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
     const char* logged;
   };
-  const Case cases[] = {{Qt::Key_A, "Key a\n"}, {Qt::Key_Space, "code 32\n"}, {Qt::Key_Return, "code 13\n"},
-                        {Qt::Key_Tab, "code 9\n"}};
+  const Case cases[] = {{Qt::Key_A, Qt::NoModifier, ""},
+                        {Qt::Key_A, Qt::ShiftModifier, ""},
+                        {Qt::Key_Space, Qt::NoModifier, ""},
+                        {Qt::Key_5, Qt::NoModifier, ""},
+                        {Qt::Key_Return, Qt::NoModifier, "code 13\n"},
+                        {Qt::Key_Tab, Qt::NoModifier, "code 9\n"},
+                        {Qt::Key_Left, Qt::NoModifier, "code 37\n"},
+                        {Qt::Key_S, Qt::ControlModifier, "code 83 Ctrl\n"}};
   for (const Case& c : cases) {
     cLogTail tail;
-    QTest::keyClick(line, c.key);
-    EXPECT_EQ(tail.Since(), c.logged) << c.logged;
+    QTest::keyClick(line, c.key, c.modifiers);
+    EXPECT_EQ(tail.Since(), c.logged) << c.key;
   }
 }
 
@@ -72,7 +80,7 @@ TEST_F(QtControlsFixture, PasswordFieldsAreNeverLogged) {
   EXPECT_EQ(tail.Since(), "");
 }
 
-TEST_F(QtControlsFixture, MouseButtonsAreRecordedAtTheirPosition) {
+TEST_F(QtControlsFixture, MouseButtonsAreRecordedWithTheControlNotThePosition) {
   auto* area = new QWidget(&window);
   area->setGeometry(10, 10, 200, 100);
   cControlLayout layout(nullptr, area);
@@ -83,7 +91,8 @@ TEST_F(QtControlsFixture, MouseButtonsAreRecordedAtTheirPosition) {
   QTest::mousePress(area, Qt::RightButton, Qt::ShiftModifier, QPoint(5, 6));
   EXPECT_EQ(layout.Input().shift & shift::kShift, shift::kShift);
   QTest::mouseRelease(area, Qt::RightButton, Qt::NoModifier, QPoint(5, 6));
-  EXPECT_EQ(tail.Since(), "L+=12,34\nL-=12,34\nR+=5,6\nR-=5,6\n");
+  const std::string where = Utf16ToUtf8(layout.DebugName());
+  EXPECT_EQ(tail.Since(), "L+=" + where + "\nL-=" + where + "\nR+=" + where + "\nR-=" + where + "\n");
   EXPECT_EQ(layout.Input().buttons, 0u);
   EXPECT_EQ(layout.Bounds(), (sRect{10, 10, 200, 100}));
   EXPECT_EQ(layout.LocalToAbsolute({1, 2}), (sPoint{11, 12}));
@@ -148,7 +157,8 @@ TEST_F(QtControlsFixture, PopupItemsAreActionsOfTheMenu) {
   auto* widget = new QMenu(&window);
   cControlPopupMenu menu(nullptr, widget);
   int added = 0;
-  menu.AddItem(u"Add marker", [](void* c, cVisibleBase*) { return ++*static_cast<int*>(c); }, &added);
+  menu.AddItem(
+      u"Add marker", [](void* c, cVisibleBase*) { return ++*static_cast<int*>(c); }, &added);
   menu.AddItem(u"Delete marker", nullptr, nullptr);
   ASSERT_EQ(widget->actions().size(), 2);
   EXPECT_EQ(widget->actions()[0]->text(), QStringLiteral("Add marker"));
