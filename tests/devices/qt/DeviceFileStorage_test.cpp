@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QStandardPaths>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -157,37 +158,44 @@ TEST_F(DeviceFileStorageQt, ChooseFolderAnswersTheFolderWithATrailingBackslash) 
       << "an empty path starts at the current folder";
 }
 
-// Acts on the next real file dialog once it is shown; rejects whatever is left open if it never
-// appears as expected, so the test cannot hang.
+// Acts on the next real file dialog once it is shown. Whatever happens, the dialog is closed in the
+// end, so the test cannot hang: a dialog that never showed itself as expected, or one still open
+// well after the act, is rejected (visible or not: a reject ends its exec either way).
 void OnNextFileDialog(std::function<void(QFileDialog&)> act) {
   auto* timer = new QTimer();
-  auto tries = std::make_shared<int>(0);
-  QObject::connect(timer, &QTimer::timeout, [timer, tries, act]() {
-    // Without a window manager the dialog is not always the active modal widget when it shows:
-    // a shown file dialog among the top-level widgets counts too.
-    QFileDialog* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* d = qobject_cast<QFileDialog*>(w); !dialog && d && d->isVisible()) dialog = d;
-    if (dialog != nullptr) {
-      timer->stop();
-      timer->deleteLater();
-      act(*dialog);
+  struct sState {
+    int ticks = 0;
+    int acted_at = -1;
+    bool reported = false;
+  };
+  auto state = std::make_shared<sState>();
+  QObject::connect(timer, &QTimer::timeout, [timer, state, act]() {
+    ++state->ticks;
+    std::vector<QDialog*> dialogs;
+    QFileDialog* shown = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (auto* d = qobject_cast<QDialog*>(w)) dialogs.push_back(d);
+      if (auto* f = qobject_cast<QFileDialog*>(w); shown == nullptr && f != nullptr && f->isVisible()) shown = f;
+    }
+    if (state->acted_at < 0 && shown != nullptr) {
+      state->acted_at = state->ticks;
+      act(*shown);
       return;
     }
-    if (++*tries > 1000) {
-      if (*tries == 1001) ADD_FAILURE() << "no file dialog appeared";
-      // Keep closing whatever dialog is open until none is, so the test cannot hang.
-      bool open = false;
-      for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) {
-          d->reject();
-          open = true;
-        }
-      }
-      if (!open && *tries > 1500) {
-        timer->stop();
-        timer->deleteLater();
-      }
+    const bool open = std::any_of(dialogs.begin(), dialogs.end(), [](QDialog* d) { return d->isVisible(); });
+    if (state->acted_at >= 0 && !open) {
+      timer->stop();
+      timer->deleteLater();
+      return;
+    }
+    const bool stuck = state->acted_at < 0 ? state->ticks > 1000 : state->ticks > state->acted_at + 200;
+    if (!stuck) return;
+    if (!state->reported) ADD_FAILURE() << "the file dialog did not come and go as expected";
+    state->reported = true;
+    for (QDialog* d : dialogs) d->reject();
+    if (state->ticks > 3000) {
+      timer->stop();
+      timer->deleteLater();
     }
   });
   timer->start(10);
