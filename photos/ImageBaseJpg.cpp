@@ -227,14 +227,14 @@ i32 cImageBaseJpg::Save() {
     return SetCode(rc::kFail);
   }
   cExifSegmentApp1* app1 = file.FindApp1();
-  // A file whose EXIF data has no Exif directory gets one first: a comment stored in IFD0 instead
-  // would be written but never read back as the photo's document.
-  if (app1 != nullptr && !app1->Unparsed()) (void)EnsureStructure(*app1);
-  float share = 0;
   if (app1 != nullptr && app1->Unparsed()) {
     ShowMessage(u"Can't Save!", ShownPath(file_name_) + u": " + SaveFailureText(eSaveFailure::kExifUnreadable));
     return SetCode(rc::kFail);
   }
+  // A file whose EXIF data has no Exif directory gets one first: a comment stored in IFD0 instead
+  // would be written but never read back as the photo's document.
+  if (app1 != nullptr) (void)EnsureStructure(*app1);
+  float share = 0;
   if (app1 == nullptr || SetUserCommentText(*app1, text.c_str(), share) < 0) {
     // Nothing is written then: the file stays exactly as it was and the photo keeps its changes.
     ShowMessage(u"Can't Save!", ShownPath(file_name_) + u": the photo's tags and text do not fit in its EXIF data (" +

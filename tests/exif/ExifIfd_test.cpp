@@ -18,14 +18,6 @@ namespace {
 
 using namespace jpegtest;
 
-// The TIFF body of the first APP1 segment in a written file.
-std::string TiffOf(const std::string& jpeg) {
-  const size_t at = jpeg.find("Exif", 0);
-  return at == std::string::npos
-             ? std::string()
-             : jpeg.substr(at + 6, Get16BigEndian(reinterpret_cast<const u8*>(jpeg.data()) + at - 2) - 8);
-}
-
 TEST(TiffHeader, ChecksAndWrites) {
   struct Case {
     const char* bytes;

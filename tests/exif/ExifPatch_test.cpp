@@ -15,13 +15,6 @@ namespace {
 
 using namespace jpegtest;
 
-std::string TiffOf(const std::string& jpeg) {
-  const size_t at = jpeg.find("Exif", 0);
-  return at == std::string::npos
-             ? std::string()
-             : jpeg.substr(at + 6, Get16BigEndian(reinterpret_cast<const u8*>(jpeg.data()) + at - 2) - 8);
-}
-
 // IFD0 at 8: ImageDescription "Hello, world" (out of line at 38) and the Exif pointer (to 50);
 // IFD1 at 68 with one entry; then 8 bytes that nothing the reader parses points at (a maker note's
 // preview, say) at 86.
@@ -38,10 +31,7 @@ std::string Body() {
   return t;
 }
 
-cExifBase* Find(const cExifBase& node, u16 tag) {
-  cExifBase* out = nullptr;
-  return node.Find(exifkind::Entry(tag), out) == 0 ? out : nullptr;
-}
+cExifBase* Find(const cExifBase& node, u16 tag) { return FindOrNull(node, exifkind::Entry(tag)); }
 
 // The first byte of `before` that `after` changed outside the `allowed` [start, end) ranges, or -1.
 long ChangedOutside(const std::string& before, const std::string& after,
@@ -89,11 +79,10 @@ TEST(ExifPatch, ChangesOnlyWhatChangedAndAppendsWhatGrew) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ReadResult r = Read(Soi() + Exif(original) + SosAndScan() + Eoi());
+    ReadResult r = Read(Jpeg(original));
     ASSERT_GE(r.code, 0);
-    cExifBase* found = nullptr;
-    ASSERT_EQ(r.doc->Find(exifkind::kApp1, found), 0);
-    auto& app1 = *static_cast<cExifSegmentApp1*>(found);
+    ASSERT_NE(App1(*r.doc), nullptr);
+    cExifSegmentApp1& app1 = *App1(*r.doc);
     c.change(app1);
     const std::string written = TiffOf(Write(*r.doc));
     EXPECT_TRUE(app1.LastLayoutKept());
@@ -107,11 +96,10 @@ TEST(ExifPatch, ChangesOnlyWhatChangedAndAppendsWhatGrew) {
     EXPECT_EQ(ChangedOutside(original, written, c.may_change), -1);
     EXPECT_EQ(written.substr(86, 8), "PREVIEW!") << "bytes nothing we parse points at stay where they were";
     // What was written reads back as the change made it.
-    ReadResult again = Read(Soi() + Exif(written) + SosAndScan() + Eoi());
+    ReadResult again = Read(Jpeg(written));
     ASSERT_GE(again.code, 0);
-    cExifBase* app1_again = nullptr;
-    ASSERT_EQ(again.doc->Find(exifkind::kApp1, app1_again), 0);
-    EXPECT_TRUE(static_cast<cExifSegmentApp1*>(app1_again)->Skipped().empty());
+    ASSERT_NE(App1(*again.doc), nullptr);
+    EXPECT_TRUE(App1(*again.doc)->Skipped().empty());
     std::u16string before_text, after_text;
     ASSERT_NE(Find(app1, 0x010E), nullptr);
     Find(app1, 0x010E)->GetText(before_text);
@@ -125,18 +113,17 @@ TEST(ExifPatch, ChangesOnlyWhatChangedAndAppendsWhatGrew) {
 TEST(ExifPatch, NewSubDirectoryIsAppendedAndItsPointerAdded) {
   // A photo with IFD0 only gets the Exif directory and a UserComment for its document.
   const std::string original = Tiff(kLe, {{{0x0112, 3, 1, U16(6, kLe)}}});
-  ReadResult r = Read(Soi() + Exif(original) + SosAndScan() + Eoi());
+  ReadResult r = Read(Jpeg(original));
   ASSERT_GE(r.code, 0);
-  cExifBase* found = nullptr;
-  ASSERT_EQ(r.doc->Find(exifkind::kApp1, found), 0);
-  auto& app1 = *static_cast<cExifSegmentApp1*>(found);
+  ASSERT_NE(App1(*r.doc), nullptr);
+  cExifSegmentApp1& app1 = *App1(*r.doc);
   ASSERT_EQ(EnsureStructure(app1), 0);
   float share = 0;
   ASSERT_EQ(SetUserCommentText(app1, "<grid/>", share), 0);
   const std::string written = TiffOf(Write(*r.doc));
   EXPECT_TRUE(app1.LastLayoutKept());
   EXPECT_EQ(written.substr(0, 4), original.substr(0, 4));
-  ReadResult again = Read(Soi() + Exif(written) + SosAndScan() + Eoi());
+  ReadResult again = Read(Jpeg(written));
   ASSERT_GE(again.code, 0);
   EXPECT_EQ(UserCommentSize(*again.doc), 8u + 8u);
   i32 orientation = 0;
@@ -151,11 +138,10 @@ TEST(ExifPatch, ASegmentThatWouldPass64KIsRebuiltInstead) {
   // them, but the compact rebuild drops them and fits.
   std::string original = Tiff(kLe, {{{0x0112, 3, 1, U16(6, kLe)}}});
   original += std::string(60000, '\x55');
-  ReadResult r = Read(Soi() + Exif(original) + SosAndScan() + Eoi());
+  ReadResult r = Read(Jpeg(original));
   ASSERT_GE(r.code, 0);
-  cExifBase* found = nullptr;
-  ASSERT_EQ(r.doc->Find(exifkind::kApp1, found), 0);
-  auto& app1 = *static_cast<cExifSegmentApp1*>(found);
+  ASSERT_NE(App1(*r.doc), nullptr);
+  cExifSegmentApp1& app1 = *App1(*r.doc);
   ASSERT_EQ(EnsureStructure(app1), 0);
   const std::string comment = "<grid>" + std::string(10000, 'x') + "</grid>";
   cExifBase* entry = nullptr;
@@ -170,7 +156,7 @@ TEST(ExifPatch, ASegmentThatWouldPass64KIsRebuiltInstead) {
 
 TEST(ExifPatch, OtherByteOrderOrNoTiffBodyCannotBeKept) {
   const std::string original = Tiff(kLe, {{{0x0112, 3, 1, U16(6, kLe)}}});
-  ReadResult r = Read(Soi() + Exif(original) + SosAndScan() + Eoi());
+  ReadResult r = Read(Jpeg(original));
   ASSERT_GE(r.code, 0);
   cExifBase* app1 = nullptr;
   ASSERT_EQ(r.doc->Find(exifkind::kApp1, app1), 0);

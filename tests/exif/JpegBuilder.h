@@ -8,6 +8,7 @@
 #include "exif/ExifDocumentBase.h"
 #include "exif/ExifSegmentApp1.h"
 #include "foundation/BaseDefs.h"
+#include "foundation/Endian.h"
 #include "foundation/MemoryFile.h"
 
 namespace jpegtest {
@@ -120,6 +121,13 @@ inline std::string Jpeg(const std::string& tiff) { return Soi() + Exif(tiff) + S
 inline cExifBase* FindOrNull(const cExifBase& node, u32 kind) {
   cExifBase* out = nullptr;
   return node.Find(kind, out) == 0 ? out : nullptr;
+}
+
+// The TIFF body of the first EXIF segment in a written file (empty when there is none).
+inline std::string TiffOf(const std::string& jpeg) {
+  const size_t at = jpeg.find("Exif", 0);
+  if (at == std::string::npos || at < 2) return std::string();
+  return jpeg.substr(at + 6, Get16BigEndian(reinterpret_cast<const u8*>(jpeg.data()) + at - 2) - 8);
 }
 
 inline cExifSegmentApp1* App1(const cExifBase& doc) {

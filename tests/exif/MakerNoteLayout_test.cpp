@@ -21,13 +21,6 @@ cExifBase* Ifd0(const cExifBase& doc) {
   return out;
 }
 
-// The TIFF body of the first APP1 segment in a written file.
-std::string TiffOf(const std::string& jpeg) {
-  const size_t at = jpeg.find("Exif", 0);
-  if (at == std::string::npos) return std::string();
-  return jpeg.substr(at + 6, Get16BigEndian(reinterpret_cast<const u8*>(jpeg.data()) + at - 2) - 8);
-}
-
 std::string NoteBytes() {
   std::string note = "Maker\0II";
   for (int i = 0; note.size() < 40; ++i) note.push_back(static_cast<char>('a' + i % 26));
