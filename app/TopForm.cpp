@@ -23,6 +23,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <cmath>
+#include <functional>
 
 #include "app/ActiveImage.h"
 #include "app/AppViews.h"
@@ -72,6 +73,28 @@ QPushButton* MakeButton(const char* name, const QString& text, bool available) {
   b->setEnabled(available);
   return b;
 }
+
+// Installed on the application while long work runs: Escape pressed anywhere in the main window
+// stops the work, whichever widget has the focus (a grid or a line edit would otherwise take the
+// key). Dialogs of their own (the file dialog of a load) keep their Escape.
+class cEscapeStopsWork : public QObject {
+ public:
+  cEscapeStopsWork(QWidget* window, std::function<void()> stop)
+      : QObject(window), window_(window), stop_(std::move(stop)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(e)->key() != Qt::Key_Escape) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr || widget->window() != window_) return false;
+    stop_();
+    return true;
+  }
+
+ private:
+  QWidget* window_;
+  std::function<void()> stop_;
+};
 
 }  // namespace
 
@@ -292,6 +315,13 @@ void TTopForm::BuildLayout() {
   statusBar()->setObjectName(QStringLiteral("StatusBar1"));
   statusBar()->addWidget(count, 1);
   statusBar()->addPermanentWidget(progress);
+  cancel_button_ = MakeButton("StatusCancel", QStringLiteral("Cancel"), true);
+  cancel_button_->setToolTip(QStringLiteral("Stop at the next photo, keeping what is done (Escape)"));
+  cancel_button_->setFocusPolicy(Qt::NoFocus);
+  cancel_button_->hide();
+  connect(cancel_button_, &QPushButton::clicked, this, &TTopForm::StopLongWork);
+  statusBar()->addPermanentWidget(cancel_button_);
+  escape_filter_ = new cEscapeStopsWork(this, [this] { StopLongWork(); });
   resize(1041, 800);
   // Small enough for the 654 x 488 preset (Ctrl+Alt+S), large enough that the grid keeps a few rows
   // and the picture, the tabs and the status line stay usable.
@@ -305,10 +335,42 @@ void TTopForm::BuildLayout() {
   unsaved->start(400);
 }
 
+bool TTopForm::BeginLongWork() {
+  if (long_work_) return false;
+  long_work_ = true;
+  stop_.Clear();
+  qApp->installEventFilter(escape_filter_);
+  // Work that ends at once does not flash a button.
+  QTimer::singleShot(kCancelDelayMs, this, [this] {
+    if (long_work_ && cancel_button_ != nullptr) cancel_button_->show();
+  });
+  return true;
+}
+
+void TTopForm::EndLongWork() {
+  qApp->removeEventFilter(escape_filter_);
+  if (cancel_button_ != nullptr) cancel_button_->hide();
+  long_work_ = false;
+  if (stop_.Requested() && !close_pending_) {
+    statusBar()->showMessage(QStringLiteral("Stopped: what was done before is kept"), 6000);
+    DebugLog().WriteLine(u"Long work stopped by the user");
+  }
+  stop_.Clear();
+  if (close_pending_) {
+    close_pending_ = false;
+    QTimer::singleShot(0, this, &TTopForm::close);
+  }
+}
+
+void TTopForm::StopLongWork() {
+  if (long_work_) stop_.Request();
+}
+
 void TTopForm::RefreshUnsaved() {
   // A scan lets window events through between photos; its collections are not ours to walk then.
-  if (shutdown_done_ || loader_busy_) return;
+  if (shutdown_done_ || long_work_) return;
   i32 unsaved = collection_ ? collection_->ShowUnsavedMarks() : 0;
+  if (tags_) (void)tags_->ShowUnsavedMarks();
   if (loader_) unsaved += loader_->Preview().ShowUnsavedMarks();
   setWindowModified(unsaved > 0);
 }
@@ -446,12 +508,12 @@ void TTopForm::TabControlOnChangeEvent(int index) {
   } else if (name == QLatin1String("TabDirectories")) {
     // Coming back to the tab: the tree is read again when the preview or the main collection
     // changed something (photos saved or moved); the marks of the files still there are kept.
-    if (loader_ && !loader_busy_ && (loader_->Changed(true) || (collection_ && collection_->PhotoChanged(true))))
+    if (loader_ && !long_work_ && (loader_->Changed(true) || (collection_ && collection_->PhotoChanged(true))))
       RescanDirectories();
     // Another tab chosen while the rescan let events through has already set the menus and the
     // picture for itself.
     if (tab_control_->currentIndex() != index) return;
-    menu_directories_->setEnabled(!loader_busy_);
+    menu_directories_->setEnabled(!long_work_);
     menu_select_->setEnabled(true);
   } else if (name == QLatin1String("TabQuest")) {
     menu_quest_->setEnabled(true);
@@ -548,8 +610,9 @@ void TTopForm::ShutDown() {
 void TTopForm::closeEvent(QCloseEvent* event) {
   // A scan or sieve that lets window events through is still on the stack: shutting down under
   // it would take its objects away. The close follows as soon as it ends.
-  if (loader_busy_) {
+  if (long_work_) {
     close_pending_ = true;
+    stop_.Request();
     event->ignore();
     return;
   }
@@ -562,8 +625,9 @@ void TTopForm::closeEvent(QCloseEvent* event) {
 }
 
 void TTopForm::ExitClick() {
-  if (loader_busy_) {
+  if (long_work_) {
     close_pending_ = true;
+    stop_.Request();
     return;
   }
   if (!MayClose()) return;

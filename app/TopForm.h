@@ -8,12 +8,14 @@
 #include <memory>
 
 #include "foundation/BaseDefs.h"
+#include "foundation/StopRequest.h"
 
 class QAction;
 class QMenu;
 class QTabWidget;
 class QLabel;
 class QProgressBar;
+class QPushButton;
 class QSlider;
 class QWidget;
 class cClassRoot;
@@ -39,6 +41,8 @@ class TTopForm : public QMainWindow {
   // The smallest window: the Ctrl+Alt+S preset (654 x 488) still fits, and the grid keeps rows.
   static constexpr int kMinimumWidth = 640;
   static constexpr int kMinimumHeight = 480;
+  // Long work shows its Cancel button once it has run this long.
+  static constexpr int kCancelDelayMs = 300;
 
   explicit TTopForm(QWidget* parent = nullptr);
   ~TTopForm() override;
@@ -52,6 +56,13 @@ class TTopForm : public QMainWindow {
   // The save questions before a close or Exit: false when the user chose to keep the window open
   // (a cancelled question, or a failed save not given up).
   bool MayClose();
+
+  // Long work (a directory load or sieve, a load of pictures, saving every changed photo) lets
+  // window events through. While it runs no second one starts, Escape and the status bar's
+  // "Cancel" stop it at its next photo keeping what is done, and a close or Exit stops it and
+  // follows once it has ended.
+  bool LongWorkRunning() const { return long_work_; }
+  void StopLongWork();
 
   // The main photo collection (the thumbnails of the Select tab) and the active picture.
   cImageWindowGrid* Collection() const { return collection_.get(); }
@@ -125,6 +136,9 @@ class TTopForm : public QMainWindow {
   // through, and a second command must not start inside it).
   template <typename Fn>
   void RunLoaderCommand(Fn&& fn);
+  // Around every piece of long work: BeginLongWork answers false while one is running.
+  bool BeginLongWork();
+  void EndLongWork();
   void ChooseDirectory();
   // Reads the tree again keeping its marks, as a loader command: the rescan and the preview it
   // fills let window events through.
@@ -166,7 +180,10 @@ class TTopForm : public QMainWindow {
   TSearchDialog* search_dialog_ = nullptr;  // owned by the window (Qt parent)
   TFullScreenView* full_screen_ = nullptr;  // owned by the window (Qt parent)
   std::unique_ptr<cAppViews> views_;        // made last, deleted first
-  bool loader_busy_ = false;
+  bool long_work_ = false;
+  cStopRequest stop_;
+  QPushButton* cancel_button_ = nullptr;
+  QObject* escape_filter_ = nullptr;  // owned by the window (Qt parent)
   bool close_confirmed_ = false;  // the save questions were answered for a close
   bool close_pending_ = false;    // a close or Exit that came while the loader was busy
   QTabWidget* tab_control_ = nullptr;

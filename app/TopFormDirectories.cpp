@@ -166,6 +166,8 @@ void TTopForm::BuildDirectoryViews() {
       std::make_unique<cDirectoryLoadView>(directory_tree_.get(), collection_.get(), root, std::move(previewPlatform),
                                            std::make_unique<cControlScroller>(root, previewArea));
   previewEvents->BindEvents(&loader_->Preview());
+  loader_->SetStopRequest(&stop_);
+  loader_->Preview().SetStopRequest(&stop_);
   // Showing a branch loads its thumbnails and lets events through: it runs as a loader command.
   treeControl->SetClickHandler([this](cControlTreeBase::cTreeBranchBase* branch, bool shift) {
     RunLoaderCommand([this, branch, shift] {
@@ -181,8 +183,7 @@ void TTopForm::BuildDirectoryViews() {
 
 template <typename Fn>
 void TTopForm::RunLoaderCommand(Fn&& fn) {
-  if (!loader_ || loader_busy_) return;
-  loader_busy_ = true;
+  if (!loader_ || !BeginLongWork()) return;
   // While the loader works it lets window events through: its own commands and clicks on the
   // tree wait until it is done, and what the preview shows meanwhile is not written back (the
   // command shows the records again when it ends).
@@ -195,11 +196,7 @@ void TTopForm::RunLoaderCommand(Fn&& fn) {
   if (fileLoad != nullptr) fileLoad->setEnabled(true);
   const QWidget* page = tab_control_->currentWidget();
   menu_directories_->setEnabled(page != nullptr && page->objectName() == QLatin1String("TabDirectories"));
-  loader_busy_ = false;
-  if (close_pending_) {
-    close_pending_ = false;
-    QTimer::singleShot(0, this, &TTopForm::close);
-  }
+  EndLongWork();
 }
 
 void TTopForm::WireDirectoryCommands() {
@@ -213,7 +210,7 @@ void TTopForm::WireDirectoryCommands() {
   if (auto* sieve = findChild<QAction*>(QStringLiteral("search"))) {
     sieve->setEnabled(true);
     connect(sieve, &QAction::triggered, this, [this] {
-      if (!loader_busy_) SieveCollection();
+      if (!long_work_) SieveCollection();
     });
   }
   wire("MenuDirectorySelect", [this] { ChooseDirectory(); });
@@ -262,7 +259,7 @@ void TTopForm::WireDirectoryCommands() {
     action->setShortcutContext(Qt::WidgetShortcut);
     const auto operation = command.operation;
     connect(action, &QAction::triggered, this, [this, operation] {
-      if (loader_ && !loader_busy_) (void)(loader_->Preview().*operation)();
+      if (loader_ && !long_work_) (void)(loader_->Preview().*operation)();
     });
   }
   preview->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -291,7 +288,7 @@ void TTopForm::WireSelectTarget() {
     const bool moves = operation == &cImageOwnerBase::MoveSelected;
     connect(action, &QAction::triggered, this, [this, operation, moves] {
       cImageOwnerBase* target = SelectionTarget();
-      if (target == nullptr || loader_busy_) return;
+      if (target == nullptr || long_work_) return;
       (void)(target->*operation)();
       // Photos moved away from the preview's folder are no longer where the main collection
       // expects them.

@@ -89,6 +89,7 @@ void TTopForm::BuildPhotoViews() {
   collection_ = std::make_unique<cImageWindowGrid>(root, std::move(coverPlatform),
                                                    std::make_unique<cControlScroller>(root, coverArea));
   coverEvents->BindEvents(collection_.get());
+  collection_->SetStopRequest(&stop_);
   coverArea->viewport()->installEventFilter(new cCoverflowWidthWatch(coverArea, collection_.get()));
 
   auto* tree = findChild<QTreeWidget*>(QStringLiteral("ExifDataTree"));
@@ -121,6 +122,7 @@ void TTopForm::WirePhotoCommands() {
   if (auto* open = findChild<QAction*>(QStringLiteral("Open"))) {
     open->setEnabled(true);
     connect(open, &QAction::triggered, this, [this] {
+      if (!BeginLongWork()) return;
       tab_control_->setCurrentWidget(findChild<QWidget*>(QStringLiteral("SelectGroup")));
       // The tab is not frozen around the load: the file dialog opens over it, and the load itself
       // lets the window repaint only every ten photos.
@@ -128,6 +130,7 @@ void TTopForm::WirePhotoCommands() {
       SyncTagRows();
       // The thumbnails come back to their starting size.
       ResetSizeBars();
+      EndLongWork();
     });
   }
   // "Save Picture": what the picture shows is stored into its photo, which is saved when changed.
@@ -145,10 +148,14 @@ void TTopForm::WirePhotoCommands() {
   if (auto* saveAll = findChild<QAction*>(QStringLiteral("SaveAll"))) {
     saveAll->setEnabled(true);
     connect(saveAll, &QAction::triggered, this, [this] {
+      if (!BeginLongWork()) return;
       const i32 before = collection_->UnsavedCount();
       (void)collection_->SaveChanged();
       const i32 after = collection_->UnsavedCount();
-      TellSaved(before - after, after);
+      const bool stopped = collection_->LastWorkStopped();
+      EndLongWork();
+      // A stopped save leaves photos unsaved on purpose: they are not failures.
+      TellSaved(before - after, stopped ? 0 : after);
     });
   }
   // "Copy Filename": the active photo's path, as the system writes it, onto the clipboard.
@@ -262,7 +269,7 @@ cImageOwnerBase* TTopForm::DoubleClickedCollection(QObject* watched, const QPoin
 
 void TTopForm::OpenFullScreen(cImageOwnerBase* collection, bool slideshow) {
   // A scan or sieve still running would change the collection under the view.
-  if (collection == nullptr || loader_busy_ || full_screen_ == nullptr || full_screen_->IsOpen()) return;
+  if (collection == nullptr || long_work_ || full_screen_ == nullptr || full_screen_->IsOpen()) return;
   if (!full_screen_->Open(*collection, slideshow) && views_)
     (void)views_->Selection().StatusText(u"No photo to show full screen: choose a photo first.");
 }

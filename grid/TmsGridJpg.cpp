@@ -737,6 +737,18 @@ i32 cTmsGridJpg::UpdateHidden() {
   return 0;
 }
 
+i32 cTmsGridJpg::ShowUnsavedMarks() {
+  SyncRows();
+  i32 marked = 0;
+  for (i32 r = 1; r < grid_.RowCount(); ++r) {
+    const cImageBaseJpg* photo = PhotoOfRow(r);
+    const bool unsaved = photo != nullptr && photo->NeedsSaving();
+    if (unsaved) ++marked;
+    (void)grid_.MarkRow(r, unsaved);
+  }
+  return marked;
+}
+
 i32 cTmsGridJpg::Refresh() {
   cTmsGrid::Refresh();
   SyncRows();

@@ -159,6 +159,8 @@ class cTmsGridJpg : public cTmsGrid {
   i32 RecolourRow(const cImageBaseJpg& photo, i32 row);
   // Hides the rows of hidden photos (keeping their height) and shows the others again.
   i32 UpdateHidden();
+  // Marks the rows of photos with unsaved changes and clears the others; answers how many are marked.
+  i32 ShowUnsavedMarks();
 
   // --- layout (albums) ---
   // Below `markup`: "grid<columns" with one "ColumnId" per column (attributes type, hide, width;

@@ -18,6 +18,7 @@
 #include "foundation/ClassRoot.h"
 #include "foundation/FileList.h"
 #include "foundation/FilenameString.h"
+#include "foundation/StopRequest.h"
 #include "foundation/VectorPtr.h"
 #include "visual/ControlTreeBase.h"
 
@@ -168,6 +169,15 @@ class cDirectoryLoadBase : public cClassRoot {
   // Counts, then Prune from the root with "Pruning <total> branches ..." in the status text.
   virtual i32 PrunePhase();
 
+  // --- Stopping ---
+  // A scan or a sieve ends at its next file once `stop` is requested (nullptr: never), keeping
+  // the branches and records it has; the request stays the caller's.
+  void SetStopRequest(const cStopRequest* stop) { stop_ = stop; }
+  bool StopRequested() const { return stop_ != nullptr && stop_->Requested(); }
+  // Once per file the scan looks at: every kStepsPerYield files pending window events run, so a
+  // folder of thousands of photos does not freeze the window (or its Cancel button).
+  void FileChecked();
+
   // --- Hooks of the window around the tree (the defaults do nothing) ---
   virtual void ShowStatus(const std::u16string& /*text*/) {}
   virtual void ShowProgress(i32 /*percent*/) {}
@@ -243,6 +253,8 @@ class cDirectoryLoadBase : public cClassRoot {
   i32 progress_count_ = 0;
   int unreadable_ = 0;
   bool changed_ = true;
+  const cStopRequest* stop_ = nullptr;
+  i32 files_checked_ = 0;
   // Branches tell the loader when they go, so that no stale pointer is kept.
   friend class cDirectoryTreeBranch;
   void Forget(const cDirectoryTreeBranch* branch);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/FilenameString.h"
+#include "foundation/StopRequest.h"
 #include "foundation/StringArray.h"
 #include "photos/Image.h"
 #include "visual/ControlShapeBase.h"
@@ -129,6 +130,12 @@ class cImageOwnerBase : public cControlShapeBase {
   bool Loading() const { return loading_; }
   // Files of the last AddPhotos that could not be read as pictures (each is named in the log).
   int UnreadableCount() const { return unreadable_; }
+  // AddPhotos and SaveChanged end at their next photo once `stop` is requested (nullptr: never);
+  // the request stays the caller's.
+  void SetStopRequest(const cStopRequest* stop) { stop_ = stop; }
+  bool StopRequested() const { return stop_ != nullptr && stop_->Requested(); }
+  // The last AddPhotos or SaveChanged ended early at a stop request.
+  bool LastWorkStopped() const { return stopped_; }
   i32 AddPhotos(const cFileList& paths);
   // The position of the first of n new tiles.
   virtual i32 PlanLayout(int /*n*/, i32& x, i32& y) {
@@ -159,7 +166,9 @@ class cImageOwnerBase : public cControlShapeBase {
   // to drop them), Cancel keeps the program open. Answers 0 when the close may go on, dlg::kCancel
   // when the user cancelled it (the questions' Cancel, or a box closed without an answer).
   virtual i32 SaveChangedBeforeClose();
+  // Saves every changed photo without questions; SaveStep runs after each save.
   virtual i32 SaveChanged();
+  virtual void SaveStep(int /*done*/, int /*total*/) {}
   // The photos with changes not yet saved.
   i32 UnsavedCount() const;
   // Brings every tile's unsaved mark in step with its photo; answers UnsavedCount().
@@ -235,6 +244,8 @@ class cImageOwnerBase : public cControlShapeBase {
   // A load is running (it lets window events through, and a second load must not start inside it).
   bool loading_ = false;
   int unreadable_ = 0;
+  const cStopRequest* stop_ = nullptr;
+  bool stopped_ = false;
 
  private:
   static i32 OnPopupItem(void* context, cVisibleBase* sender);

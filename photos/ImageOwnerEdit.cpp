@@ -193,10 +193,21 @@ i32 cImageOwnerBase::ShowUnsavedMarks() {
 
 i32 cImageOwnerBase::SaveChanged() {
   CallBeforeSave();
+  stopped_ = false;
   i32 result = 0;
+  const int total = UnsavedCount();
+  int done = 0;
   for (int i = 0; i < Count(); ++i) {
     cImage* photo = PhotoAt(i);
-    if (photo->NeedsSaving()) result = Worst(result, SavePhoto(photo));
+    if (!photo->NeedsSaving()) continue;
+    // Photos already saved stay saved; the others keep their changes and their marks.
+    if (StopRequested()) {
+      stopped_ = true;
+      DebugLog().WriteLine(u"Saving stopped by the user");
+      break;
+    }
+    result = Worst(result, SavePhoto(photo));
+    SaveStep(++done, total);
   }
   return result;
 }
@@ -335,7 +346,14 @@ i32 cImageOwnerBase::AddPhotos(const std::vector<std::u16string>& paths) {
     PlanLayout(static_cast<int>(paths.size()), x, y);
   }
   int added = 0;
+  stopped_ = false;
   for (const std::u16string& path : paths) {
+    // What is loaded stays loaded.
+    if (StopRequested()) {
+      stopped_ = true;
+      DebugLog().WriteLine(u"Loading stopped by the user");
+      break;
+    }
     if (AddPhotoFromFile(nullptr, path, y, x) < 0) continue;
     ++added;
     x += tile_width_ + kMargin;

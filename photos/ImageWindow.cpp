@@ -240,6 +240,21 @@ void cImageWindow::PhotoAdded() {
   PhotoPlatform().ProcessEvents();
 }
 
+i32 cImageWindow::SaveChanged() {
+  if (UnsavedCount() == 0) return cImageOwnerBase::SaveChanged();
+  Message(u"Saving ...");
+  Progress(0);
+  const i32 result = cImageOwnerBase::SaveChanged();
+  ShowCounts();
+  return result;
+}
+
+void cImageWindow::SaveStep(int done, int total) {
+  // A save writes a whole file: each one is worth a look at the window's events.
+  if (total > 0) Progress(static_cast<i32>((static_cast<i64>(done) * 200 + total) / (2 * static_cast<i64>(total))));
+  PhotoPlatform().ProcessEvents();
+}
+
 std::u16string cImageWindow::CountsText() const {
   return DecimalText(Count()) + u" files, " + DecimalText(SelectedCount()) + u" selected, " +
          DecimalText(HiddenCount()) + u" hidden.";

@@ -69,6 +69,9 @@ class cImageWindow : public cImageOwnerBase {
   i32 RefreshCounts() override { return ShowCounts(); }
   i32 AddPhotos(const std::vector<std::u16string>& paths) override;
   using cImageOwnerBase::AddPhotos;
+  // With "Saving ..." and the progress bar; pending window events run after each photo, so the
+  // user can stop it.
+  i32 SaveChanged() override;
 
   // Tile height min(48 + 24 × step, 240), width 4/3 of it; relayout.
   virtual i32 SetTileSizeStep(int step);
@@ -94,6 +97,7 @@ class cImageWindow : public cImageOwnerBase {
 
  protected:
   void PhotoAdded() override;
+  void SaveStep(int done, int total) override;
   void BindTile(cImage* tile) override;
   // The store the photos live in, and the window's own list (the store unless another is set).
   cPhotoRowsBase& Store() const { return *store_; }

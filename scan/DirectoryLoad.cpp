@@ -66,6 +66,7 @@ i32 cDirectoryLoad::LoadDirectory(const cFilenameString& path) {
       SetProgress(0, 0);
       // Each directory whose files are added counts, with a status line every 25 of them.
       CreateRoot(path)->Scan(FilePattern());
+      if (StopRequested()) DebugLog().WriteLine(u"Scan stopped by the user");
       PrunePhase();
       Root()->UpdateCounts();
       Finish();
@@ -108,12 +109,15 @@ i32 cDirectoryLoad::Sieve(const cImgCompare& criteria) {
   ShowProgress(0);
   SetProgress(files, 0);
   i32 selected = CriteriaPass(*root, criteria, criteria.NeedsPhotoData());
+  // A stopped sieve keeps the selections it made; the files it never reached stay as they were.
+  const bool stopped = StopRequested();
+  if (stopped) DebugLog().WriteLine(u"Sieve stopped by the user");
   PruneAndCount();
 
   file_times_.Clear();
   photo_times_.Clear();
   const i64 tolerance = criteria.TimeTolerance();
-  if (tolerance != 0 && Root() != nullptr) {
+  if (tolerance != 0 && Root() != nullptr && !stopped) {
     root = Root();
     if (criteria.ToleranceOnPhotoTimes()) root->CollectPhotoTimes(TransientParent(), photo_times_, true, true);
     if (criteria.ToleranceOnFileTimes()) root->CollectFileTimes(file_times_, true, true);
@@ -138,6 +142,7 @@ i32 cDirectoryLoad::CriteriaPass(cDirectoryTreeBranch& branch, const cImgCompare
   i32 selected = 0;
   sFileList& files = branch.Files();
   for (int i = files.Count() - 1; i >= 0; --i) {
+    if (StopRequested()) return selected;
     sFile* record = files.At(i);
     if (!record->hidden) {
       std::unique_ptr<cSievePhoto> photo = MakeSievePhoto(branch, record->name, needsData);
@@ -167,6 +172,7 @@ i32 cDirectoryLoad::TimePass(cDirectoryTreeBranch& branch, i64 tolerance, bool p
   i32 selected = 0;
   sFileList& files = branch.Files();
   for (int i = files.Count() - 1; i >= 0; --i) {
+    if (StopRequested()) return selected;
     sFile* record = files.At(i);
     if (!record->selected && !record->hidden) {
       // A record the criteria pass did not read has no date taken yet: read it now, or it could

@@ -81,6 +81,10 @@ void cDirectoryLoadBase::ProgressStep() {
   ProcessEvents();
 }
 
+void cDirectoryLoadBase::FileChecked() {
+  if (++files_checked_ % kStepsPerYield == 0) ProcessEvents();
+}
+
 void cDirectoryLoadBase::DirectoryScanned() {
   ++progress_count_;
   if (progress_count_ % kStepsPerYield != 0) return;

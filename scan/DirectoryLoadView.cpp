@@ -101,7 +101,8 @@ void cDirectoryLoadView::ShowPreview() {
       (void)photo->SetHidden(found->second->hidden);
       (void)preview_->UpdateTile(photo, false);
     }
-    if (preview_->UnreadableCount() > 0) DropUnshownRecords(*branch);
+    // A fill the user stopped left records unshown that are pictures all the same.
+    if (preview_->UnreadableCount() > 0 && !preview_->LastWorkStopped()) DropUnshownRecords(*branch);
     (void)preview_->Layout(true);
     if (preview_->Count() > 0) (void)preview_->MakeActive(preview_->PhotoAt(0));
     (void)preview_->FixActive();

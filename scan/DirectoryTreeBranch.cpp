@@ -163,6 +163,8 @@ i32 cDirectoryLoadBase::cTreeViewFile::Scan(std::u16string_view pattern) {
   }
   cFileList kept(0);
   for (const cFilenameString& name : list) {
+    if (Loader().StopRequested()) break;
+    Loader().FileChecked();
     cFilenameString offered(name);
     Loader().FilterName(offered);
     if (offered != name) continue;
@@ -182,6 +184,9 @@ i32 cDirectoryLoadBase::cTreeViewFile::Scan(std::u16string_view pattern) {
     return rc::kMissing;
   }
   for (const cFilenameString& sub : list) {
+    // A stopped scan keeps the folders it has read; the rest are not shown at all rather than
+    // shown empty.
+    if (Loader().StopRequested()) break;
     cDirectoryTreeBranch* child = AddChild(sub);
     (void)child->View()->SetSize(child->View()->Width(), kBranchHeight);
     auto* scanning = dynamic_cast<cTreeViewFile*>(child);

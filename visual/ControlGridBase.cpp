@@ -193,6 +193,16 @@ i32 cControlGridBase::UnhideRow(i32 row) {
   return 0;
 }
 
+bool cControlGridBase::IsRowMarked(i32 row) const { return row >= 0 && row < RowCount() && rows_[row].marked; }
+
+i32 cControlGridBase::MarkRow(i32 row, bool on) {
+  if (row < 0 || row >= RowCount()) return rc::kInvalid;
+  if (rows_[row].marked == on) return 0;
+  rows_[row].marked = on;
+  PresentRow(row);
+  return 0;
+}
+
 i32 cControlGridBase::VisibleRowCount() const {
   return static_cast<i32>(std::count_if(rows_.begin(), rows_.end(), [](const sRow& r) { return !r.hidden; }));
 }

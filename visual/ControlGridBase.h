@@ -78,6 +78,9 @@ class cControlGridBase : public cControlObject {
   i32 HideRow(i32 row);
   i32 UnhideRow(i32 row);
   i32 VisibleRowCount() const;
+  // A mark at the row's edge (the tag grid's unsaved photos); it moves with its row.
+  bool IsRowMarked(i32 row) const;
+  i32 MarkRow(i32 row, bool on);
 
   // Sizes columns to their widest visible text and rows to their tallest, measured in each cell's
   // font size through the visible object's text measuring.
@@ -166,6 +169,7 @@ class cControlGridBase : public cControlObject {
     std::vector<sCell> cells;
     i32 height = kDefaultRowHeight;
     bool hidden = false;
+    bool marked = false;
   };
 
   sCell* At(i32 column, i32 row);

@@ -294,7 +294,7 @@ TEST_F(TopFormDirectoriesTest, LongWorkLetsEventsThroughButNoSecondLoaderCommand
     // A command that arrives anyway (a shortcut) is ignored instead of rebuilding the tree.
     cScriptedResponder::Instance().PushText(QString());
     form->findChild<QAction*>("MenuDirectorySelect")->trigger();
-    // Closing the window now waits for the sieve instead of shutting down under it.
+    // Closing the window now stops the sieve and waits for it instead of shutting down under it.
     form->close();
     closedDuringSieve = form->ShutdownDone();
   });
@@ -311,7 +311,8 @@ TEST_F(TopFormDirectoriesTest, LongWorkLetsEventsThroughButNoSecondLoaderCommand
   // The folder dialog was never asked: its queued answer is still there.
   EXPECT_FALSE(form->findChild<QLabel*>("DirectoriesText")->text().isEmpty());
   EXPECT_TRUE(menu->isEnabled());
-  EXPECT_EQ(Status(), "5 pictures, 1 selected, 0 hidden");
+  // The close stopped the sieve before it reached Day2/Late/e.jpg.
+  EXPECT_EQ(Status(), "5 pictures, 0 selected, 0 hidden");
   EXPECT_FALSE(closedDuringSieve);
   EXPECT_FALSE(form->ShutdownDone());
   QApplication::processEvents();

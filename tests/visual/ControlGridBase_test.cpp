@@ -54,6 +54,7 @@ TEST(ControlGridBase, SortWithTheProgramsCompareKeepsTheHeaderAndMovesWholeRows)
   grid->SetCellColor(2, 3, 0xFFFF0000u);
   grid->SetRowHeight(3, 40);
   grid->HideRow(3);
+  grid->MarkRow(2, true);
   grid->SelectCell(0, 3);
   ASSERT_EQ(grid->SortRows(&ByNumberDescending, nullptr), 0);
   // 20, 7, then the two 5s in their old order (stable).
@@ -62,6 +63,9 @@ TEST(ControlGridBase, SortWithTheProgramsCompareKeepsTheHeaderAndMovesWholeRows)
   EXPECT_EQ(grid->RowHeight(4), 40);
   EXPECT_TRUE(grid->IsRowHidden(4));
   EXPECT_FALSE(grid->IsRowHidden(3));
+  // A mark (an unsaved photo's) goes with its row.
+  EXPECT_TRUE(grid->IsRowMarked(1));
+  for (i32 r : {0, 2, 3, 4}) EXPECT_FALSE(grid->IsRowMarked(r)) << r;
   EXPECT_EQ(grid->SelectedCell(0), (cControlGridBase::sCellRef{0, 4}));
   EXPECT_EQ(grid->SortRows(nullptr, nullptr), rc::kInvalid);
 }
@@ -70,6 +74,7 @@ TEST(ControlGridBase, DeletingARowMovesTheRestUpWithTheirSelectionAndHighlight) 
   auto grid = MakeGrid(4);
   grid->SetRowHeight(4, 33);
   grid->HideRow(3);
+  grid->MarkRow(4, true);
   grid->SelectCell(1, 2);
   grid->AddToSelection(0, 4);
   grid->HighlightText(0, 4, 0, 1);
@@ -77,6 +82,8 @@ TEST(ControlGridBase, DeletingARowMovesTheRestUpWithTheirSelectionAndHighlight) 
   EXPECT_EQ(Column(*grid, 0), (std::vector<std::u16string>{u"Name", u"r1", u"r3", u"r4"}));
   EXPECT_TRUE(grid->IsRowHidden(2));
   EXPECT_EQ(grid->RowHeight(3), 33);
+  EXPECT_TRUE(grid->IsRowMarked(3));
+  EXPECT_FALSE(grid->IsRowMarked(2));
   // The deleted row's cell leaves the selection; the others follow their rows.
   ASSERT_EQ(grid->SelectedCount(), 1);
   EXPECT_EQ(grid->SelectedCell(0), (cControlGridBase::sCellRef{0, 3}));

@@ -42,6 +42,16 @@ class cControlGrid::cHighlightDelegate : public QStyledItemDelegate {
   }
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    PaintCell(painter, option, index);
+    // A marked row (a photo with unsaved changes) carries a bar at its left edge, in the colour of
+    // the thumbnail's unsaved frame, so the two read as one sign.
+    if (index.column() == 0 && grid_->IsRowMarked(index.row() + 1))
+      painter->fillRect(QRect(option.rect.left(), option.rect.top(), kRowMarkWidth, option.rect.height()),
+                        QtColorOf(kRowMarkColor));
+  }
+
+ private:
+  void PaintCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const sHighlight& h = grid_->Highlight();
     if (!h.IsSet() || h.cell.column != index.column() || h.cell.row != index.row() + 1) {
       QStyledItemDelegate::paint(painter, option, index);
@@ -69,7 +79,6 @@ class cControlGrid::cHighlightDelegate : public QStyledItemDelegate {
     painter->restore();
   }
 
- private:
   cControlGrid* grid_;
 };
 
@@ -147,6 +156,7 @@ void cControlGrid::PresentCell(i32 column, i32 row) {
     item->setFlags(IsReadOnly(column) ? base : base | Qt::ItemIsEditable);
     const bool number = ColumnType(column) == kColumnNumber;
     item->setTextAlignment(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
+    if (column == 0) item->setToolTip(IsRowMarked(row) ? QStringLiteral("Unsaved changes") : QString());
   }
 }
 
@@ -166,6 +176,11 @@ void cControlGrid::PresentRow(i32 row) {
   }
   table_->setRowHeight(row - 1, RowHeight(row));
   table_->setRowHidden(row - 1, IsRowHidden(row));
+  // The mark lives in the first cell (its tooltip says what the bar means).
+  if (table_->columnCount() > 0) {
+    PresentCell(0, row);
+    table_->viewport()->update(table_->visualRect(table_->model()->index(row - 1, 0)));
+  }
 }
 
 void cControlGrid::PresentAll() {

@@ -15,6 +15,9 @@ class cControlGrid : public cControlGridBase {
   static constexpr u32 kClassId = 0xb02801;
   // The highlight's background.
   static constexpr u32 kHighlightColor = 0xFFFFFF00u;
+  // The left-edge bar of a marked row.
+  static constexpr u32 kRowMarkColor = 0xFFFF8C00u;
+  static constexpr int kRowMarkWidth = 4;
 
   cControlGrid(cVisibleBase* parent, QTableWidget* table);
   ~cControlGrid() override;
