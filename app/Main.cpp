@@ -1,6 +1,7 @@
 // Entry point of the window program.
 #include <QApplication>
 #include <QMessageBox>
+#include <QStringList>
 #include <QTimer>
 #include <clocale>
 #include <cstdio>
@@ -47,6 +48,14 @@ int main(int argc, char** argv) {
     (void)DevicePlatform().InstallCrashHandler();
     TTopForm form;
     form.show();
+    // The files and folders to open ("Open with" passes them); options and the marker of a restart
+    // after a crash are no paths.
+    QStringList paths;
+    for (const QString& argument : QApplication::arguments().mid(1))
+      if (!argument.startsWith(QLatin1String("--")) &&
+          argument != QString::fromStdU16String(cDevicePlatformBase::kRestartArgument))
+        paths << argument;
+    form.OpenAtStart(paths);
     // GLIMMERBOX_SCREENSHOT=FILE saves the window once it has settled, then quits (pictures for the
     // documentation). An environment variable, so the command line the program sees stays the user's.
     if (const char* shot = std::getenv("GLIMMERBOX_SCREENSHOT"); shot != nullptr && *shot != 0) {

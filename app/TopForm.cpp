@@ -130,6 +130,7 @@ TTopForm::TTopForm(QWidget* parent) : QMainWindow(parent) {
 
   last_width_ = layout_top_->width();
   last_height_ = layout_top_->height();
+  BuildStartHints();
   cCodeCheckParam param(root_visible_.get());
   (void)FinishStartUp(&param);
 }
@@ -349,6 +350,7 @@ bool TTopForm::BeginLongWork() {
 
 void TTopForm::EndLongWork() {
   qApp->removeEventFilter(escape_filter_);
+  UpdateStartHints();
   if (cancel_button_ != nullptr) cancel_button_->hide();
   long_work_ = false;
   if (stop_.Requested() && !close_pending_) {
@@ -369,6 +371,7 @@ void TTopForm::StopLongWork() {
 void TTopForm::RefreshUnsaved() {
   // A scan lets window events through between photos; its collections are not ours to walk then.
   if (shutdown_done_ || long_work_) return;
+  UpdateStartHints();
   i32 unsaved = collection_ ? collection_->ShowUnsavedMarks() : 0;
   if (tags_) (void)tags_->ShowUnsavedMarks();
   if (loader_) unsaved += loader_->Preview().ShowUnsavedMarks();
@@ -529,6 +532,9 @@ void TTopForm::EditPictureTabsChange(int index) {
 
 bool TTopForm::eventFilter(QObject* watched, QEvent* e) {
   if (watched == layout_top_ && e->type() == QEvent::Resize) LayoutTopResized();
+  if (e->type() == QEvent::Resize && ((directories_hint_ != nullptr && watched == directories_hint_->parent()) ||
+                                      (select_hint_ != nullptr && watched == select_hint_->parent())))
+    UpdateStartHints();
   if (e->type() == QEvent::MouseButtonPress && watched->parent() != nullptr &&
       watched->parent()->objectName() == QLatin1String("ExifDataTree")) {
     auto* tree = static_cast<QWidget*>(watched->parent());
@@ -576,15 +582,8 @@ bool TTopForm::event(QEvent* e) {
 }
 
 void TTopForm::FormActivate() {
-  // After a crash restart the argument is "ErrorRestart", which FileArgument does not hand out.
-  std::u16string argument;
-  if (DevicePlatform().FileArgument(argument) > 0 && !argument.empty()) {
-    DebugLog().WriteLine(u"Loading file: " + argument);
-    tab_control_->setCurrentWidget(findChild<QWidget*>(QStringLiteral("SelectGroup")));
-    (void)DevicePlatform().WriteMemoryReport();
-  } else {
-    tab_control_->setCurrentWidget(findChild<QWidget*>(QStringLiteral("TabDirectories")));
-  }
+  // Files given at start (OpenAtStart) bring their own tab with them.
+  tab_control_->setCurrentWidget(findChild<QWidget*>(QStringLiteral("TabDirectories")));
   ++activation_count_;
 }
 

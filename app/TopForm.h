@@ -5,6 +5,7 @@
 // closed or Exit is chosen. UI thread only.
 #include <QMainWindow>
 #include <QPointer>
+#include <QStringList>
 #include <memory>
 
 #include "foundation/BaseDefs.h"
@@ -64,6 +65,16 @@ class TTopForm : public QMainWindow {
   bool LongWorkRunning() const { return long_work_; }
   void StopLongWork();
 
+  // What the program shows first (called once, before the event loop): the files and folders
+  // given on its command line; without any, the folder of the last run, or at the very first
+  // start a hint in the empty panes (TopFormStart.cpp).
+  void OpenAtStart(const QStringList& paths);
+  // Files and folders given on the command line or dropped on the window: JPEG files join the
+  // main collection (Select tab), a folder opens in the Directories tab. Paths are the system's.
+  void OpenPaths(const QStringList& paths);
+  // The hints over the empty preview and thumbnail panes show while there is nothing to see.
+  void UpdateStartHints();
+
   // The main photo collection (the thumbnails of the Select tab) and the active picture.
   cImageWindowGrid* Collection() const { return collection_.get(); }
   cActiveImage* ActivePicture() const;
@@ -97,6 +108,8 @@ class TTopForm : public QMainWindow {
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void BuildMenus();
@@ -183,6 +196,12 @@ class TTopForm : public QMainWindow {
   bool long_work_ = false;
   cStopRequest stop_;
   QPushButton* cancel_button_ = nullptr;
+  QLabel* directories_hint_ = nullptr;  // owned by the window (Qt parents)
+  QLabel* select_hint_ = nullptr;
+  // Builds the two hints over the empty panes.
+  void BuildStartHints();
+  // Loads the folder (system path) into the Directories tab, as "Choose" does.
+  void OpenFolder(const QString& folder);
   QObject* escape_filter_ = nullptr;  // owned by the window (Qt parent)
   bool close_confirmed_ = false;  // the save questions were answered for a close
   bool close_pending_ = false;    // a close or Exit that came while the loader was busy

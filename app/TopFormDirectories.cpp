@@ -3,6 +3,7 @@
 // directory loader behind them, the Directories menu, "Load Directory" of the File menu, the Sieve
 // dialog, and the Select menu's target, which is the preview while this tab is shown.
 #include <QAction>
+#include <QDir>
 #include <QEvent>
 #include <QLabel>
 #include <QMenu>
@@ -23,6 +24,7 @@
 #include "foundation/DebugLog.h"
 #include "foundation/Modules.h"
 #include "foundation/NativePath.h"
+#include "markup/AppConfigXml.h"
 #include "photos/ImageArray.h"
 #include "scan/DirectoryLoadView.h"
 #include "scan/DirectoryTreeBranch.h"
@@ -314,7 +316,16 @@ void TTopForm::ChooseDirectory() {
   if (path.empty()) path = FileStorage().CurrentFolder();
   if (FileStorage().ChooseFolder(path, u"Choose a directory:") < 0) path.clear();
   if (auto* label = findChild<QLabel*>(QStringLiteral("DirectoriesText"))) label->setText(NativeShown(path));
-  if (!path.empty()) (void)loader_->LoadDirectory(cFilenameString(path));
+  if (!path.empty() && loader_->LoadDirectory(cFilenameString(path)) >= 0) AppConfig().SetLastFolder(loader_->RootPath());
+}
+
+void TTopForm::OpenFolder(const QString& folder) {
+  std::u16string internal;
+  if (!FromNativePath(QDir::cleanPath(folder).toStdString(), internal)) return;
+  RunLoaderCommand([this, internal, folder] {
+    if (auto* label = findChild<QLabel*>(QStringLiteral("DirectoriesText"))) label->setText(folder);
+    if (loader_->LoadDirectory(cFilenameString(internal)) >= 0) AppConfig().SetLastFolder(loader_->RootPath());
+  });
 }
 
 void TTopForm::RescanDirectories() {

@@ -117,3 +117,13 @@ i32 cAppConfigXml::SlideshowIntervalMs() {
       std::clamp(seconds * 1000.0, static_cast<double>(kSlideshowMinMs), static_cast<double>(kSlideshowMaxMs));
   return static_cast<i32>(std::lround(ms));
 }
+
+std::u16string cAppConfigXml::LastFolder() {
+  cMarkupTag* entry = nullptr;
+  if (TopElement()->FindPath(kLastFolder, entry) < 0) return {};
+  return entry->Text();
+}
+
+void cAppConfigXml::SetLastFolder(std::u16string_view folder) {
+  TopElement()->FindOrCreate(kLastFolder, kAddSorted)->SetText(std::u16string(folder));
+}

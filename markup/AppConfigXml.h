@@ -22,6 +22,8 @@ class cAppConfigXml : public cMarkupFile {
   static constexpr i32 kSlideshowDefaultMs = 4000;
   static constexpr i32 kSlideshowMinMs = 500;
   static constexpr i32 kSlideshowMaxMs = 3600 * 1000;
+  // The folder last loaded in the Directories tab (internal form), reopened at the next start.
+  static constexpr const char16_t* kLastFolder = u"LastFolder";
 
   cAppConfigXml();
   u32 ClassId() const override { return kClassId; }
@@ -53,6 +55,10 @@ class cAppConfigXml : public cMarkupFile {
   // element, kept between kSlideshowMinMs and kSlideshowMaxMs; kSlideshowDefaultMs when the entry
   // is missing or holds no number.
   i32 SlideshowIntervalMs();
+
+  // The folder last loaded in the Directories tab, or empty. The caller saves.
+  std::u16string LastFolder();
+  void SetLastFolder(std::u16string_view folder);
 
   // The data folder in the internal form, with a trailing backslash.
   static std::u16string DataFolder();

@@ -176,10 +176,11 @@ void cControlGrid::PresentRow(i32 row) {
   }
   table_->setRowHeight(row - 1, RowHeight(row));
   table_->setRowHidden(row - 1, IsRowHidden(row));
-  // The mark lives in the first cell (its tooltip says what the bar means).
-  if (table_->columnCount() > 0) {
-    PresentCell(0, row);
-    table_->viewport()->update(table_->visualRect(table_->model()->index(row - 1, 0)));
+  // The mark lives in the first cell (its tooltip says what the bar means); a cell not made yet
+  // gets it when it is presented.
+  if (QTableWidgetItem* first = table_->item(row - 1, 0)) {
+    first->setToolTip(IsRowMarked(row) ? QStringLiteral("Unsaved changes") : QString());
+    table_->viewport()->update(table_->visualItemRect(first));
   }
 }
 
