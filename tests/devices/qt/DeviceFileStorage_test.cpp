@@ -188,12 +188,13 @@ void OnNextFileDialog(std::function<void(QFileDialog&)> act) {
       timer->deleteLater();
       return;
     }
-    const bool stuck = state->acted_at < 0 ? state->ticks > 1000 : state->ticks > state->acted_at + 200;
+    // Generous: on a loaded machine the first file dialog of a run takes seconds to come up.
+    const bool stuck = state->acted_at < 0 ? state->ticks > 4000 : state->ticks > state->acted_at + 500;
     if (!stuck) return;
     if (!state->reported) ADD_FAILURE() << "the file dialog did not come and go as expected";
     state->reported = true;
     for (QDialog* d : dialogs) d->reject();
-    if (state->ticks > 3000) {
+    if (state->ticks > 8000) {
       timer->stop();
       timer->deleteLater();
     }
