@@ -106,10 +106,10 @@ cImage* cViewActiveImageBase::ShowPhotoAt(cImage* photo, const cCoordinate& coor
   if (photo != shown_ || photo == this) {
     i32 result = rc::kFail;
     Leave();
-    own_file_ = photo == this;
     if (::IsValid(photo) && photo != &PlaceholderPhoto()) photo->SetValid(IsLoadablePath(photo->FileName()));
     if (IsPhoto(photo)) {
-      if (photo != this) SetFile(photo->FileName());
+      // The file was found loadable just above; LoadWithin reports whatever else goes wrong.
+      if (photo != this) (void)SetFile(photo->FileName());
       if (LoadWithin(kMaxWidth, kMaxHeight) >= 0) {
         shown_ = photo;
         result = 0;
@@ -119,7 +119,6 @@ cImage* cViewActiveImageBase::ShowPhotoAt(cImage* photo, const cCoordinate& coor
     }
     if (result < 0) shown_ = &PlaceholderPhoto();
     SetLocation(coordinate);
-    CallSecondHook(0);
     if (::IsValid(photo)) photo->SetCode(result);
   }
   if (!IsPhoto(photo) || shown_ != photo) {
@@ -133,7 +132,8 @@ cImage* cViewActiveImageBase::ShowPhotoAt(cImage* photo, const cCoordinate& coor
 cImage* cViewActiveImageBase::ShowFileAt(const std::u16string& path, const cCoordinate& coordinate) {
   Leave();
   shown_ = &PlaceholderPhoto();
-  SetFile(path);
+  // ShowPhotoAt judges the file again and shows nothing when it cannot be loaded.
+  (void)SetFile(path);
   SetLocation(coordinate);
   return ShowPhotoAt(this, coordinate);
 }

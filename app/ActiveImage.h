@@ -33,8 +33,6 @@ class cViewActiveImageBase : public cImage {
 
   virtual std::u16string ShownFileName() const;
   virtual void SetLeaveHook(tPhotoHookFn fn, void* context) { leave_ = {fn, context}; }
-  virtual void ClearLeaveHook() { leave_.Clear(); }
-  virtual void GetLeaveHook(sCallback<tPhotoHookFn>& out) const { out = leave_; }
   virtual cImage* ShownPhoto() const;
   // The photo's location (its own, else its GPS position), then ShowPhotoAt.
   virtual cImage* ShowPhoto(cImage* photo);
@@ -79,7 +77,6 @@ class cViewActiveImageBase : public cImage {
   cImageScroller* scroller_;
   double scale_ = 1.0;
   sPoint drag_from_;
-  bool own_file_ = false;
 };
 
 class cActiveImage : public cViewActiveImageBase {

@@ -21,10 +21,6 @@ cImage::cImage(cVisibleBase* parent, std::unique_ptr<cPlatformObject> platform)
   UpdateDebugName();
 }
 
-cImage::cImage(cVisibleBase* parent, const cImage& other) : cImageBaseJpg(parent, other) { UpdateDebugName(); }
-
-cImage* cImage::CopyUnder(cVisibleBase* parent) const { return new cImage(parent, *this); }
-
 cImage& PlaceholderPhoto() {
   if (gPlaceholder == nullptr) {
     gPlaceholder = new cImage(nullptr);

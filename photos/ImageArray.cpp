@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "devices/DeviceFileStorageBase.h"
 #include "foundation/Modules.h"
 #include "visual/ControlScrollerBase.h"
 
@@ -50,9 +49,6 @@ i32 cImageArray::SetSortColumn(const std::u16string& name) {
 cImageWindowGrid::cImageWindowGrid(cVisibleBase* parent, std::unique_ptr<cPlatformObject> platform,
                                    std::unique_ptr<cControlScrollerBase> scroller)
     : cImageWindow(parent, std::move(platform), std::move(scroller)) {
-  std::u16string folder;
-  FileStorage().PicturesFolder(folder);
-  pictures_folder_ = cFilenameString(folder);
   UpdateDebugName();
 }
 

@@ -41,9 +41,4 @@ class cImageWindowGrid : public cImageWindow {
   // The store put the photos in another order (a sorted grid); `active` was the active photo
   // before. It stays active and the tiles are laid out in the new order.
   i32 OrderChanged(cImage* active);
-
-  const cFilenameString& PicturesFolder() const { return pictures_folder_; }
-
- private:
-  cFilenameString pictures_folder_;
 };

@@ -205,15 +205,6 @@ i32 cImageOwnerBase::MakeActiveByName(const std::u16string& name) {
   return found;
 }
 
-i32 cImageOwnerBase::ShowPhotoByName(const std::u16string& name) {
-  cImage* photo = nullptr;
-  const i32 found = FindByName(name, photo);
-  CallActiveChanged(photo);
-  active_index_ = IndexOf(photo);
-  UpdateTile(photo, true);
-  return found;
-}
-
 i32 cImageOwnerBase::GoToPhotoByName(const std::u16string& name) {
   std::u16string current;
   if (ActiveName(current) == 0) back_list_.Add(current);

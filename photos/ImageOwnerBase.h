@@ -41,30 +41,24 @@ class cImageOwnerBase : public cControlShapeBase {
   u32 ClassId() const override { return kClassId; }
   const char16_t* ClassName() const override { return u"ImageOwnerBase"; }
 
-  virtual i32 ZeroHook() { return 0; }
   // Shows or hides the two cut items; "Insert Cut Image" is enabled only with a cut photo.
   // Answers the previous visibility.
   virtual bool PreparePopup(bool visible);
 
   virtual void SetClickedHook(tOwnerHookFn fn, void* context) { clicked_ = {fn, context}; }
   virtual void ClearClickedHook() { clicked_.Clear(); }
-  virtual void GetClickedHook(sCallback<tOwnerHookFn>& out) const { out = clicked_; }
   virtual void SetBeforeSaveAllHook(tOwnerHookFn fn, void* context) { before_save_ = {fn, context}; }
   virtual void ClearBeforeSaveAllHook() { before_save_.Clear(); }
-  virtual void GetBeforeSaveAllHook(sCallback<tOwnerHookFn>& out) const { out = before_save_; }
   virtual void SetActiveChangedHook(tOwnerHookFn fn, void* context) { active_changed_ = {fn, context}; }
   virtual void ClearActiveChangedHook() { active_changed_.Clear(); }
-  virtual void GetActiveChangedHook(sCallback<tOwnerHookFn>& out) const { out = active_changed_; }
   virtual void SetPhotoRemovedHook(tOwnerHookFn fn, void* context) { removed_ = {fn, context}; }
   virtual void ClearPhotoRemovedHook() { removed_.Clear(); }
-  virtual void GetPhotoRemovedHook(sCallback<tOwnerHookFn>& out) const { out = removed_; }
 
   // --- storage (the derived classes) ---
   // A new tile (hidden), owned by the caller until appended.
   virtual cImage* NewTile() = 0;
   virtual int Count() const = 0;
   virtual cImage* PhotoAt(int index) const = 0;
-  virtual cImage* TileAt(int index) const { return PhotoAt(index); }
   virtual int ActiveIndex() const { return active_index_; }
   virtual int IndexOf(const cImage* photo) const = 0;
   virtual i32 AppendPhoto(cImage* photo) = 0;
@@ -81,7 +75,6 @@ class cImageOwnerBase : public cControlShapeBase {
   virtual i32 CheckPhotos() const;
   virtual i32 RefreshCounts() { return 0; }
   virtual i32 Relayout() { return Layout(true); }
-  virtual i32 RelayoutAll() { return Layout(true); }
   virtual i32 Layout(bool /*force*/) { return 0; }
 
   virtual cImage* ActivePhoto() const { return PhotoAt(active_index_); }
@@ -102,12 +95,10 @@ class cImageOwnerBase : public cControlShapeBase {
   virtual i32 RedrawActiveTile() { return UpdateTile(ActivePhoto(), true); }
   virtual int BackCount() const { return back_list_.Count(); }
   virtual i32 Reset() = 0;
-  virtual i32 ShowPhotoByName(const std::u16string& name);
 
   // A click on a tile, with the modifier flags and button of the photo's last mouse event.
   virtual i32 ClickPhoto(cImage* photo);
   virtual i32 TileMouse(cImage* photo, i32 button, u32 flags, bool down);
-  virtual i32 TileClicked(cImage* photo) { return ClickPhoto(photo); }
   virtual i32 TileChecked(cImage* photo);
 
   virtual i32 Navigate(i32 steps, u32 flags);
@@ -199,12 +190,10 @@ class cImageOwnerBase : public cControlShapeBase {
   i32 TileHeight() const { return tile_height_; }
   i32 Columns() const { return columns_; }
   i32 Rows() const { return rows_; }
-  u32 LastFlags() const { return last_flags_; }
   cImage* CutPhoto() const { return cut_photo_; }
   cImage* PopupTarget() const { return popup_target_; }
   void SetPopupTarget(cImage* photo) { popup_target_ = photo; }
   cControlPopupMenuBase* Popup() const { return popup_menu_; }
-  const cFilenameString& LastPictureDirectory() const { return last_picture_dir_; }
 
  protected:
   // Called after each photo joined during AddPhotos (the window shows progress).
@@ -224,8 +213,6 @@ class cImageOwnerBase : public cControlShapeBase {
   i32 AfterVisibilityChange(bool scroll);
 
   u32 last_flags_ = 0;
-  i32 width_ = 0;
-  i32 height_ = 0;
   i32 columns_ = 1;
   i32 rows_ = 1;
   i32 tile_width_ = kDefaultTileWidth;

@@ -52,8 +52,6 @@ class cImageRectangle : public cImage {
   bool ShowsUnsaved() const { return shows_unsaved_; }
 
   void SetClickHook(tTileHookFn fn, void* context) { click_hook_ = {fn, context}; }
-  void ClearClickHook() { click_hook_.Clear(); }
-  void GetClickHook(sCallback<tTileHookFn>& out) const { out = click_hook_; }
 
   cControlShapeBase* Frame() const { return frame_; }
   cControlCheckboxBase* Checkbox() const { return checkbox_; }

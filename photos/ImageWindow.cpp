@@ -176,9 +176,7 @@ i32 cImageWindow::PlanLayout(int n, i32& x, i32& y) {
   x = (shown % columns_) * pitchX + kMargin;
   y = (shown / columns_) * pitchY + kMargin;
   rows_ = std::max(1, (shown + n + columns_ - 1) / columns_);
-  width_ = Width();
-  height_ = rows_ * pitchY;
-  SetSize(width_, height_);
+  SetSize(Width(), rows_ * pitchY);
   return 0;
 }
 
