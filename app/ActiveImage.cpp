@@ -8,11 +8,11 @@
 
 #include "foundation/DebugLog.h"
 #include "foundation/Modules.h"
+#include "photos/qt/QtBitmap.h"
 #include "visual/ControlMenuBase.h"
 #include "visual/qt/ControlShape.h"
 #include "visual/qt/KeyCodes.h"
 #include "visual/qt/PaintSurface.h"
-#include "visual/qt/QtBitmap.h"
 #include "visual/qt/QtPlatform.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "markup/AppConfigXml.h"
 #include "photos/Image.h"
 #include "photos/ImageOwnerBase.h"
-#include "visual/qt/QtBitmap.h"
+#include "photos/qt/QtBitmap.h"
 
 namespace {
 

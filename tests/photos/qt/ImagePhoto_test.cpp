@@ -8,7 +8,7 @@
 #include "exif/ExifSegmentApp1.h"
 #include "foundation/NativePath.h"
 #include "photos/qt/PhotoFixture.h"
-#include "visual/qt/QtBitmap.h"
+#include "photos/qt/QtBitmap.h"
 
 using namespace photostest;
 

@@ -1,4 +1,4 @@
-#include "visual/qt/QtPhotoPlatform.h"
+#include "photos/qt/QtPhotoPlatform.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -7,13 +7,13 @@
 #include <QPainter>
 
 #include "foundation/CharString.h"
+#include "photos/qt/QtBitmap.h"
 #include "visual/VisualModule.h"
 #include "visual/qt/ControlCheckbox.h"
 #include "visual/qt/ControlShape.h"
 #include "visual/qt/DynamicClass.h"
 #include "visual/qt/PaintSurface.h"
 #include "visual/qt/PopupMenu.h"
-#include "visual/qt/QtBitmap.h"
 #include "visual/qt/QtPlatform.h"
 
 GB_VISUAL_MODULE(QtPhotoPlatform)

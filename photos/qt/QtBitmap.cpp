@@ -1,4 +1,4 @@
-#include "visual/qt/QtBitmap.h"
+#include "photos/qt/QtBitmap.h"
 
 #include <QImageReader>
 #include <QImageWriter>
