@@ -11,8 +11,7 @@
 #include "foundation/NativePath.h"
 #include "foundation/TextConvert.h"
 #include "grid/PhotoTags.h"
-#include "photos/Image.h"
-#include "visual/VisibleObject.h"
+#include "photos/Photo.h"
 
 namespace {
 
@@ -37,52 +36,9 @@ struct sChange {
   std::u16string value;
 };
 
-// The photo's boxes have no window to appear in: the dialog platform keeps the last message so
-// that it can be reported with the file's name.
-class cMessageCatcher : public cPlatformObject {
- public:
-  std::u16string Name() const override { return u"TagsCommand"; }
-  void* Native() const override { return nullptr; }
-  bool IsVisible() const override { return false; }
-  void SetVisible(bool /*visible*/) override {}
-  bool IsEnabled() const override { return true; }
-  void SetEnabled(bool /*enabled*/) override {}
-  sRect Bounds() const override { return {}; }
-  void SetBounds(const sRect& /*bounds*/) override {}
-  sPoint LocalToAbsolute(sPoint p) const override { return p; }
-  sPoint AbsoluteToLocal(sPoint p) const override { return p; }
-  sPoint ClientToScreen(sPoint p) const override { return p; }
-  sPoint ScreenToClient(sPoint p) const override { return p; }
-  sPoint MousePosition() const override { return {}; }
-  bool HitTest(sPoint /*local*/) const override { return false; }
-  void Invalidate() override {}
-  void SetHint(const std::u16string& /*hint*/) override {}
-  void SetFocus() override {}
-  i32 TextWidth(std::u16string_view /*text*/, const sFont& /*font*/) const override { return 0; }
-  i32 TextHeight(std::u16string_view /*text*/, const sFont& /*font*/) const override { return 0; }
-  i32 DrawText(sPoint /*at*/, std::u16string_view /*text*/, const sAttributes& /*attributes*/,
-               u32 /*background*/) override {
-    return rc::kFail;
-  }
-  i32 ShowDialog(eDialogKind kind, const std::u16string& title, const std::u16string& text) override {
-    // The box's text begins with its title and two line breaks; one line says both once.
-    const std::u16string shown = cVisibleObject::MessageText(title, u"");
-    const std::u16string body = text.compare(0, shown.size(), shown) == 0 ? text.substr(shown.size()) : text;
-    last_message = title.empty() ? body : title + u" " + body;
-    // Nobody is there to answer a question: the safe answer.
-    return kind == eDialogKind::kMessage ? dlg::kOk : dlg::kNo;
-  }
-
-  std::u16string last_message;
-};
-
 class cTagsRun {
  public:
-  cTagsRun(std::FILE* out, std::FILE* err) : out_(out), err_(err) {
-    auto catcher = std::make_unique<cMessageCatcher>();
-    catcher_ = catcher.get();
-    root_ = std::make_unique<cVisibleObject>(nullptr, std::move(catcher));
-  }
+  cTagsRun(std::FILE* out, std::FILE* err) : out_(out), err_(err) {}
 
   int Usage(const std::string& problem) const {
     std::fprintf(err_, "glimmerbox-cli tags: %s\n%s", problem.c_str(), kUsage);
@@ -94,12 +50,12 @@ class cTagsRun {
     std::u16string internal;
     if (!FromNativePath(path, internal)) return Fail(path, "the path cannot be represented");
     if (FileStorage().FileExists(internal) < 0) return Fail(path, "no such file");
-    if (!cImageBase::HasJpegExtension(internal)) return Fail(path, "not a JPEG file (.jpg or .jpeg)");
+    if (!cPhoto::HasJpegExtension(internal)) return Fail(path, "not a JPEG file (.jpg or .jpeg)");
     {
       cExifFile probe;
       if (probe.Load(internal, 0x5400E1) < 0) return Fail(path, "cannot be read as a JPEG file");
     }
-    cImage photo(root_.get());
+    cPhoto photo;
     if (photo.SetFile(internal) < 0 || !photo.IsValid()) return Fail(path, "cannot be loaded");
     cPhotoTags tags(photo.Document());
     if (changes.empty()) {
@@ -116,10 +72,11 @@ class cTagsRun {
     // As in the grid: a cell set to the text it already holds changes nothing, and nothing is saved.
     if (!changed) return 0;
     photo.SetChanged(true);
-    catcher_->last_message.clear();
     if (photo.Save() < 0) {
-      const std::u16string& reason = catcher_->last_message;
-      return Fail(path, reason.empty() ? std::string("the photo could not be saved") : Utf16ToUtf8(reason));
+      // The window shows the reason in a box titled "Can't Save!"; one line says both.
+      const std::u16string& reason = photo.SaveMessage();
+      return Fail(path,
+                  reason.empty() ? std::string("the photo could not be saved") : "Can't Save! " + Utf16ToUtf8(reason));
     }
     return 0;
   }
@@ -132,8 +89,6 @@ class cTagsRun {
 
   std::FILE* out_;
   std::FILE* err_;
-  cMessageCatcher* catcher_ = nullptr;
-  std::unique_ptr<cVisibleObject> root_;
 };
 
 }  // namespace

@@ -561,9 +561,9 @@ i32 cTmsGridJpg::PasteCoordinate() {
     std::u16string shown;
     position.AppendLatLon(shown, 6);
     if (grid_.AskOkCancel(u"Do you want to set the coordinates to " + shown + u"?") != dlg::kOk) return rc::kFail;
-    photo->SetGpsLocation(position);
+    const i32 result = photo->SetGpsLocation(position);
     grid_.SetCell(cell.column, cell.row, shown);
-    return 0;
+    return result;
   }
   std::u16string message = photo == nullptr ? u"Select only one GPS cell. " : u"";
   message += u"The clipboard contains: ";

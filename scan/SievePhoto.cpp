@@ -8,7 +8,7 @@
 #include "exif/ExifSegmentApp1.h"
 #include "foundation/Modules.h"
 #include "markup/MarkupTag.h"
-#include "photos/ImageBaseJpg.h"
+#include "photos/Photo.h"
 
 namespace {
 

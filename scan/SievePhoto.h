@@ -14,7 +14,7 @@
 
 class cMarkupTag;
 class cExifFile;
-class cImageBaseJpg;
+class cPhoto;
 class cExifSegmentApp1;
 
 class cSievePhoto {
@@ -40,7 +40,7 @@ class cSievePhoto {
 // and the position or date set since the last save. The photo must outlive this object.
 class cSievePhotoImage : public cSievePhoto {
  public:
-  explicit cSievePhotoImage(cImageBaseJpg& photo) : photo_(photo) {}
+  explicit cSievePhotoImage(cPhoto& photo) : photo_(photo) {}
 
   const cFilenameString& FileName() const override;
   i32 DateTaken(cDateTime& out) override;
@@ -48,7 +48,7 @@ class cSievePhotoImage : public cSievePhoto {
   cMarkupTag* Document() override;
 
  private:
-  cImageBaseJpg& photo_;
+  cPhoto& photo_;
 };
 
 class cSievePhotoFile : public cSievePhoto {

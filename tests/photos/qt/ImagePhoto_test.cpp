@@ -85,7 +85,7 @@ TEST_F(ImagePhotoTest, UnreadableFilesLeaveThePhotoInvalid) {
   testsupport::WriteFile(dir + "/text.jpg", "plain text, not a picture");
   for (const char* name : {"empty.jpg", "text.jpg"}) {
     cImage photo(nullptr);
-    photo.SetFile(Internal(dir + "/" + name));
+    (void)photo.SetFile(Internal(dir + "/" + name));
     EXPECT_LT(photo.LoadWithin(1900, 1200), 0) << name;
     EXPECT_FALSE(photo.IsValid()) << name;
     EXPECT_LT(photo.LoadFitted(320, 240), 0) << name;
@@ -298,7 +298,7 @@ TEST_F(ImagePhotoTest, MalformedFilesNeverCrashAndAreShownValidOrLeftOut) {
     paths.push_back(Internal(copy));
 
     cImage photo(nullptr);
-    photo.SetFile(Internal(copy));
+    (void)photo.SetFile(Internal(copy));
     const bool loaded = photo.LoadWithin(1900, 1200) == 0;
     EXPECT_EQ(photo.IsValid(), loaded) << f;
     if (loaded) {
