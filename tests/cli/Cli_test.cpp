@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,29 @@ TEST(Cli, RunningProgramsRegisterTheirModules) {
   }
   EXPECT_NE(gui.find("143 FrmMain"), std::string::npos);
   EXPECT_EQ(cli.find("FrmMain"), std::string::npos) << "the command-line tool links no window code";
+}
+
+// The commands that read and write photos use them as data: nothing they call belongs to a control,
+// a window's platform object or a view of a photo.
+TEST(Cli, PhotoCommandsCallNoViewCode) {
+  std::vector<std::string> objects;
+  std::istringstream list(GLIMMERBOX_CLI_COMMAND_OBJECTS);
+  for (std::string object; list >> object;) {
+    const std::string name = fs::path(object).filename().string();
+    if (name.rfind("TagsCommand.", 0) == 0 || name.rfind("ExifCommand.", 0) == 0) objects.push_back(object);
+  }
+  ASSERT_EQ(objects.size(), 2u) << GLIMMERBOX_CLI_COMMAND_OBJECTS;
+  for (const std::string& object : objects) {
+    std::string undefined;
+    ASSERT_EQ(RunCommand("nm -C --undefined-only '" + object + "'", &undefined), 0) << object;
+    // The tags command does load and save photos, through the data class.
+    if (object.find("TagsCommand.") != std::string::npos) {
+      EXPECT_NE(undefined.find("cPhoto::Save()"), std::string::npos) << undefined;
+    }
+    const std::regex view(R"(\b(cVisible\w*|cControl\w*|cPlatformObject|cForm\w*|cImage\w*)::)");
+    std::smatch found;
+    EXPECT_FALSE(std::regex_search(undefined, found, view)) << object << " calls " << found.str();
+  }
 }
 
 TEST(Cli, UnknownCommandFailsWithUsage) {
