@@ -116,13 +116,13 @@ void TTopForm::AddCustomTag(const QString& text) {
   // had no such tag that empty tag means nothing the grid shows, so it is taken out again and the
   // photo keeps its changed mark as it was: adding a column alone rewrites no file.
   struct sBefore {
-    cImageBaseJpg* photo;
+    cPhoto* photo;
     bool changed;
     bool had_tag;
   };
   std::vector<sBefore> before;
   for (i32 r = 1; r < tags_->Grid().RowCount(); ++r) {
-    cImageBaseJpg* photo = tags_->PhotoOfRow(r);
+    cPhoto* photo = tags_->PhotoOfRow(r);
     if (photo == nullptr) continue;
     std::u16string value;
     before.push_back({photo, photo->IsChanged(), cPhotoTags(photo->Document()).Get(name, value)});

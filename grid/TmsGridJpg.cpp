@@ -95,7 +95,18 @@ i32 cTmsGridJpg::OnLeave(void* context, cControlGridBase* /*grid*/) {
   return 0;
 }
 
-cImage* cTmsGridJpg::Member(const cImageBaseJpg* photo) const {
+namespace {
+
+// The dump names a row's photo by the class of the object that holds it (a tile is "Image"); a
+// photo that is only data is a "Photo".
+std::u16string KindOf(const cPhoto& photo) {
+  const auto* object = dynamic_cast<const cClassRoot*>(&photo);
+  return object != nullptr ? std::u16string(object->ClassName()) : std::u16string(u"Photo");
+}
+
+}  // namespace
+
+cImage* cTmsGridJpg::Member(const cPhoto* photo) const {
   if (owner_ == nullptr || photo == nullptr) return nullptr;
   // The collection's photos are cImage; a row may show a photo of another kind.
   const auto* image = dynamic_cast<const cImage*>(photo);
@@ -115,7 +126,7 @@ bool cTmsGridJpg::SelectInOwner(i32 row, bool toggle) {
 }
 
 i32 cTmsGridJpg::CellClicked(i32 /*column*/, i32 row, u32 shift) {
-  cImageBaseJpg* photo = PhotoOfRow(row);
+  cPhoto* photo = PhotoOfRow(row);
   if (photo == nullptr) return rc::kFail;
   current_ = photo;
   cImage* member = Member(photo);
@@ -127,7 +138,7 @@ i32 cTmsGridJpg::CellClicked(i32 /*column*/, i32 row, u32 shift) {
       i32 anchor = RowOfPhoto(owner_->ActivePhoto());
       if (anchor < 0) anchor = row;
       for (i32 r = std::min(anchor, row); r <= std::max(anchor, row); ++r) {
-        const cImageBaseJpg* p = PhotoOfRow(r);
+        const cPhoto* p = PhotoOfRow(r);
         if (p == nullptr || p->IsHidden()) continue;
         if (SelectInOwner(r, false)) selection_changed = true;
       }
@@ -159,7 +170,7 @@ i32 cTmsGridJpg::KeyDown(i32 key, u32 shift) {
   // From nowhere Down goes to the first photo row and Up to the last.
   i32 row = from >= 0 ? from + step : (step > 0 ? 1 : grid_.RowCount() - 1);
   for (; row >= 1 && row < grid_.RowCount(); row += step) {
-    const cImageBaseJpg* photo = PhotoOfRow(row);
+    const cPhoto* photo = PhotoOfRow(row);
     if (photo != nullptr && !photo->IsHidden() && !grid_.IsRowHidden(row)) break;
   }
   if (row < 1 || row >= grid_.RowCount()) return rc::kFail;
@@ -167,21 +178,21 @@ i32 cTmsGridJpg::KeyDown(i32 key, u32 shift) {
   const i32 column = grid_.SelectedCount() > 0 ? std::max(grid_.SelectedCell(0).column, 0) : 0;
   (void)grid_.SelectCell(column, row);
   (void)grid_.ScrollIntoView(column, row);
-  cImageBaseJpg* photo = PhotoOfRow(row);
+  cPhoto* photo = PhotoOfRow(row);
   current_ = photo;
   if (cImage* member = Member(photo); member != nullptr && owner_->ActivePhoto() != member)
     (void)owner_->MakeActive(member);
   return 0;
 }
 
-cImageBaseJpg* cTmsGridJpg::CurrentPhoto() const {
+cPhoto* cTmsGridJpg::CurrentPhoto() const {
   // Only a photo still owned by a row: a released or removed photo is gone.
   const i32 row = RowOfPhoto(current_);
   return row >= 0 ? PhotoOfRow(row) : nullptr;
 }
 
 int cTmsGridJpg::CompareGps(const std::u16string& a, const std::u16string& b) const {
-  const cImageBaseJpg* current = CurrentPhoto();
+  const cPhoto* current = CurrentPhoto();
   cCoordinate here;
   if (current == nullptr || !current->GetLocation(here)) return 0;
   const auto distance = [&here](const std::u16string& text) {
@@ -280,12 +291,12 @@ i32 cTmsGridJpg::ResetColumns() {
 
 // ---- rows and photos ----------------------------------------------------------------------------
 
-cImageBaseJpg* cTmsGridJpg::PhotoOfRow(i32 row) const {
+cPhoto* cTmsGridJpg::PhotoOfRow(i32 row) const {
   if (row < 1 || row >= grid_.RowCount() || row >= static_cast<i32>(rows_.size())) return nullptr;
   return rows_[row].photo.get();
 }
 
-i32 cTmsGridJpg::RowOfPhoto(const cImageBaseJpg* photo) const {
+i32 cTmsGridJpg::RowOfPhoto(const cPhoto* photo) const {
   if (photo == nullptr) return rc::kFail;
   for (i32 r = 1; r < static_cast<i32>(rows_.size()) && r < grid_.RowCount(); ++r)
     if (rows_[r].photo.get() == photo) return r;
@@ -297,14 +308,14 @@ void cTmsGridJpg::ReleasePhotos() {
   for (sRowObject& row : rows_) row.photo.reset();
 }
 
-i32 cTmsGridJpg::AppendPhotoRow(std::unique_ptr<cImageBaseJpg> photo) {
+i32 cTmsGridJpg::AppendPhotoRow(std::unique_ptr<cPhoto> photo) {
   if (!photo) return rc::kInvalid;
   if (grid_.RowCount() == 0) ResetColumns();
   const i32 row = grid_.RowCount();
   grid_.SetRowCount(row + 1);
   grid_.SetRowHeight(row, kDefaultRowHeight);
   SyncRows();
-  cImageBaseJpg& p = *photo;
+  cPhoto& p = *photo;
   rows_[row].photo = std::move(photo);
   rows_[row].height = kDefaultRowHeight;
   FillRow(row, p);
@@ -313,14 +324,14 @@ i32 cTmsGridJpg::AppendPhotoRow(std::unique_ptr<cImageBaseJpg> photo) {
   return row;
 }
 
-i32 cTmsGridJpg::AddPhotoRow(std::unique_ptr<cImageBaseJpg> photo, i32 index) {
+i32 cTmsGridJpg::AddPhotoRow(std::unique_ptr<cPhoto> photo, i32 index) {
   if (!photo || index < 0 || index + 1 > std::max(grid_.RowCount(), 1)) return rc::kInvalid;
   const i32 row = AppendPhotoRow(std::move(photo));
   if (row < 0) return row;
   return MoveRow(row, index + 1) < 0 ? rc::kFail : index + 1;
 }
 
-i32 cTmsGridJpg::RemovePhotoRow(const cImageBaseJpg* photo) {
+i32 cTmsGridJpg::RemovePhotoRow(const cPhoto* photo) {
   const i32 row = RowOfPhoto(photo);
   if (row < 0) return rc::kFail;
   if (current_ == photo) current_ = nullptr;
@@ -329,10 +340,10 @@ i32 cTmsGridJpg::RemovePhotoRow(const cImageBaseJpg* photo) {
   return 0;
 }
 
-std::unique_ptr<cImageBaseJpg> cTmsGridJpg::TakePhotoRow(const cImageBaseJpg* photo) {
+std::unique_ptr<cPhoto> cTmsGridJpg::TakePhotoRow(const cPhoto* photo) {
   const i32 row = RowOfPhoto(photo);
   if (row < 0) return nullptr;
-  std::unique_ptr<cImageBaseJpg> taken = std::move(rows_[row].photo);
+  std::unique_ptr<cPhoto> taken = std::move(rows_[row].photo);
   if (current_ == photo) current_ = nullptr;
   if (grid_.DeleteRow(row) < 0) {
     rows_[row].photo = std::move(taken);
@@ -361,7 +372,7 @@ i32 cTmsGridJpg::SavedRowHeight(i32 row) const {
 
 // ---- committing cells ---------------------------------------------------------------------------
 
-i32 cTmsGridJpg::RestoreRowCells(i32 row, const sCellRange& range, cImageBaseJpg& photo) {
+i32 cTmsGridJpg::RestoreRowCells(i32 row, const sCellRange& range, cPhoto& photo) {
   for (i32 c = std::max(range.start_column, 0); c <= range.end_column && c < grid_.ColumnCount(); ++c) {
     if (grid_.IsReadOnly(c)) continue;
     const i32 type = grid_.ColumnType(c);
@@ -380,7 +391,7 @@ i32 cTmsGridJpg::CommitCells(const sCellRange& range) {
   SyncRows();
   bool refused = false;
   for (i32 r = std::max(range.start_row, 1); r <= range.end_row; ++r) {
-    cImageBaseJpg* photo = PhotoOfRow(r);
+    cPhoto* photo = PhotoOfRow(r);
     if (photo == nullptr) continue;
     // Tags live inside a JPEG's EXIF data; another kind of file has nowhere to keep them, and a
     // JPEG copy made behind the user's back would be a second photo they never asked for.
@@ -417,7 +428,7 @@ i32 cTmsGridJpg::CommitCells(const sCellRange& range) {
   return 0;
 }
 
-void cTmsGridJpg::RefuseLongValue(i32 column, i32 row, cImageBaseJpg& photo) {
+void cTmsGridJpg::RefuseLongValue(i32 column, i32 row, cPhoto& photo) {
   const size_t length = grid_.Cell(column, row).size();
   // The cell shows again what the photo holds.
   std::u16string kept;
@@ -446,7 +457,7 @@ i32 cTmsGridJpg::AddCustomColumn(const std::u16string& name) {
   grid_.SetReadOnly(column, false);
   grid_.SetColumnType(column, kTypeCustom);
   for (i32 r = 1; r < grid_.RowCount(); ++r)
-    if (const cImageBaseJpg* photo = PhotoOfRow(r)) grid_.SetCellColor(column, r, ColorFor(*photo, column));
+    if (const cPhoto* photo = PhotoOfRow(r)) grid_.SetCellColor(column, r, ColorFor(*photo, column));
   return column;
 }
 
@@ -464,7 +475,7 @@ i32 cTmsGridJpg::AddExifColumn(const std::u16string& text) {
   grid_.SetReadOnly(column, true);
   grid_.SetColumnType(column, kTypeExif);
   for (i32 r = 1; r < grid_.RowCount(); ++r) {
-    cImageBaseJpg* photo = PhotoOfRow(r);
+    cPhoto* photo = PhotoOfRow(r);
     if (photo == nullptr) continue;
     std::u16string value;
     cExifSegmentApp1& segment = photo->ExifSegment();
@@ -486,7 +497,7 @@ i32 cTmsGridJpg::DeleteSelectedColumn() {
   // Only the column's own element goes; tags without a column (a layout loaded without creating
   // columns) are kept.
   for (i32 r = 1; r < grid_.RowCount(); ++r) {
-    cImageBaseJpg* photo = PhotoOfRow(r);
+    cPhoto* photo = PhotoOfRow(r);
     if (photo != nullptr && cPhotoTags(photo->Document()).Delete(name) == cPhotoTags::kChanged) photo->SetChanged(true);
   }
   return SetCode(0);
@@ -550,7 +561,7 @@ i32 cTmsGridJpg::PasteRows(const std::u16string& text) {
 
 i32 cTmsGridJpg::PasteCoordinate() {
   const cControlGridBase::sCellRef cell = grid_.SelectedCell(0);
-  cImageBaseJpg* photo =
+  cPhoto* photo =
       grid_.SelectedCount() == 1 && grid_.ColumnType(cell.column) == kTypeGps ? PhotoOfRow(cell.row) : nullptr;
   std::u16string text;
   const bool has_text = Clipboard().GetText(text) >= 0 && !text.empty();
@@ -579,7 +590,7 @@ void cTmsGridJpg::TagColumnNames(std::vector<std::u16string>& out) const {
 
 // ---- filling ------------------------------------------------------------------------------------
 
-i32 cTmsGridJpg::FillRow(i32 row, cImageBaseJpg& photo) {
+i32 cTmsGridJpg::FillRow(i32 row, cPhoto& photo) {
   if (row < 1 || row >= grid_.RowCount()) return rc::kInvalid;
   cExifSegmentApp1& segment = photo.ExifSegment();
   for (i32 c = 0; c < grid_.ColumnCount(); ++c) {
@@ -652,7 +663,7 @@ i32 cTmsGridJpg::SetTagCell(i32 row, const std::u16string& name, bool create, co
   return column;
 }
 
-i32 cTmsGridJpg::SetExifTagCell(i32 row, cImageBaseJpg& photo, bool create, i32 type, u32 kindId) {
+i32 cTmsGridJpg::SetExifTagCell(i32 row, cPhoto& photo, bool create, i32 type, u32 kindId) {
   if (row < 1 || row >= grid_.RowCount()) return rc::kFail;
   cExifSegmentApp1& segment = photo.ExifSegment();
   cExifBase* entry = nullptr;
@@ -674,7 +685,7 @@ i32 cTmsGridJpg::SetExifTagCell(i32 row, cImageBaseJpg& photo, bool create, i32 
   return column;
 }
 
-i32 cTmsGridJpg::FillTags(i32 row, cImageBaseJpg& photo, bool create) {
+i32 cTmsGridJpg::FillTags(i32 row, cPhoto& photo, bool create) {
   if (row < 1 || row >= grid_.RowCount()) return rc::kInvalid;
   // A tag the document no longer holds must not linger in the row (it would be written back).
   for (i32 c = 0; c < grid_.ColumnCount(); ++c)
@@ -690,7 +701,7 @@ i32 cTmsGridJpg::FillTags(i32 row, cImageBaseJpg& photo, bool create) {
 i32 cTmsGridJpg::Rebuild(bool create) {
   SyncRows();
   for (i32 r = 1; r < grid_.RowCount(); ++r) {
-    cImageBaseJpg* photo = PhotoOfRow(r);
+    cPhoto* photo = PhotoOfRow(r);
     if (photo == nullptr) continue;
     FillRow(r, *photo);
     FillTags(r, *photo, create);
@@ -704,13 +715,13 @@ i32 cTmsGridJpg::Rebuild(bool create) {
   return 0;
 }
 
-u32 cTmsGridJpg::ColorFor(const cImageBaseJpg& photo, i32 column) const {
+u32 cTmsGridJpg::ColorFor(const cPhoto& photo, i32 column) const {
   const bool custom = grid_.ColumnType(column) == kTypeCustom;
   if (photo.IsSelected()) return custom ? kSelectedEditableColor : kSelectedReadOnlyColor;
   return custom ? kEditableColor : kReadOnlyColor;
 }
 
-i32 cTmsGridJpg::RecolourRow(const cImageBaseJpg& photo, i32 row) {
+i32 cTmsGridJpg::RecolourRow(const cPhoto& photo, i32 row) {
   if (row < 1 || row >= grid_.RowCount()) return rc::kInvalid;
   for (i32 c = 0; c < grid_.ColumnCount(); ++c) grid_.SetCellColor(c, row, ColorFor(photo, c));
   return 0;
@@ -719,7 +730,7 @@ i32 cTmsGridJpg::RecolourRow(const cImageBaseJpg& photo, i32 row) {
 i32 cTmsGridJpg::UpdateHidden() {
   SyncRows();
   for (i32 r = grid_.RowCount() - 1; r >= 1; --r) {
-    const cImageBaseJpg* photo = PhotoOfRow(r);
+    const cPhoto* photo = PhotoOfRow(r);
     if (photo == nullptr) continue;
     if (photo->IsHidden()) {
       if (!grid_.IsRowHidden(r)) {
@@ -741,7 +752,7 @@ i32 cTmsGridJpg::ShowUnsavedMarks() {
   SyncRows();
   i32 marked = 0;
   for (i32 r = 1; r < grid_.RowCount(); ++r) {
-    const cImageBaseJpg* photo = PhotoOfRow(r);
+    const cPhoto* photo = PhotoOfRow(r);
     const bool unsaved = photo != nullptr && photo->NeedsSaving();
     if (unsaved) ++marked;
     (void)grid_.MarkRow(r, unsaved);
@@ -842,11 +853,10 @@ cMarkupTag* cTmsGridJpg::DataDump(cMarkupTag& parent) const {
       selected[static_cast<size_t>(cell.row * grid_.ColumnCount() + cell.column)] = true;
   }
   for (i32 r = 1; r < grid_.RowCount(); ++r) {
-    const cImageBaseJpg* photo = PhotoOfRow(r);
+    const cPhoto* photo = PhotoOfRow(r);
     cMarkupTag* row = dump->Append(dump->NewChild(u"Row"));
     row->SetAttribute(u"height", static_cast<i64>(grid_.IsRowHidden(r) ? 0 : grid_.RowHeight(r)));
-    row->SetAttribute(u"img", photo != nullptr ? std::u16string(photo->ClassName()) + u" #" + DecimalText(r - 1)
-                                               : std::u16string(u"none"));
+    row->SetAttribute(u"img", photo != nullptr ? KindOf(*photo) + u" #" + DecimalText(r - 1) : std::u16string(u"none"));
     if (photo != nullptr) row->SetText(photo->FileName());
     for (i32 c = 0; c < grid_.ColumnCount(); ++c) {
       cMarkupTag* cell = row->Append(row->NewChild(u"Column"));

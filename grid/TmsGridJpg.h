@@ -17,13 +17,13 @@
 #include "grid/TmsGrid.h"
 
 class cImage;
-class cImageBaseJpg;
+class cPhoto;
 class cImageOwnerBase;
 class cMarkupTag;
 class cTmsGridJpg;
 
 // Called after a click on a photo row was handled, with the row's photo.
-using tGridPhotoFn = i32 (*)(void* context, cTmsGridJpg* grid, cImageBaseJpg* photo);
+using tGridPhotoFn = i32 (*)(void* context, cTmsGridJpg* grid, cPhoto* photo);
 
 class cTmsGridJpg : public cTmsGrid {
  public:
@@ -48,7 +48,7 @@ class cTmsGridJpg : public cTmsGrid {
   // message says why.
   i32 CommitCells(const sCellRange& range) override;
   // A value above kMaxTagLength: the cell gets back the photo's value and the user is told.
-  void RefuseLongValue(i32 column, i32 row, cImageBaseJpg& photo);
+  void RefuseLongValue(i32 column, i32 row, cPhoto& photo);
   // Sizes columns and rows to their content, keeps the row heights and settles the hidden rows.
   // Sizes measured while the grid is not shown can be off, so the grid sizes itself once more
   // when it next receives the focus (unless it lost the focus in between).
@@ -58,18 +58,18 @@ class cTmsGridJpg : public cTmsGrid {
   // --- rows and photos ---
   // A new last row for `photo` (owned from now on), filled with its columns and tags (new tag
   // columns are created). Answers the row.
-  i32 AppendPhotoRow(std::unique_ptr<cImageBaseJpg> photo);
+  i32 AppendPhotoRow(std::unique_ptr<cPhoto> photo);
   // A new row at index + 1 for `photo` (owned from now on), filled like AppendPhotoRow; the rows
   // from there on move down. 0x900000e3 (the photo is deleted) when index + 1 is beyond the rows.
-  i32 AddPhotoRow(std::unique_ptr<cImageBaseJpg> photo, i32 index);
+  i32 AddPhotoRow(std::unique_ptr<cPhoto> photo, i32 index);
   // Deletes the row of `photo`, and with it the photo. 0, or 0x80000000 when no row holds it.
-  i32 RemovePhotoRow(const cImageBaseJpg* photo);
+  i32 RemovePhotoRow(const cPhoto* photo);
   // Deletes the row of `photo` and hands the photo back; nullptr when no row holds it.
-  std::unique_ptr<cImageBaseJpg> TakePhotoRow(const cImageBaseJpg* photo);
+  std::unique_ptr<cPhoto> TakePhotoRow(const cPhoto* photo);
   // The photo of a row, or nullptr for the header row, a row outside the grid or without a photo.
-  cImageBaseJpg* PhotoOfRow(i32 row) const;
+  cPhoto* PhotoOfRow(i32 row) const;
   // The row of `photo`, or 0x80000000.
-  i32 RowOfPhoto(const cImageBaseJpg* photo) const;
+  i32 RowOfPhoto(const cPhoto* photo) const;
   // Deletes every row's photo (the rows stay, without photos).
   void ReleasePhotos();
   // The collection whose photos the rows show (not owned; nullptr: none).
@@ -94,7 +94,7 @@ class cTmsGridJpg : public cTmsGrid {
   // go).
   i32 KeyDown(i32 key, u32 shift);
   // The photo of the last photo row clicked while it is still in the grid, else nullptr.
-  cImageBaseJpg* CurrentPhoto() const;
+  cPhoto* CurrentPhoto() const;
 
   // --- sorting ---
   // Sorts the photo rows by the column (stable): the GPS column by distance from the current photo
@@ -143,20 +143,20 @@ class cTmsGridJpg : public cTmsGrid {
   // --- filling ---
   // The cells of every column that is not a tag column, from `photo`; those columns become
   // read-only and grey.
-  i32 FillRow(i32 row, cImageBaseJpg& photo);
+  i32 FillRow(i32 row, cPhoto& photo);
   // Sets the cell of column `name` (added when `create`, empty in the other rows) to `value`, makes
   // it a custom column and colours the cell editable. Answers the column or 0x80000000 (also for
   // a fixed column's header).
   i32 SetTagCell(i32 row, const std::u16string& name, bool create, const std::u16string& value);
   // The first entry `kindId` of the photo's EXIF data fills the column of its name, which then
   // gets `type` and becomes read-only. Answers the column or 0x80000000.
-  i32 SetExifTagCell(i32 row, cImageBaseJpg& photo, bool create, i32 type, u32 kindId);
+  i32 SetExifTagCell(i32 row, cPhoto& photo, bool create, i32 type, u32 kindId);
   // Every tag of the photo's document, then the five Windows text tags.
-  i32 FillTags(i32 row, cImageBaseJpg& photo, bool create);
+  i32 FillTags(i32 row, cPhoto& photo, bool create);
   // Every photo row filled again, hidden rows hidden, rows recoloured; then the zoom applied again.
   i32 Rebuild(bool create = false);
   // Colours every cell of the row by the photo's selection and the column's kind.
-  i32 RecolourRow(const cImageBaseJpg& photo, i32 row);
+  i32 RecolourRow(const cPhoto& photo, i32 row);
   // Hides the rows of hidden photos (keeping their height) and shows the others again.
   i32 UpdateHidden();
   // Marks the rows of photos with unsaved changes and clears the others; answers how many are marked.
@@ -187,7 +187,7 @@ class cTmsGridJpg : public cTmsGrid {
 
  private:
   struct sRowObject {
-    std::unique_ptr<cImageBaseJpg> photo;
+    std::unique_ptr<cPhoto> photo;
     i32 height = kDefaultRowHeight;
   };
 
@@ -197,7 +197,7 @@ class cTmsGridJpg : public cTmsGrid {
   static i32 OnEnter(void* context, cControlGridBase* grid);
   static i32 OnLeave(void* context, cControlGridBase* grid);
   // The owner's member for a row's photo, or nullptr (no owner, not one of its photos).
-  cImage* Member(const cImageBaseJpg* photo) const;
+  cImage* Member(const cPhoto* photo) const;
   // Selects (or toggles) a photo in the owner and recolours its row; true when its selection changed.
   bool SelectInOwner(i32 row, bool toggle);
   // The row the keys move from, or 0x80000000.
@@ -206,16 +206,16 @@ class cTmsGridJpg : public cTmsGrid {
   static void LogPaste(i32 selFirst, i32 selLast, const sCellRange& range);
   void SyncRows();
   // The row's editable cells in `range` show the photo's stored values again.
-  i32 RestoreRowCells(i32 row, const sCellRange& range, cImageBaseJpg& photo);
+  i32 RestoreRowCells(i32 row, const sCellRange& range, cPhoto& photo);
   // Moves photo row `from` to position `to`, the rows between shifting by one (cells, colours,
   // heights, hidden state and row objects alike).
   i32 MoveRow(i32 from, i32 to);
   // Puts the photo rows in `order` (old row numbers, first to last), row objects alike.
   i32 ApplyRowOrder(const std::vector<i32>& order);
-  u32 ColorFor(const cImageBaseJpg& photo, i32 column) const;
+  u32 ColorFor(const cPhoto& photo, i32 column) const;
 
   std::vector<sRowObject> rows_;
-  const cImageBaseJpg* current_ = nullptr;
+  const cPhoto* current_ = nullptr;
   cImageOwnerBase* owner_ = nullptr;
   sCallback<tGridPhotoFn> click_;
   bool refresh_pending_ = false;

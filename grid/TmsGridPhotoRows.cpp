@@ -21,7 +21,7 @@ int cTmsGridPhotoRows::IndexOf(const cImage* photo) const {
 
 i32 cTmsGridPhotoRows::Append(cImage* photo) {
   if (photo == nullptr || photo == &PlaceholderPhoto()) return rc::kFail;
-  const i32 row = grid_.AppendPhotoRow(std::unique_ptr<cImageBaseJpg>(photo));
+  const i32 row = grid_.AppendPhotoRow(std::unique_ptr<cPhoto>(photo));
   return row < 0 ? row : 0;
 }
 
@@ -29,18 +29,18 @@ i32 cTmsGridPhotoRows::Insert(cImage* photo, int index) {
   if (photo == nullptr || photo == &PlaceholderPhoto()) return rc::kFail;
   if (index < 0) index = 0;
   if (index >= Count()) return Append(photo);
-  const i32 row = grid_.AddPhotoRow(std::unique_ptr<cImageBaseJpg>(photo), index);
+  const i32 row = grid_.AddPhotoRow(std::unique_ptr<cPhoto>(photo), index);
   return row < 0 ? row : 0;
 }
 
 i32 cTmsGridPhotoRows::DeleteAt(int index) {
-  const cImageBaseJpg* photo = grid_.PhotoOfRow(index + 1);
+  const cPhoto* photo = grid_.PhotoOfRow(index + 1);
   if (photo == nullptr) return rc::kNotFound;
   return grid_.RemovePhotoRow(photo);
 }
 
 i32 cTmsGridPhotoRows::Detach(cImage* photo) {
-  std::unique_ptr<cImageBaseJpg> taken = grid_.TakePhotoRow(photo);
+  std::unique_ptr<cPhoto> taken = grid_.TakePhotoRow(photo);
   if (!taken) return rc::kNotFound;
   (void)taken.release();  // the caller owns it now
   return 0;
@@ -49,7 +49,7 @@ i32 cTmsGridPhotoRows::Detach(cImage* photo) {
 void cTmsGridPhotoRows::DeleteAll() {
   // From the last row up: each deletion is then the cheapest the grid can do.
   for (i32 row = grid_.Grid().RowCount() - 1; row >= 1; --row) {
-    const cImageBaseJpg* photo = grid_.PhotoOfRow(row);
+    const cPhoto* photo = grid_.PhotoOfRow(row);
     if (photo != nullptr)
       (void)grid_.RemovePhotoRow(photo);
     else

@@ -32,7 +32,7 @@ namespace fs = std::filesystem;
 using G = cTmsGrid;
 
 // A photo of a fresh copy of a shared test photo, with `tags` in its document as if read from it.
-std::unique_ptr<cImageBaseJpg> Photo(const std::string& name, const std::vector<cPhotoTags::sTag>& tags = {}) {
+std::unique_ptr<cPhoto> Photo(const std::string& name, const std::vector<cPhotoTags::sTag>& tags = {}) {
   static int n = 0;
   const std::string path =
       testsupport::MakeTempDir("grid-" + std::to_string(++n)) + "/" + fs::path(name).filename().string();
@@ -45,12 +45,12 @@ std::unique_ptr<cImageBaseJpg> Photo(const std::string& name, const std::vector<
   return photo;
 }
 
-std::u16string Tag(const cImageBaseJpg& photo, const std::u16string& name) {
+std::u16string Tag(const cPhoto& photo, const std::u16string& name) {
   std::u16string value;
   return cPhotoTags(photo.Document()).Get(name, value) ? value : u"<missing>";
 }
 
-std::u16string Stored(const cImageBaseJpg& photo) {
+std::u16string Stored(const cPhoto& photo) {
   std::u16string text;
   for (const cMarkupTag* child : photo.Document().Children()) child->WriteToString(text, 0, false, 0);
   return text;
@@ -209,7 +209,7 @@ TEST_F(TmsGridJpg, DeletingTheColumnRemovesTheElementEverywhereAndOtherTagsStay)
   EXPECT_EQ(grid_.ColumnType(5), G::kTypeCustom);
   for (i32 r = 1; r <= 3; ++r) {
     SCOPED_TRACE(r);
-    const cImageBaseJpg& photo = *tags_.PhotoOfRow(r);
+    const cPhoto& photo = *tags_.PhotoOfRow(r);
     EXPECT_EQ(Tag(photo, u"Place"), u"<missing>");
     EXPECT_EQ(Tag(photo, u"Who"), u"W" + std::u16string(1, u'0' + r));
     EXPECT_EQ(grid_.Cell(5, r), u"W" + std::u16string(1, u'0' + r));
@@ -243,7 +243,7 @@ TEST_F(TmsGridJpg, PastingOneRowFillsEveryVisibleRowOfTheSelection) {
   EXPECT_LT(tags_.PasteRows(u"x\ty"), 0);
 }
 
-std::u16string FileNameOf(const cImageBaseJpg* photo) {
+std::u16string FileNameOf(const cPhoto* photo) {
   std::u16string name;
   if (photo != nullptr) photo->FileName().FileName(name);
   return name;
@@ -267,7 +267,7 @@ TEST_F(TmsGridJpg, SortingACustomColumnMovesEachPhotoWithItsRow) {
     for (i32 r = 1; r <= 4; ++r) {
       SCOPED_TRACE(r);
       EXPECT_EQ(grid_.Cell(place, r), c.order[r - 1]);
-      const cImageBaseJpg& photo = *tags_.PhotoOfRow(r);
+      const cPhoto& photo = *tags_.PhotoOfRow(r);
       // The row still shows its own photo: its file name and its document's tag.
       EXPECT_EQ(grid_.Cell(0, r), FileNameOf(&photo));
       EXPECT_EQ(Tag(photo, u"Place"), c.order[r - 1]);
@@ -328,7 +328,7 @@ TEST_F(TmsGridJpg, PhotoRowsAreInsertedAndRemovedWithTheirPhotos) {
     EXPECT_EQ(FileNameOf(tags_.PhotoOfRow(r)), expected[r - 1]);
   }
   EXPECT_EQ(grid_.Cell(place, 4), u"Canon");
-  cImageBaseJpg* landscape = tags_.PhotoOfRow(2);
+  cPhoto* landscape = tags_.PhotoOfRow(2);
   grid_.CellClicked(0, 2, 0);
   EXPECT_EQ(tags_.RemovePhotoRow(landscape), 0);
   EXPECT_EQ(tags_.RemovePhotoRow(landscape), rc::kFail);
@@ -455,10 +455,10 @@ TEST_F(TmsGridJpg, AWindowsColumnFromALayoutIsEditableUntilTheRowsAreFilled) {
   ASSERT_EQ(empty_grid.ColumnCount(), 2);
   EXPECT_EQ(empty_grid.ColumnType(1), 1025);
   EXPECT_FALSE(empty_grid.IsReadOnly(1));
-  std::unique_ptr<cImageBaseJpg> photo = Photo("exif-samples/landscape_1.jpg");
+  std::unique_ptr<cPhoto> photo = Photo("exif-samples/landscape_1.jpg");
   ASSERT_EQ(SetWindowsText(photo->ExifSegment(), 0x580000 + 0x9C9B, std::u16string(u"Sunset")), 0);
   photo->SetChanged(false);
-  cImageBaseJpg* shown = photo.get();
+  cPhoto* shown = photo.get();
   empty.AppendPhotoRow(std::move(photo));
   EXPECT_EQ(empty_grid.Cell(1, 1), u"Sunset");
   EXPECT_TRUE(empty_grid.IsReadOnly(1));
@@ -566,8 +566,8 @@ class TmsGridJpgOwned : public TmsGridJpg {
         },
         &active_changes_);
     tags_.SetClickCallback(
-        [](void* context, cTmsGridJpg*, cImageBaseJpg* photo) {
-          static_cast<std::vector<cImageBaseJpg*>*>(context)->push_back(photo);
+        [](void* context, cTmsGridJpg*, cPhoto* photo) {
+          static_cast<std::vector<cPhoto*>*>(context)->push_back(photo);
           return 0;
         },
         &clicked_);
@@ -594,7 +594,7 @@ class TmsGridJpgOwned : public TmsGridJpg {
   cListOwner owner_;
   i32 place_ = -1;
   int active_changes_ = 0;
-  std::vector<cImageBaseJpg*> clicked_;
+  std::vector<cPhoto*> clicked_;
 };
 
 TEST_F(TmsGridJpgOwned, ClickingARowMakesItsPhotoActiveAndCtrlChangesTheSelection) {
@@ -640,7 +640,7 @@ TEST_F(TmsGridJpgOwned, ClickingARowMakesItsPhotoActiveAndCtrlChangesTheSelectio
     EXPECT_EQ(ActiveRow(), c.row);
     EXPECT_EQ(active_changes_, c.active == c.row ? 0 : 1) << "an active photo is not made active again";
     EXPECT_EQ(tags_.CurrentPhoto(), Row(c.row));
-    EXPECT_EQ(clicked_, std::vector<cImageBaseJpg*>{Row(c.row)});
+    EXPECT_EQ(clicked_, std::vector<cPhoto*>{Row(c.row)});
   }
   // The header row and a row outside the grid are no photo: nothing changes, nothing is called.
   clicked_.clear();
@@ -754,7 +754,7 @@ TEST_F(TmsGridJpgOwned, SortingSelectsTheCurrentPhotosCellAndLaysTheCollectionOu
   ASSERT_EQ(grid_.SelectedCount(), 1);
   EXPECT_EQ(grid_.SelectedCell(0), (cControlGridBase::sCellRef{place_, 2}));
   EXPECT_EQ(owner_.ActivePhoto(), current) << "the sorted-to cell counts as clicked";
-  EXPECT_EQ(clicked_, std::vector<cImageBaseJpg*>{current});
+  EXPECT_EQ(clicked_, std::vector<cPhoto*>{current});
   EXPECT_EQ(SelectedRows(), std::set<i32>{5}) << "the photo of e is still the only selected one";
   EXPECT_TRUE(grid_.IsRowHidden(1));
   EXPECT_EQ(grid_.Cell(place_, 1), u"a");

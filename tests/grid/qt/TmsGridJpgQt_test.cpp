@@ -30,7 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::unique_ptr<cImageBaseJpg> Photo(const std::string& name) {
+std::unique_ptr<cPhoto> Photo(const std::string& name) {
   static int n = 0;
   const std::string path =
       testsupport::MakeTempDir("gridqt-" + std::to_string(++n)) + "/" + fs::path(name).filename().string();
@@ -166,7 +166,7 @@ TEST_F(TagGridOnQt, PasteCoordinateAsksAndSetsThePhotosGpsPosition) {
     }
   }
   responder.Deactivate();
-  cImageBaseJpg& photo = *tags->PhotoOfRow(2);
+  cPhoto& photo = *tags->PhotoOfRow(2);
   EXPECT_TRUE(photo.IsChanged());
   EXPECT_FALSE(tags->PhotoOfRow(1)->IsChanged());
   EXPECT_EQ(grid->Cell(4, 2), u"48.850000, 2.350000");

@@ -35,7 +35,7 @@ std::vector<std::u16string> CopyPhotos(const std::vector<std::string>& names) {
   return out;
 }
 
-std::u16string NameOf(const cImageBaseJpg* photo) {
+std::u16string NameOf(const cPhoto* photo) {
   std::u16string name;
   if (photo != nullptr) photo->FileName().FileName(name);
   return name;
