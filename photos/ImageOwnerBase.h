@@ -43,23 +43,23 @@ class cImageOwnerBase : public cControlShapeBase {
 
   // Shows or hides the two cut items; "Insert Cut Image" is enabled only with a cut photo.
   // Answers the previous visibility.
-  virtual bool PreparePopup(bool visible);
+  bool PreparePopup(bool visible);
 
-  virtual void SetClickedHook(tOwnerHookFn fn, void* context) { clicked_ = {fn, context}; }
-  virtual void ClearClickedHook() { clicked_.Clear(); }
-  virtual void SetBeforeSaveAllHook(tOwnerHookFn fn, void* context) { before_save_ = {fn, context}; }
-  virtual void ClearBeforeSaveAllHook() { before_save_.Clear(); }
-  virtual void SetActiveChangedHook(tOwnerHookFn fn, void* context) { active_changed_ = {fn, context}; }
-  virtual void ClearActiveChangedHook() { active_changed_.Clear(); }
-  virtual void SetPhotoRemovedHook(tOwnerHookFn fn, void* context) { removed_ = {fn, context}; }
-  virtual void ClearPhotoRemovedHook() { removed_.Clear(); }
+  void SetClickedHook(tOwnerHookFn fn, void* context) { clicked_ = {fn, context}; }
+  void ClearClickedHook() { clicked_.Clear(); }
+  void SetBeforeSaveAllHook(tOwnerHookFn fn, void* context) { before_save_ = {fn, context}; }
+  void ClearBeforeSaveAllHook() { before_save_.Clear(); }
+  void SetActiveChangedHook(tOwnerHookFn fn, void* context) { active_changed_ = {fn, context}; }
+  void ClearActiveChangedHook() { active_changed_.Clear(); }
+  void SetPhotoRemovedHook(tOwnerHookFn fn, void* context) { removed_ = {fn, context}; }
+  void ClearPhotoRemovedHook() { removed_.Clear(); }
 
   // --- storage (the derived classes) ---
   // A new tile (hidden), owned by the caller until appended.
   virtual cImage* NewTile() = 0;
   virtual int Count() const = 0;
   virtual cImage* PhotoAt(int index) const = 0;
-  virtual int ActiveIndex() const { return active_index_; }
+  int ActiveIndex() const { return active_index_; }
   virtual int IndexOf(const cImage* photo) const = 0;
   virtual i32 AppendPhoto(cImage* photo) = 0;
   virtual i32 PrepareTile(cImage* photo) = 0;
@@ -72,51 +72,51 @@ class cImageOwnerBase : public cControlShapeBase {
   virtual i32 HideActive();
   virtual i32 RemoveActive();
   // Every stored photo is a distinct photo whose tile belongs here; 0 or 0x80000000.
-  virtual i32 CheckPhotos() const;
+  i32 CheckPhotos() const;
   virtual i32 RefreshCounts() { return 0; }
-  virtual i32 Relayout() { return Layout(true); }
+  i32 Relayout() { return Layout(true); }
   virtual i32 Layout(bool /*force*/) { return 0; }
 
-  virtual cImage* ActivePhoto() const { return PhotoAt(active_index_); }
+  cImage* ActivePhoto() const { return PhotoAt(active_index_); }
   // A name with its folder finds the photo of that path; a bare name, or a path no photo has, the
   // first photo of that file name (photos of one name from several folders may be loaded).
-  virtual cImage* FindByName(const char16_t* name) const { return FindByName(std::u16string(name ? name : u"")); }
-  virtual cImage* FindByName(const std::u16string& name) const;
-  virtual i32 FindByName(const std::u16string& name, cImage*& out) const;
+  cImage* FindByName(const char16_t* name) const { return FindByName(std::u16string(name ? name : u"")); }
+  cImage* FindByName(const std::u16string& name) const;
+  i32 FindByName(const std::u16string& name, cImage*& out) const;
   // Only the photo of exactly that path; 0, or 0x80000000 (out = the placeholder).
-  virtual i32 FindByPath(const std::u16string& path, cImage*& out) const;
-  virtual cImage* FindEqual(const cImageBase& photo) const;
-  virtual i32 FindEqual(const cImageBase& photo, cImage*& out) const;
+  i32 FindByPath(const std::u16string& path, cImage*& out) const;
+  cImage* FindEqual(const cImageBase& photo) const;
+  i32 FindEqual(const cImageBase& photo, cImage*& out) const;
 
-  virtual i32 MakeActive(cImage* photo);
-  virtual i32 MakeActiveByName(const std::u16string& name);
+  i32 MakeActive(cImage* photo);
+  i32 MakeActiveByName(const std::u16string& name);
   // Shows the photo's state on its tile (the window colours the frame).
   virtual i32 UpdateTile(cImage* /*photo*/, bool /*active*/) { return 0; }
-  virtual i32 RedrawActiveTile() { return UpdateTile(ActivePhoto(), true); }
-  virtual int BackCount() const { return back_list_.Count(); }
+  i32 RedrawActiveTile() { return UpdateTile(ActivePhoto(), true); }
+  int BackCount() const { return back_list_.Count(); }
   virtual i32 Reset() = 0;
 
   // A click on a tile, with the modifier flags and button of the photo's last mouse event.
   virtual i32 ClickPhoto(cImage* photo);
-  virtual i32 TileMouse(cImage* photo, i32 button, u32 flags, bool down);
+  i32 TileMouse(cImage* photo, i32 button, u32 flags, bool down);
   virtual i32 TileChecked(cImage* photo);
 
   virtual i32 Navigate(i32 steps, u32 flags);
-  virtual i32 NextVisible();
-  virtual i32 NextVisible(int n);
-  virtual i32 PreviousVisible();
-  virtual i32 PreviousVisible(int n);
+  i32 NextVisible();
+  i32 NextVisible(int n);
+  i32 PreviousVisible();
+  i32 PreviousVisible(int n);
 
-  virtual i32 SetSelectedAt(int index, bool value, bool notify);
+  i32 SetSelectedAt(int index, bool value, bool notify);
   virtual i32 SetSelected(cImage* photo, bool value, bool notify);
-  virtual i32 ToggleSelected(cImage* photo, bool notify);
-  virtual int HiddenCount() const;
-  virtual int SelectedCount() const;
-  virtual i32 SetCollectionChanged(bool value);
+  i32 ToggleSelected(cImage* photo, bool notify);
+  int HiddenCount() const;
+  int SelectedCount() const;
+  i32 SetCollectionChanged(bool value);
   bool CollectionChanged() const { return collection_changed_; }
 
   // Both do nothing while a load is running (answer 0).
-  virtual i32 LoadPictures();
+  i32 LoadPictures();
   virtual i32 AddPhotos(const std::vector<std::u16string>& paths);
   bool Loading() const { return loading_; }
   // Files of the last AddPhotos that could not be read as pictures (each is named in the log).
@@ -141,22 +141,22 @@ class cImageOwnerBase : public cControlShapeBase {
   virtual i32 HideUnselected();
   virtual i32 ShowAll();
   virtual i32 HideInvert();
-  virtual i32 Cut();
+  i32 Cut();
   virtual i32 InsertCut();
 
   // Corrects the active index after membership or visibility changed and makes its photo active.
-  virtual i32 FixActive();
+  i32 FixActive();
   // 0xC00000E1 when there is no active photo.
-  virtual i32 ActiveName(std::u16string& out) const;
+  i32 ActiveName(std::u16string& out) const;
   virtual i32 ScrollTo(cImage* photo) = 0;
 
   // Asks per changed photo (Yes, No, Cancel, No to all, Yes to all); answers the number saved.
-  virtual i32 SaveChangedAsking();
+  i32 SaveChangedAsking();
   // Before the program closes: asks per changed photo as SaveChangedAsking does, and when a save
   // fails asks again: Yes tries once more, No closes without that photo's changes (the user chose
   // to drop them), Cancel keeps the program open. Answers 0 when the close may go on, dlg::kCancel
   // when the user cancelled it (the questions' Cancel, or a box closed without an answer).
-  virtual i32 SaveChangedBeforeClose();
+  i32 SaveChangedBeforeClose();
   // Saves every changed photo without questions; SaveStep runs after each save.
   virtual i32 SaveChanged();
   virtual void SaveStep(int /*done*/, int /*total*/) {}
@@ -176,12 +176,12 @@ class cImageOwnerBase : public cControlShapeBase {
 
   // A new tile for `path` at (x, y) when the path is loadable and no photo of that path is in the
   // collection (one of the same name from another folder may be); 0, or 0x80000000 (nothing added).
-  virtual i32 AddPhotoFromFile(cImage* tile, const std::u16string& path, i32 y, i32 x);
-  virtual i32 SetTileSize(i32 width, i32 height, i32 marginX, i32 marginY);
+  i32 AddPhotoFromFile(cImage* tile, const std::u16string& path, i32 y, i32 x);
+  i32 SetTileSize(i32 width, i32 height, i32 marginX, i32 marginY);
 
-  virtual i32 GoToPhotoByName(const std::u16string& name);
+  i32 GoToPhotoByName(const std::u16string& name);
   // Answers the number of names left.
-  virtual i32 GoBack();
+  i32 GoBack();
 
   // Whether a photo reported a change; with `clear` the flag is reset.
   bool PhotoChanged(bool clear = false);
