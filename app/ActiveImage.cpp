@@ -8,6 +8,7 @@
 
 #include "foundation/DebugLog.h"
 #include "foundation/Modules.h"
+#include "photos/PhotoViewParts.h"
 #include "photos/qt/QtBitmap.h"
 #include "visual/ControlMenuBase.h"
 #include "visual/qt/ControlShape.h"
@@ -54,7 +55,7 @@ class cWheelWatch : public QObject {
 cViewActiveImageBase::cViewActiveImageBase(cVisibleBase* parent, cPaintSurface* surface, cImageScroller* scroller)
     : cImage(parent, PlatformOn(surface)), shown_(&PlaceholderPhoto()), surface_(surface), scroller_(scroller) {
   if (auto* platform = static_cast<cQtPlatform*>(Platform())) platform->BindEvents(this);
-  popup_ = PhotoPlatform().NewPopupMenu(this, this);
+  popup_ = PhotoViewParts().NewPopupMenu(this, this);
   popup_->AddItem(kBestFit, &cViewActiveImageBase::OnItem, this);
   popup_->AddItem(kActualSize, &cViewActiveImageBase::OnItem, this);
   back_item_ = popup_->AddItem(kBack, &cViewActiveImageBase::OnItem, this);

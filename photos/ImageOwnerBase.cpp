@@ -4,6 +4,7 @@
 
 #include "foundation/Modules.h"
 #include "photos/ImageRectangle.h"
+#include "photos/PhotoViewParts.h"
 #include "visual/ControlMenuBase.h"
 
 namespace {
@@ -35,7 +36,7 @@ cImageOwnerBase::cImageOwnerBase(cVisibleBase* parent, std::unique_ptr<cPlatform
     : cControlShapeBase(parent, eShapeKind::kRectangle, std::move(platform)),
       cut_photo_(&PlaceholderPhoto()),
       popup_target_(&PlaceholderPhoto()) {
-  popup_menu_ = PhotoPlatform().NewPopupMenu(this, this);
+  popup_menu_ = PhotoViewParts().NewPopupMenu(this, this);
   for (const sPopupEntry& entry : kPopupEntries) popup_menu_->AddItem(entry.text, &cImageOwnerBase::OnPopupItem, this);
   cut_item_ = popup_menu_->FindItem(u"Cut Image");
   insert_item_ = popup_menu_->FindItem(u"Insert Cut Image");

@@ -1,6 +1,7 @@
 #include "photos/ImageRectangle.h"
 
 #include "foundation/Modules.h"
+#include "photos/PhotoViewParts.h"
 #include "visual/ControlCheckboxBase.h"
 #include "visual/ControlShapeBase.h"
 
@@ -109,7 +110,7 @@ i32 cImageRectangle::ShowUnsaved(bool unsaved) {
 }
 
 cDynamicImageRectangle::cDynamicImageRectangle(cVisibleBase* window) : cImageRectangle(window, nullptr, nullptr) {
-  cPhotoPlatformBase& platform = PhotoPlatform();
+  cPhotoViewPartsBase& platform = PhotoViewParts();
   cControlShapeBase* frame = platform.NewFrame(this, window);
   // The picture goes in before the check box, so the box stays on top of it.
   SetPlatform(platform.NewPicture(frame, &Bitmap(), this));

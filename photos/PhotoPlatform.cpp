@@ -2,10 +2,6 @@
 
 #include "foundation/CharString.h"
 #include "foundation/Modules.h"
-#include "visual/ControlCheckboxBase.h"
-#include "visual/ControlMenuBase.h"
-#include "visual/ControlShapeBase.h"
-#include "visual/PlatformObject.h"
 
 namespace {
 
@@ -77,21 +73,5 @@ bool cPhotoPlatformBase::CanLoadExtension(std::u16string_view extension) const {
 }
 
 std::u16string cPhotoPlatformBase::LoadablePatterns() const { return u"*.jpg;*.jpeg"; }
-
-cControlShapeBase* cPhotoPlatformBase::NewFrame(cVisibleBase* parent, cVisibleBase*) {
-  return new cControlShapeBase(parent, eShapeKind::kRectangle);
-}
-
-cControlCheckboxBase* cPhotoPlatformBase::NewCheckbox(cVisibleBase* parent, cVisibleBase*) {
-  return new cControlCheckboxBase(parent);
-}
-
-std::unique_ptr<cPlatformObject> cPhotoPlatformBase::NewPicture(cVisibleBase*, const cBitmapBase*, cVisibleBase*) {
-  return nullptr;
-}
-
-cControlPopupMenuBase* cPhotoPlatformBase::NewPopupMenu(cVisibleBase* parent, cVisibleBase*) {
-  return new cControlPopupMenuBase(parent);
-}
 
 cPhotoPlatformBase& PhotoPlatform() { return gInstalled ? *gInstalled : Fallback(); }

@@ -1,24 +1,19 @@
 #pragma once
-// What the photo classes need from the graphics framework, behind toolkit-neutral interfaces:
-// cBitmapBase is one decoded picture (scaled decoding, flips and quarter turns, JPEG writing) and
-// cPhotoPlatformBase makes bitmaps, tells which file types can be decoded, makes the controls of a
-// thumbnail tile and lets pending window events run during long loads.
+// What a photo needs from the graphics framework, behind toolkit-neutral interfaces: cBitmapBase is
+// one decoded picture (scaled decoding, flips and quarter turns, JPEG writing) and
+// cPhotoPlatformBase makes bitmaps, tells which file types can be decoded and lets pending window
+// events run during long loads. The controls that show photos come from cPhotoViewPartsBase
+// (photos/PhotoViewParts.h), which a photo does not need.
 // Reaching it: PhotoPlatform() answers the most recently constructed platform object that still
-// exists; the framework binding (visual/qt) installs one at static initialisation. Without one a
-// fallback answers: its bitmaps decode nothing, it knows the JPEG extensions and makes tile parts
-// without framework controls. Tests install doubles by constructing a derived object.
+// exists; the framework binding (photos/qt) installs one at static initialisation. Without one a
+// fallback answers: its bitmaps decode nothing and it knows the JPEG extensions. Tests install
+// doubles by constructing a derived object.
 // UI thread only.
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "foundation/RetCode.h"
-
-class cVisibleBase;
-class cControlShapeBase;
-class cControlCheckboxBase;
-class cPlatformObject;
-class cControlPopupMenuBase;
 
 class cBitmapBase {
  public:
@@ -55,17 +50,6 @@ class cPhotoPlatformBase {
   virtual bool CanLoadExtension(std::u16string_view extension) const;
   // The patterns of every loadable type, "*.jpg;*.jpeg;...", for the open dialog's filter.
   virtual std::u16string LoadablePatterns() const;
-  // The frame of a tile: a rectangle whose visible parent is `parent` and whose framework control
-  // lies inside `owner`'s. Owned by the caller.
-  virtual cControlShapeBase* NewFrame(cVisibleBase* parent, cVisibleBase* owner);
-  // The selection check box of a tile, inside `owner` (the frame). Owned by the caller.
-  virtual cControlCheckboxBase* NewCheckbox(cVisibleBase* parent, cVisibleBase* owner);
-  // A platform object for a picture control inside `owner` that paints `bitmap` fitted and
-  // centred and sends its input events to `target`; nullptr without a framework.
-  virtual std::unique_ptr<cPlatformObject> NewPicture(cVisibleBase* owner, const cBitmapBase* bitmap,
-                                                      cVisibleBase* target);
-  // A popup menu whose framework menu belongs to `owner`'s control. Owned by the caller.
-  virtual cControlPopupMenuBase* NewPopupMenu(cVisibleBase* parent, cVisibleBase* owner);
   // Lets the framework handle pending window events (long loads stay responsive).
   virtual void ProcessEvents() {}
 

@@ -1,12 +1,13 @@
 #pragma once
 // cQtPhotoPlatform: the photo platform on Qt: QImage bitmaps (cQtBitmap), the image formats
-// QImageReader can decode, tile frames and check boxes as the visual layer's Qt controls made at
-// run time, picture controls that paint a bitmap fitted and centred, popup menus on QMenu, and
-// QCoreApplication::processEvents. One instance is installed at static initialisation of every
-// program that links the Qt bindings. UI thread only.
+// QImageReader can decode and QCoreApplication::processEvents; and the photo view parts: tile
+// frames and check boxes as the visual layer's Qt controls made at run time, picture controls that
+// paint a bitmap fitted and centred, and popup menus on QMenu. One instance is installed as both at
+// static initialisation of every program that links the Qt bindings. UI thread only.
 #include "photos/PhotoPlatform.h"
+#include "photos/PhotoViewParts.h"
 
-class cQtPhotoPlatform : public cPhotoPlatformBase {
+class cQtPhotoPlatform : public cPhotoPlatformBase, public cPhotoViewPartsBase {
  public:
   std::unique_ptr<cBitmapBase> NewBitmap() override;
   bool CanLoadExtension(std::u16string_view extension) const override;

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "foundation/NativePath.h"
 #include "markup/MarkupTag.h"
@@ -118,4 +122,25 @@ TEST(Photo, TellsItsViewWhenThePictureChanges) {
   // Without a framework the file decodes to nothing, which the view still hears of.
   EXPECT_LT(photo.LoadScaledFromFile(u"\\no\\such.jpg", 10, 10), 0);
   EXPECT_EQ(photo.repaints, 2);
+}
+
+// The photo and its platform are built without the visual layer: nothing their objects call is a
+// control, a window's platform object or a view of a photo.
+TEST(Photo, ItsObjectsCallNoViewCode) {
+  std::vector<std::string> objects;
+  std::istringstream list(GLIMMERBOX_PHOTO_OBJECTS);
+  for (std::string object; list >> object;) {
+    const std::string name = std::filesystem::path(object).filename().string();
+    if (name.rfind("Photo.", 0) == 0 || name.rfind("PhotoPlatform.", 0) == 0) objects.push_back(object);
+  }
+  ASSERT_EQ(objects.size(), 2u) << GLIMMERBOX_PHOTO_OBJECTS;
+  const std::regex view(R"(\b(cVisible\w*|cControl\w*|cPlatformObject|cImage\w*|cPhotoViewParts\w*)\b)");
+  for (const std::string& object : objects) {
+    std::string undefined;
+    ASSERT_EQ(testsupport::RunCommand("nm -C --undefined-only '" + object + "'", &undefined), 0) << object;
+    // Each registers its module: the symbol list was really read.
+    EXPECT_NE(undefined.find("cModules::"), std::string::npos) << object;
+    std::smatch found;
+    EXPECT_FALSE(std::regex_search(undefined, found, view)) << object << " calls " << found.str();
+  }
 }
