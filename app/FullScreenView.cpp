@@ -46,7 +46,7 @@ QPushButton* BarButton(QWidget* bar, const char* name, const QString& text) {
 }  // namespace
 
 TFullScreenView::TFullScreenView(QWidget* mainWindow)
-    : QWidget(mainWindow, Qt::Window), decoder_(std::make_unique<cImage>(nullptr)) {
+    : QWidget(mainWindow, Qt::Window), decoder_(std::make_unique<cPhoto>()) {
   setObjectName(QStringLiteral("FullScreenView"));
   setWindowTitle(QStringLiteral("Glimmerbox"));
   setFocusPolicy(Qt::StrongFocus);

@@ -19,6 +19,7 @@ class QLabel;
 class QPushButton;
 class QTimer;
 class cImage;
+class cPhoto;
 class cImageOwnerBase;
 
 class TFullScreenView : public QWidget {
@@ -69,8 +70,8 @@ class TFullScreenView : public QWidget {
   QSize ScreenPixels() const;
 
   cImageOwnerBase* collection_ = nullptr;
-  // Decodes and turns the pictures; it is no photo of any collection.
-  std::unique_ptr<cImage> decoder_;
+  // Decodes and turns the pictures: photo data of its own, no photo of any collection.
+  std::unique_ptr<cPhoto> decoder_;
   QImage frame_;
   std::u16string shown_file_;
   QString failure_;
