@@ -28,6 +28,18 @@ constexpr const char16_t* kBestFit = u"Best Fit";
 constexpr const char16_t* kActualSize = u"Actual Size";
 constexpr const char16_t* kBack = u"Back";
 
+// The picture data of the view: a change of its pixels repaints the view.
+class cShownPicture : public cPhoto {
+ public:
+  explicit cShownPicture(cVisibleBase& view) : view_(view) {}
+
+ protected:
+  void PictureChanged() override { view_.Invalidate(); }
+
+ private:
+  cVisibleBase& view_;
+};
+
 std::unique_ptr<cPlatformObject> PlatformOn(QWidget* widget) {
   return widget != nullptr ? std::make_unique<cQtPlatform>(widget) : nullptr;
 }
@@ -53,7 +65,11 @@ class cWheelWatch : public QObject {
 }  // namespace
 
 cViewActiveImageBase::cViewActiveImageBase(cVisibleBase* parent, cPaintSurface* surface, cImageScroller* scroller)
-    : cImage(parent, PlatformOn(surface)), shown_(&PlaceholderPhoto()), surface_(surface), scroller_(scroller) {
+    : cControlImageBase(parent, PlatformOn(surface)),
+      shown_(&PlaceholderPhoto()),
+      picture_(std::make_unique<cShownPicture>(*this)),
+      surface_(surface),
+      scroller_(scroller) {
   if (auto* platform = static_cast<cQtPlatform*>(Platform())) platform->BindEvents(this);
   popup_ = PhotoViewParts().NewPopupMenu(this, this);
   popup_->AddItem(kBestFit, &cViewActiveImageBase::OnItem, this);
@@ -62,7 +78,7 @@ cViewActiveImageBase::cViewActiveImageBase(cVisibleBase* parent, cPaintSurface* 
   back_item_->SetEnabled(false);
   if (surface != nullptr) {
     surface->SetPainter([this](QPainter& painter) {
-      const QImage& image = static_cast<const cQtBitmap&>(Bitmap()).Image();
+      const QImage& image = static_cast<const cQtBitmap&>(picture_->Bitmap()).Image();
       if (image.isNull() || !surface_) return;
       painter.setRenderHint(QPainter::SmoothPixmapTransform);
       painter.drawImage(surface_->rect(), image);
@@ -93,8 +109,6 @@ i32 cViewActiveImageBase::OnItem(void* context, cVisibleBase* sender) {
   return picture->BackCommand();
 }
 
-std::u16string cViewActiveImageBase::ShownFileName() const { return ShownPhoto()->FileName(); }
-
 cImage* cViewActiveImageBase::ShownPhoto() const { return IsPhoto(shown_) ? shown_ : &PlaceholderPhoto(); }
 
 cImage* cViewActiveImageBase::ShowPhoto(cImage* photo) {
@@ -104,14 +118,17 @@ cImage* cViewActiveImageBase::ShowPhoto(cImage* photo) {
 }
 
 cImage* cViewActiveImageBase::ShowPhotoAt(cImage* photo, const cCoordinate& coordinate) {
-  if (photo != shown_ || photo == this) {
+  if (photo != shown_) {
     i32 result = rc::kFail;
     Leave();
-    if (::IsValid(photo) && photo != &PlaceholderPhoto()) photo->SetValid(IsLoadablePath(photo->FileName()));
+    if (::IsValid(photo) && photo != &PlaceholderPhoto()) photo->SetValid(picture_->IsLoadablePath(photo->FileName()));
     if (IsPhoto(photo)) {
       // The file was found loadable just above; LoadWithin reports whatever else goes wrong.
-      if (photo != this) (void)SetFile(photo->FileName());
-      if (LoadWithin(kMaxWidth, kMaxHeight) >= 0) {
+      (void)picture_->SetFile(photo->FileName());
+      std::u16string hint;
+      cFilenameString(photo->FileName()).FileName(hint);
+      SetHint(hint);
+      if (picture_->LoadWithin(kMaxWidth, kMaxHeight) >= 0) {
         shown_ = photo;
         result = 0;
         photo->SetValid(true);
@@ -119,24 +136,21 @@ cImage* cViewActiveImageBase::ShowPhotoAt(cImage* photo, const cCoordinate& coor
       }
     }
     if (result < 0) shown_ = &PlaceholderPhoto();
-    SetLocation(coordinate);
+    picture_->SetLocation(coordinate);
     if (::IsValid(photo)) photo->SetCode(result);
   }
   if (!IsPhoto(photo) || shown_ != photo) {
     ClearBitmap();
-    if (::IsValid(photo) && photo != this && photo != &PlaceholderPhoto()) photo->SetValid(false);
+    if (::IsValid(photo) && photo != &PlaceholderPhoto()) photo->SetValid(false);
   }
-  changed_ = false;
   return ShownPhoto();
 }
 
-cImage* cViewActiveImageBase::ShowFileAt(const std::u16string& path, const cCoordinate& coordinate) {
-  Leave();
-  shown_ = &PlaceholderPhoto();
-  // ShowPhotoAt judges the file again and shows nothing when it cannot be loaded.
-  (void)SetFile(path);
-  SetLocation(coordinate);
-  return ShowPhotoAt(this, coordinate);
+i32 cViewActiveImageBase::LoadBitmap(const std::u16string& path) { return SetCode(picture_->LoadFullFromFile(path)); }
+
+i32 cViewActiveImageBase::ClearBitmap() {
+  picture_->ClearPicture();
+  return 0;
 }
 
 i32 cViewActiveImageBase::Leave() {
@@ -207,11 +221,11 @@ i32 cViewActiveImageBase::ZoomAt(i32 delta, i32 x, i32 y) {
 i32 cViewActiveImageBase::MouseDown(i32 button, u32 shiftState, i32 x, i32 y) {
   drag_from_ = ClientToScreen({x, y});
   if (button == mouse::kSecondary) popup_->Popup(ClientToScreen({x, y}));
-  return cImage::MouseDown(button, shiftState, x, y);
+  return cControlImageBase::MouseDown(button, shiftState, x, y);
 }
 
 i32 cViewActiveImageBase::MouseMove(u32 shiftState, i32 x, i32 y) {
-  const i32 result = cImage::MouseMove(shiftState, x, y);
+  const i32 result = cControlImageBase::MouseMove(shiftState, x, y);
   if ((Input().buttons & mouse::kPrimary) && scroller_ != nullptr) {
     // Screen coordinates: the picture itself moves while it is dragged.
     const sPoint now = ClientToScreen({x, y});
@@ -231,7 +245,7 @@ i32 cViewActiveImageBase::MouseWheel(i32 delta, u32 shiftState) {
 }
 
 i32 cViewActiveImageBase::WheelAt(i32 delta, u32 shiftState, i32 x, i32 y) {
-  cImage::MouseWheel(delta, shiftState);
+  cControlImageBase::MouseWheel(delta, shiftState);
   return ZoomAt(delta, x, y);
 }
 

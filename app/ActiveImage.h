@@ -1,10 +1,10 @@
 #pragma once
 // The active picture: the large view of one photo in the upper-left area of the main window.
-// cViewActiveImageBase is itself a photo (cImage): showing a collection photo means taking that
-// photo's file and loading it within 1900 × 1200 pixels, so the picture carries the photo's EXIF
-// data and document as read from the file. It remembers which photo it shows (the placeholder
-// when none), saves that photo when it leaves it, zooms with the wheel around the pointer, scrolls
-// by dragging and offers "Best Fit", "Actual Size" and "Back" in its popup menu (owned).
+// cViewActiveImageBase is a view of a collection photo: it holds (does not own) the photo it shows
+// (the placeholder when none) and owns the picture data it paints (a cPhoto of its own): showing a
+// photo means reading that photo's file into it within 1900 × 1200 pixels, upright by its EXIF
+// orientation. It saves the shown photo when it leaves it, zooms with the wheel around the pointer,
+// scrolls by dragging and offers "Best Fit", "Actual Size" and "Back" in its popup menu (owned).
 // cActiveImage adds a shape group (owned); cImageScroller is the scroll box around the picture
 // and refits it when resized. The picture's widget and the scroll area belong to the main
 // window. UI thread only.
@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "photos/Image.h"
+#include "visual/ControlImageBase.h"
 #include "visual/qt/ControlScroller.h"
 
 class cControlPopupMenuBase;
@@ -21,7 +22,7 @@ class cControlShapeOwnerBase;
 class cPaintSurface;
 class cImageScroller;
 
-class cViewActiveImageBase : public cImage {
+class cViewActiveImageBase : public cControlImageBase {
  public:
   // The largest picture shown (larger files are decoded reduced).
   static constexpr i32 kMaxWidth = 1900;
@@ -29,16 +30,15 @@ class cViewActiveImageBase : public cImage {
 
   cViewActiveImageBase(cVisibleBase* parent, cPaintSurface* surface, cImageScroller* scroller);
   ~cViewActiveImageBase() override;
+  // The identity it had when it was itself a photo control: dumps and logs keep naming it so.
+  u32 ClassId() const override { return cImage::kClassId; }
   const char16_t* ClassName() const override { return u"ViewActiveImageBase"; }
 
-  virtual std::u16string ShownFileName() const;
   virtual void SetLeaveHook(tPhotoHookFn fn, void* context) { leave_ = {fn, context}; }
   virtual cImage* ShownPhoto() const;
   // The photo's location (its own, else its GPS position), then ShowPhotoAt.
   virtual cImage* ShowPhoto(cImage* photo);
   virtual cImage* ShowPhotoAt(cImage* photo, const cCoordinate& coordinate);
-  virtual cImage* ShowFileAt(const std::u16string& path, const cCoordinate& coordinate);
-  virtual bool IsShowing(const cImage* photo) const { return shown_ == photo; }
   // Before the picture leaves the shown photo: its "filename" element (the bare name), the leave hook, and a save
   // without a question when it needs one.
   virtual i32 Leave();
@@ -49,6 +49,14 @@ class cViewActiveImageBase : public cImage {
   virtual i32 BackCommand() { return back_handler_ ? back_handler_() : 0; }
   void SetBackHandler(std::function<i32()> handler) { back_handler_ = std::move(handler); }
   virtual cPopupItemBase* BackItem() const { return back_item_; }
+
+  // The picture as loaded (before scaling); 1 × 1 when none is shown.
+  i32 PictureWidth() const { return picture_->PictureWidth(); }
+  i32 PictureHeight() const { return picture_->PictureHeight(); }
+  i32 LoadBitmap(const std::u16string& path) override;
+  i32 ClearBitmap() override;
+  bool HasBitmap() const override { return !picture_->Bitmap().IsEmpty(); }
+  sPoint BitmapSize() const override { return {picture_->PictureWidth(), picture_->PictureHeight()}; }
 
   // The picture at scale s: the control gets the bitmap's size times s at the scroll box's corner.
   i32 SetPictureScale(double scale);
@@ -68,6 +76,7 @@ class cViewActiveImageBase : public cImage {
   static i32 OnItem(void* context, cVisibleBase* sender);
 
   cImage* shown_;
+  std::unique_ptr<cPhoto> picture_;
   cControlPopupMenuBase* popup_ = nullptr;
   cPopupItemBase* back_item_ = nullptr;
   sCallback<tPhotoHookFn> leave_;
