@@ -1,8 +1,8 @@
 #pragma once
-// cImage: the concrete photo used everywhere (thumbnail tiles, the active picture, transient photos
-// during sieving). The shared placeholder photo (hidden, never valid) is what lookups answer
-// instead of a null photo; it lives until DestroyPlaceholderPhoto (the main window's teardown).
-// UI thread only.
+// cImage: the concrete photo of a collection, shown in its control (the thumbnail tiles derive
+// from it; the active picture and the full-screen view only read its data). The shared placeholder
+// photo (hidden, never valid) is what lookups answer instead of a null photo; it lives until
+// DestroyPlaceholderPhoto (the main window's teardown). UI thread only.
 #include "photos/ImageBaseJpg.h"
 
 class cImage;

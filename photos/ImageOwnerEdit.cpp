@@ -372,7 +372,7 @@ i32 cImageOwnerBase::AddPhotos(const std::vector<std::u16string>& paths) {
 }
 
 i32 cImageOwnerBase::AddPhotoFromFile(cImage* tile, const std::u16string& path, i32 y, i32 x) {
-  cImage probe(nullptr);
+  const cPhoto probe;
   if (!probe.IsLoadablePath(path)) {
     DebugLog().WriteLine(u"Cannot load picture: " + path);
     ++unreadable_;
