@@ -15,13 +15,9 @@
 #include "visual/qt/QtBitmap.h"
 #include "visual/qt/QtPlatform.h"
 
-namespace {
+GB_MODULE(ViewActiveImageBase)
 
-class cViewActiveImageBaseModule : public cModules {
- public:
-  cViewActiveImageBaseModule() : cModules(u"ViewActiveImageBase") { Register(); }
-};
-cViewActiveImageBaseModule gViewActiveImageBaseModule;
+namespace {
 
 constexpr const char16_t* kBestFit = u"Best Fit";
 constexpr const char16_t* kActualSize = u"Actual Size";

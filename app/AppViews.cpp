@@ -22,6 +22,8 @@
 #include "visual/qt/PaintSurface.h"
 #include "visual/qt/QtPlatform.h"
 
+GB_MODULE(ViewBase)
+
 namespace {
 
 cAppViews* gAppViews = nullptr;
@@ -36,12 +38,6 @@ class cAppViewsModule : public cModules {
   }
 };
 cAppViewsModule gAppViewsModule;
-
-class cViewBaseModule : public cModules {
- public:
-  cViewBaseModule() : cModules(u"ViewBase") { Register(); }
-};
-cViewBaseModule gViewBaseModule;
 
 template <typename T>
 T* FindIn(QWidget* root, const char* name) {

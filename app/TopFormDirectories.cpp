@@ -37,13 +37,9 @@
 #include "visual/qt/MessageBoxTarget.h"
 #include "visual/qt/QtPlatform.h"
 
-namespace {
+GB_MODULE(TopFormDirectories)
 
-class cTopFormDirectoriesModule : public cModules {
- public:
-  cTopFormDirectoriesModule() : cModules(u"TopFormDirectories") { Register(); }
-};
-cTopFormDirectoriesModule gTopFormDirectoriesModule;
+namespace {
 
 // The directory tree: a left click on a branch previews it, with Shift checking the sibling range
 // from the previously clicked branch. The Shift state is that of the click's own press. The

@@ -33,13 +33,9 @@
 #include "visual/qt/PaintSurface.h"
 #include "visual/qt/QtPlatform.h"
 
-namespace {
+GB_MODULE(TopFormPhotos)
 
-class cTopFormPhotosModule : public cModules {
- public:
-  cTopFormPhotosModule() : cModules(u"TopFormPhotos") { Register(); }
-};
-cTopFormPhotosModule gTopFormPhotosModule;
+namespace {
 
 // Select menu items and the collection operation each runs.
 struct sSelectCommand {

@@ -23,13 +23,9 @@
 #include "scan/ImgCompare.h"
 #include "visual/DialogResult.h"
 
-namespace {
+GB_MODULE(SieveCommand)
 
-class cSieveCommandModule : public cModules {
- public:
-  cSieveCommandModule() : cModules(u"SieveCommand") { Register(); }
-};
-cSieveCommandModule gSieveCommandModule;
+namespace {
 
 constexpr const char* kUsage =
     "usage: glimmerbox-cli sieve DIR [--text T] [--case] [--word] [--regex] [--names] [--tags]\n"

@@ -14,13 +14,9 @@
 #include "photos/Image.h"
 #include "visual/VisibleObject.h"
 
-namespace {
+GB_MODULE(TagsCommand)
 
-class cTagsCommandModule : public cModules {
- public:
-  cTagsCommandModule() : cModules(u"TagsCommand") { Register(); }
-};
-cTagsCommandModule gTagsCommandModule;
+namespace {
 
 constexpr const char* kUsage =
     "usage: glimmerbox-cli tags FILE...\n"

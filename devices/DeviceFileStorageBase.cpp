@@ -8,16 +8,12 @@
 #include "markup/AppConfigXml.h"
 #include "visual/VisibleObject.h"
 
+GB_MODULE(DeviceFileStorageBase)
+
 namespace {
 
 // Every file-storage object, in construction order; constant-initialised like the device list.
 std::vector<cDeviceFileStorageBase*>* gStorages = nullptr;
-
-class cDeviceFileStorageBaseModule : public cModules {
- public:
-  cDeviceFileStorageBaseModule() : cModules(u"DeviceFileStorageBase") { Register(); }
-};
-cDeviceFileStorageBaseModule gDeviceFileStorageBaseModule;
 
 void Enlist(cDeviceFileStorageBase* storage) {
   if (gStorages == nullptr) gStorages = new std::vector<cDeviceFileStorageBase*>();

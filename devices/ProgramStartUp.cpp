@@ -5,13 +5,9 @@
 #include "foundation/Modules.h"
 #include "foundation/RetCode.h"
 
-namespace {
+GB_MODULE(ProgramStartUp)
 
-class cProgramStartUpModule : public cModules {
- public:
-  cProgramStartUpModule() : cModules(u"ProgramStartUp") { Register(); }
-};
-cProgramStartUpModule gProgramStartUpModule;
+namespace {
 
 // The command-line tool appends to the error report: the window's report of the same folder may
 // not yet have been read or sent, and the tool's run must not take its place.

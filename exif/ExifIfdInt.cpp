@@ -4,16 +4,12 @@
 #include "foundation/ErrorMsg.h"
 #include "foundation/Modules.h"
 
+GB_MODULE(ExifIfdInt)
+
 namespace {
 
 constexpr const char16_t* kMessages[] = {u"sExifIfdInt size", u"uExifIfdInt size", u"Invalid type"};
 constexpr sErrorTable kErrors = MakeErrorTable(u"ExifIfdInt", kMessages);
-
-class cExifIfdIntModule : public cModules {
- public:
-  cExifIfdIntModule() : cModules(u"ExifIfdInt") { Register(); }
-};
-cExifIfdIntModule gExifIfdIntModule;
 
 bool Fits(u16 type, i32 v) {
   if (type == 6) return v >= -128 && v <= 127;

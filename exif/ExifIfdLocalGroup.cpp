@@ -14,13 +14,9 @@
 #include "foundation/Endian.h"
 #include "foundation/Modules.h"
 
-namespace {
+GB_MODULE(IfdLocalGroup)
 
-class cIfdLocalGroupModule : public cModules {
- public:
-  cIfdLocalGroupModule() : cModules(u"IfdLocalGroup") { Register(); }
-};
-cIfdLocalGroupModule gIfdLocalGroupModule;
+namespace {
 
 // Where a directory's record block is valid: `p` inside [base, end) with room for the count.
 bool DirectoryStartOk(const u8* p, const u8* base, const u8* end) {

@@ -7,16 +7,12 @@
 #include "foundation/Modules.h"
 #include "foundation/NumberText.h"
 
+GB_MODULE(ExifIfdNested)
+
 namespace {
 
 constexpr const char16_t* kMessages[] = {u"sExifIfdNested size", u"uExifIfdNested size", u"Invalid type"};
 constexpr sErrorTable kErrors = MakeErrorTable(u"ExifIfdNested", kMessages);
-
-class cExifIfdNestedModule : public cModules {
- public:
-  cExifIfdNestedModule() : cModules(u"ExifIfdNested") { Register(); }
-};
-cExifIfdNestedModule gExifIfdNestedModule;
 
 }  // namespace
 

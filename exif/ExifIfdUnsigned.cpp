@@ -6,16 +6,12 @@
 #include "foundation/ErrorMsg.h"
 #include "foundation/Modules.h"
 
+GB_MODULE(ExifIfdUnsigned)
+
 namespace {
 
 constexpr const char16_t* kMessages[] = {u"sExifIfdUnsigned size", u"uExifIfdUnsigned size", u"Invalid type"};
 constexpr sErrorTable kErrors = MakeErrorTable(u"ExifIfdUnsigned", kMessages);
-
-class cExifIfdUnsignedModule : public cModules {
- public:
-  cExifIfdUnsignedModule() : cModules(u"ExifIfdUnsigned") { Register(); }
-};
-cExifIfdUnsignedModule gExifIfdUnsignedModule;
 
 // The largest value each unsigned type holds.
 u32 MaxOfType(u16 type) { return type == 1 ? 0xFFu : type == 3 ? 0xFFFFu : 0xFFFFFFFFu; }

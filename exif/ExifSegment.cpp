@@ -8,6 +8,8 @@
 #include "foundation/Modules.h"
 #include "foundation/NumberText.h"
 
+GB_MODULE(ExifSegment)
+
 namespace {
 
 constexpr const char16_t* kMessages[] = {u"Segment read", u"Write Size", u"Segment marker"};
@@ -19,12 +21,6 @@ constexpr const char16_t* kKindMessages[] = {u"Segment read", u"Segment marker"}
 constexpr sErrorTable kComErrors = MakeErrorTable(u"ExifSegmentCom", kKindMessages);
 constexpr sErrorTable kSofErrors = MakeErrorTable(u"ExifSegmentSof", kKindMessages);
 constexpr sErrorTable kSosErrors = MakeErrorTable(u"ExifSegmentSos", kKindMessages);
-
-class cExifSegmentModule : public cModules {
- public:
-  cExifSegmentModule() : cModules(u"ExifSegment") { Register(); }
-};
-cExifSegmentModule gExifSegmentModule;
 
 constexpr u32 kMaxLengthField = 0xFFFF;
 

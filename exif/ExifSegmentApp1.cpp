@@ -15,17 +15,13 @@
 #include "foundation/Modules.h"
 #include "foundation/NumberText.h"
 
+GB_MODULE(ExifSegmentApp1)
+
 namespace {
 
 constexpr const char16_t* kMessages[] = {u"Segment read", u"Segment marker", u"Write size",
                                          u"Non-standard file format"};
 constexpr sErrorTable kErrors = MakeErrorTable(u"ExifSegmentApp1", kMessages);
-
-class cExifSegmentApp1Module : public cModules {
- public:
-  cExifSegmentApp1Module() : cModules(u"ExifSegmentApp1") { Register(); }
-};
-cExifSegmentApp1Module gExifSegmentApp1Module;
 
 constexpr u8 kSignature[cExifSegmentApp1::kSignatureSize] = {'E', 'x', 'i', 'f', 0, 0};
 

@@ -5,15 +5,7 @@
 #include "devices/DeviceFileStorageBase.h"
 #include "foundation/Modules.h"
 
-namespace {
-
-class cFileListModule : public cModules {
- public:
-  cFileListModule() : cModules(u"FileList") { Register(); }
-};
-cFileListModule gFileListModule;
-
-}  // namespace
+GB_MODULE(FileList)
 
 size_t cFileList::FindPosition(const cFilenameString& name) const {
   // The list is sorted by its own order, whose last step is ComparePaths, so the first element that

@@ -6,14 +6,9 @@
 #include "foundation/DateTime.h"
 #include "foundation/Modules.h"
 
+GB_MODULE(FilenameString)
+
 namespace {
-
-
-class cFilenameStringModule : public cModules {
- public:
-  cFilenameStringModule() : cModules(u"FilenameString") { Register(); }
-};
-cFilenameStringModule gFilenameStringModule;
 
 int Sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
 

@@ -4,15 +4,7 @@
 
 #include "foundation/Modules.h"
 
-namespace {
-
-class cMemoryFileModule : public cModules {
- public:
-  cMemoryFileModule() : cModules(u"MemoryFile") { Register(); }
-};
-cMemoryFileModule gMemoryFileModule;
-
-}  // namespace
+GB_MODULE(MemoryFile)
 
 cMemoryFile::cMemoryFile() : cBinaryFileBase(u"memory", kModeReadWrite) { flags_ |= kOpen; }
 

@@ -20,11 +20,6 @@ int& DumpDepth() {
 
 cModuleList* Resolve(cModuleList* list) { return list ? list : &ModuleList(); }
 
-class cModulesModule : public cModules {
- public:
-  cModulesModule() : cModules(u"Modules") { Register(); }
-};
-
 // After a pass: the collected status wins; without one, a failed self-test or code check is
 // reported as the module list's own error.
 void FinishPass(i32 result, const char16_t* passName, int errorIndex) {
@@ -99,9 +94,7 @@ cModuleList& ModuleList() {
   return list;
 }
 
-namespace {
-cModulesModule gModulesModule;
-}
+GB_MODULE(Modules)
 
 i32 InitAll(cModuleList* list) {
   cModuleList* l = Resolve(list);

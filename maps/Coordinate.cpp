@@ -8,17 +8,13 @@
 #include "foundation/SubString.h"
 #include "markup/MarkupTag.h"
 
+GB_MODULE(Coordinate)
+
 namespace {
 
 constexpr double kPi = 3.141592653589793;
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kHalfPi = 1.5707963267948966;
-
-class cCoordinateModule : public cModules {
- public:
-  cCoordinateModule() : cModules(u"Coordinate") { Register(); }
-};
-cCoordinateModule gCoordinateModule;
 
 bool IsMarker(double v) { return v == cCoordinate::kUnset || v == cCoordinate::kInvalid; }
 double ToRadians(double deg) { return IsMarker(deg) ? deg : deg * kPi / 180.0; }

@@ -8,13 +8,9 @@
 #include "scan/ImgCompare.h"
 #include "scan/SievePhoto.h"
 
-namespace {
+GB_MODULE(DirectoryLoad)
 
-class cDirectoryLoadModule : public cModules {
- public:
-  cDirectoryLoadModule() : cModules(u"DirectoryLoad") { Register(); }
-};
-cDirectoryLoadModule gDirectoryLoadModule;
+namespace {
 
 // Windows-style attribute bit of a folder (file storage).
 constexpr i32 kAttrDirectory = 0x10;

@@ -11,13 +11,9 @@
 #include "photos/UnreadableText.h"
 #include "scan/DirectoryTreeBranch.h"
 
-namespace {
+GB_MODULE(DirectoryLoadTree)
 
-class cDirectoryLoadTreeModule : public cModules {
- public:
-  cDirectoryLoadTreeModule() : cModules(u"DirectoryLoadTree") { Register(); }
-};
-cDirectoryLoadTreeModule gDirectoryLoadTreeModule;
+namespace {
 
 // Texts for the user show paths in the system's form.
 std::u16string Shown(std::u16string_view internal) { return ShownPath(internal); }

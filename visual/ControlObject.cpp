@@ -1,9 +1,9 @@
 #include "visual/ControlObject.h"
 
+#include "foundation/Modules.h"
 #include "visual/ControlMenuBase.h"
-#include "visual/VisualModule.h"
 
-GB_VISUAL_MODULE(ControlObject)
+GB_MODULE(ControlObject)
 
 i32 cControlObject::ShowPopupMenu() {
   if (!popup_menu_) return rc::kFail;

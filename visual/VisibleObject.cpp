@@ -1,9 +1,9 @@
 #include "visual/VisibleObject.h"
 
 #include "foundation/DebugLog.h"
-#include "visual/VisualModule.h"
+#include "foundation/Modules.h"
 
-GB_VISUAL_MODULE(VisibleObject)
+GB_MODULE(VisibleObject)
 
 cVisibleObject::cVisibleObject(cVisibleBase* parent, std::unique_ptr<cPlatformObject> platform)
     : cVisibleBase(parent, std::move(platform)) {
