@@ -88,8 +88,6 @@ i32 cViewActiveImageBase::OnItem(void* context, cVisibleBase* sender) {
   return picture->BackCommand();
 }
 
-std::u16string cViewActiveImageBase::ShownFileName() const { return ShownPhoto()->FileName(); }
-
 cImage* cViewActiveImageBase::ShownPhoto() const { return IsPhoto(shown_) ? shown_ : &PlaceholderPhoto(); }
 
 cImage* cViewActiveImageBase::ShowPhoto(cImage* photo) {
@@ -124,14 +122,6 @@ cImage* cViewActiveImageBase::ShowPhotoAt(cImage* photo, const cCoordinate& coor
   }
   changed_ = false;
   return ShownPhoto();
-}
-
-cImage* cViewActiveImageBase::ShowFileAt(const std::u16string& path, const cCoordinate& coordinate) {
-  Leave();
-  shown_ = &PlaceholderPhoto();
-  SetFile(path);
-  SetLocation(coordinate);
-  return ShowPhotoAt(this, coordinate);
 }
 
 i32 cViewActiveImageBase::Leave() {

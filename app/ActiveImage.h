@@ -31,16 +31,11 @@ class cViewActiveImageBase : public cImage {
   ~cViewActiveImageBase() override;
   const char16_t* ClassName() const override { return u"ViewActiveImageBase"; }
 
-  virtual std::u16string ShownFileName() const;
   virtual void SetLeaveHook(tPhotoHookFn fn, void* context) { leave_ = {fn, context}; }
-  virtual void ClearLeaveHook() { leave_.Clear(); }
-  virtual void GetLeaveHook(sCallback<tPhotoHookFn>& out) const { out = leave_; }
   virtual cImage* ShownPhoto() const;
   // The photo's location (its own, else its GPS position), then ShowPhotoAt.
   virtual cImage* ShowPhoto(cImage* photo);
   virtual cImage* ShowPhotoAt(cImage* photo, const cCoordinate& coordinate);
-  virtual cImage* ShowFileAt(const std::u16string& path, const cCoordinate& coordinate);
-  virtual bool IsShowing(const cImage* photo) const { return shown_ == photo; }
   // Before the picture leaves the shown photo: its "filename" element (the bare name), the leave hook, and a save
   // without a question when it needs one.
   virtual i32 Leave();
@@ -87,7 +82,6 @@ class cActiveImage : public cViewActiveImageBase {
   cActiveImage(cVisibleBase* parent, cPaintSurface* surface, cImageScroller* scroller);
   ~cActiveImage() override;
   const char16_t* ClassName() const override { return u"ActiveImage"; }
-  cControlShapeOwnerBase* Shapes() const { return shapes_.get(); }
 
  private:
   std::unique_ptr<cControlShapeOwnerBase> shapes_;

@@ -266,10 +266,6 @@ i32 cAppViews::PictureRefit() { return active_image_->Picture().BestFit(); }
 
 i32 cAppViews::PictureSave() { return active_image_->Picture().Leave(); }
 
-i32 cAppViews::CollectionAddPhotos(const std::vector<std::u16string>& paths) { return collection_.AddPhotos(paths); }
-
-i32 cAppViews::ProjectItemCount() const { return collection_.Count(); }
-
 i32 cAppViews::OnTabChanged(const std::u16string& tabName) {
   if (tabName == u"TabQuest") return PictureRefit();
   cImageOwnerBase& shown = tabName == u"TabDirectories" ? static_cast<cImageOwnerBase&>(loader_.Preview())
@@ -277,11 +273,6 @@ i32 cAppViews::OnTabChanged(const std::u16string& tabName) {
   (void)active_image_->ActiveChanged(shown.ActivePhoto());
   (void)PictureRefit();
   return 0;
-}
-
-cImage* cAppViews::PictureShowPhoto(cImage* photo) {
-  (void)active_image_->ActiveChanged(photo);
-  return active_image_->Picture().ShownPhoto();
 }
 
 i32 cAppViews::GoToPhotoByName(const std::u16string& name) { return collection_.GoToPhotoByName(name); }

@@ -278,23 +278,10 @@ i32 cExifBase::FindByName(std::u16string_view name, cExifBase*& out) const {
   return rc::kFail;
 }
 
-i32 cExifBase::LastChild(cExifBase*& out) const { return Child(ChildCount() - 1, out); }
 i32 cExifBase::FirstChild(cExifBase*& out) const { return Child(0, out); }
 
 cExifBase* cExifBase::Ancestor(u32 kindId) const {
   for (cExifBase* node = parent_; IsReal(node); node = node->parent_)
     if (node->KindId() == kindId) return node;
   return &NullExifNode();
-}
-
-i32 cExifBase::SetPixelXDimension(u32 value) {
-  cExifBase* entry = nullptr;
-  GB_RETURN_IF_FAILED(Find(exifkind::Entry(0xA002), entry));
-  return entry->SetUnsigned(value);
-}
-
-i32 cExifBase::SetPixelYDimension(u32 value) {
-  cExifBase* entry = nullptr;
-  GB_RETURN_IF_FAILED(Find(exifkind::Entry(0xA003), entry));
-  return entry->SetUnsigned(value);
 }

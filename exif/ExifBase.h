@@ -52,7 +52,6 @@ class cExifBase : public cClassRoot {
   void SetParent(cExifBase* parent);
   i32 FilePosition() const { return file_position_; }
   void SetFilePosition(i32 position) { file_position_ = position; }
-  i32 VisitCount() const { return visit_count_; }
   void ResetVisitCount() { visit_count_ = 0; }
   cExifBase* Root();
 
@@ -127,14 +126,12 @@ class cExifBase : public cClassRoot {
   virtual i32 ChildCount() const;
   // 0 and the child, or 0x80000000 and the null node.
   virtual i32 Child(i32 index, cExifBase*& out) const;
-  virtual i32 ChildAgain(i32 index, cExifBase*& out) const { return Child(index, out); }
   // Depth-first, pre-order search of the descendants: 0 and the node, or 0x80000000 and the null node.
   virtual i32 FindById(u32 kindId, cExifBase*& out) const;
   virtual i32 Find(u32 kindId, cExifBase*& out) const { return FindById(kindId, out); }
   // The same by KindName() (exact, case-sensitive).
   virtual i32 FindByName(std::u16string_view name, cExifBase*& out) const;
   virtual i32 FindName(std::u16string_view name, cExifBase*& out) const { return FindByName(name, out); }
-  virtual i32 LastChild(cExifBase*& out) const;
   virtual i32 FirstChild(cExifBase*& out) const;
   // The nearest ancestor with that kind id, or the null node.
   virtual cExifBase* Ancestor(u32 kindId) const;
@@ -147,10 +144,6 @@ class cExifBase : public cClassRoot {
   // Creates the entry kind for the 12 bytes at `entry` (not yet decoded) with `parent` as its
   // directory; the caller owns it until it is appended.
   virtual i32 CreateEntry(cExifBase*& out, cExifBase* parent, const u8* entry);
-
-  // Pixel size entries of the Exif directory: Find(tag) and SetUnsigned; 0x80000000 when missing.
-  virtual i32 SetPixelXDimension(u32 value);
-  virtual i32 SetPixelYDimension(u32 value);
 
   // The children of a container kind; nullptr for a leaf.
   virtual lcVectorPtr<cExifBase>* ChildList() const { return nullptr; }

@@ -42,7 +42,6 @@ i32 cExifIfd::Decode(const u8* bytes) {
   count_ = Get32(bytes + 2, little);
   value_ = Get32(bytes + 6, little);
   field_as_read_ = value_;
-  read_little_ = little;
   return 10;
 }
 

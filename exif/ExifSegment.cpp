@@ -116,15 +116,6 @@ i32 cExifSegment::Write(cBinaryFileBase& file) {
   return cExifBase::Write(file);
 }
 
-i32 cExifSegment::ReadMarkerAndHeader(cBinaryFileBase& file) {
-  const i32 marker = ReadMarker(file);
-  GB_RETURN_IF_FAILED(marker);
-  marker_ = static_cast<u8>(marker);
-  size_ = 0;
-  if (marker_ == 0xD8 || marker_ == 0xD9) return 0;
-  return ReadHeader(file);
-}
-
 i32 cExifSegment::SkipBody(cBinaryFileBase& file) { return file.SeekRelative(size_); }
 
 i32 cExifSegmentSos::ReadHeader(cBinaryFileBase& file) {

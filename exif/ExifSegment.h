@@ -43,8 +43,6 @@ class cExifSegment : public cExifBase {
   // 0xFF, marker, length field, body; a segment whose body was not read cannot be written.
   i32 Write(cBinaryFileBase& file) override;
 
-  // Reads a marker, sets the size to 0 and, unless it is 0xD8 or 0xD9, the header.
-  virtual i32 ReadMarkerAndHeader(cBinaryFileBase& file);
   // Moves the file position forward by the size.
   virtual i32 SkipBody(cBinaryFileBase& file);
 
@@ -55,8 +53,6 @@ class cExifSegment : public cExifBase {
   // Reports "Write Size" (module "ExifSegment").
   static i32 ReportWriteSize();
   void SetSize(u32 size) { size_ = size; }
-  void SetMarker(u8 marker) { marker_ = marker; }
-  std::vector<u8>& MutableBody() { return body_; }
 
  private:
   u8 marker_;

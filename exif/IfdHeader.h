@@ -39,7 +39,6 @@ struct sEntryHeader {
   u32 field = 0;              // the value-or-offset field as a number
   u32 size = 0;               // count x element size, known to fit the body
   const u8* value = nullptr;  // where the value's bytes are (inside the entry or the body)
-  bool IsInline() const { return size <= 4; }
 };
 
 // Decodes the entry at `entry` in the byte order of `directory`; the value range is checked

@@ -167,11 +167,6 @@ char16_t cCharString::UpperChar(char16_t c) {
   return c;
 }
 
-char16_t cCharString::LowerChar(char16_t c) {
-  MapCaseRange(&c, 1, false);
-  return c;
-}
-
 void cCharString::UpperCaseRange(char16_t* text, size_t length) { MapCaseRange(text, length, true); }
 void cCharString::LowerCaseRange(char16_t* text, size_t length) { MapCaseRange(text, length, false); }
 

@@ -30,7 +30,6 @@ class cCharString : public std::u16string {
   static bool IsWhite(char16_t c);
   // Case mapping of one code unit; surrogates and characters without a mapping stay as they are.
   static char16_t UpperChar(char16_t c);
-  static char16_t LowerChar(char16_t c);
   // Case mapping of a run of code units in place; surrogate pairs are mapped as one character.
   static void UpperCaseRange(char16_t* text, size_t length);
   static void LowerCaseRange(char16_t* text, size_t length);

@@ -308,13 +308,6 @@ i32 cDateTime::SetTime(i32 hour, i32 minute, i32 second, i64 millisecond) {
   return Normalize();
 }
 
-i32 cDateTime::SetMinuteSecond(i32 minute, i32 second, i64 millisecond) {
-  fields_.minute = minute;
-  fields_.second = second;
-  milliseconds_ = millisecond;
-  return Normalize();
-}
-
 i32 cDateTime::ParseIso(std::u16string_view text) {
   if (text.size() < 19) return rc::kFail;
   i64 parts[5] = {};

@@ -82,7 +82,6 @@ class cDateTime : public cDateTimeBase {
   // Month counts from 1; every field is replaced, then Normalize.
   virtual i32 Set(i32 year, i32 month, i32 day, i32 hour, i32 minute, i32 second, i64 millisecond);
   virtual i32 SetTime(i32 hour, i32 minute, i32 second, i64 millisecond);
-  virtual i32 SetMinuteSecond(i32 minute, i32 second, i64 millisecond);
   // year-month-dayThour:minute:seconds[.fraction][Z]; any one character separates the numbers.
   // 0x80000000 (object unchanged) when the text does not have that shape; else Set's result.
   // A trailing Z or z means UTC: the result is the local time of that instant.

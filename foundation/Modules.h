@@ -65,7 +65,6 @@ class cModuleList {
  public:
   cModuleList();
   cModules* Head() const { return head_; }
-  cModules* Sentinel() { return &sentinel_; }
   bool IsEnd(const cModules* m) const { return m == &sentinel_; }
   void Insert(cModules* module);
   int Count() const;

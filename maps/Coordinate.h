@@ -42,7 +42,6 @@ class cCoordinate : public cClassRoot {
   virtual void Assign(const cCoordinate& other);
   // Stamps the time, stores both values (converted), normalises. Fails when either is unset.
   virtual i32 SetDegrees(double latitudeDeg, double longitudeDeg);
-  virtual i32 SetDegreesText(std::u16string_view latitude, std::u16string_view longitude);
   virtual i32 SetFromLonLatText(std::u16string_view text);
   virtual i32 SetFromLatLonText(std::u16string_view text);
   virtual bool IsSet() const;
@@ -62,10 +61,6 @@ class cCoordinate : public cClassRoot {
   virtual double AltitudeFeet() const { return altitude_ * kFeetPerMetre; }
   virtual void SetTime(const cDateTime& time) { time_ = time; }
   virtual i32 SetTimeSeconds(i64 seconds) { return time_.SetSeconds(seconds); }
-  // An EXIF-style date text of at least 19 characters: year, month, day, hour, minute, second with
-  // one separator between fields.
-  virtual i32 SetTimeText(std::u16string_view text);
-  virtual i32 StampTime();
   virtual const cDateTime& Time() const { return time_; }
   // Display form "8.500000°lon, 47.250000°lat" or "Unknown location"; KML form "lon,lat,alt".
   virtual void AppendText(std::u16string& text, bool kml) const;
@@ -84,7 +79,6 @@ class cCoordinate : public cClassRoot {
   bool operator<(const cCoordinate& other) const { return Less(other); }
 
   double LatitudeRadians() const { return latitude_; }
-  double LongitudeRadians() const { return longitude_; }
 
  private:
   double latitude_ = 0.0;
