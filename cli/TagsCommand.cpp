@@ -93,7 +93,7 @@ class cTagsRun {
     if (!cImageBase::HasJpegExtension(internal)) return Fail(path, "not a JPEG file (.jpg or .jpeg)");
     {
       cExifFile probe;
-      if (probe.Load(internal, 0x5400E1) < 0) return Fail(path, "cannot be read as a JPEG file");
+      if (probe.Load(internal, exifkind::kApp1) < 0) return Fail(path, "cannot be read as a JPEG file");
     }
     cImage photo(root_.get());
     if (photo.SetFile(internal) < 0 || !photo.IsValid()) return Fail(path, "cannot be loaded");

@@ -62,7 +62,7 @@ i32 SetPixelSize(cExifSegmentApp1& app1, u32 width, u32 height);
 i32 PixelXDimension(const cExifSegmentApp1& app1);
 i32 PixelYDimension(const cExifSegmentApp1& app1);
 
-// The Windows text entry `kindId` (0x580000 + 0x9C9B .. 0x9C9F) below the segment, created in
+// The Windows text entry `kindId` (exifkind::Entry(0x9C9B .. 0x9C9F)) below the segment, created in
 // IFD0 when missing, gets the text (8-bit text is UTF-8). Answers 0, or the setter's failure.
 i32 SetWindowsText(cExifSegmentApp1& app1, u32 kindId, const char* text);
 i32 SetWindowsText(cExifSegmentApp1& app1, u32 kindId, const std::u16string& text);

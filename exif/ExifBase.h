@@ -167,8 +167,10 @@ bool AddToLayout(i32& running, u64 size);
 // Writes `count` bytes and checks that they all arrived (a binary file answers the count even when
 // the system refused them). 0 or 0x80000000.
 i32 WriteChecked(cBinaryFileBase& file, const void* bytes, u32 count);
-// Reports error `index` of the "ExifBase" table (0 "IFD array error").
-i32 ReportExifBaseError(u32 index);
+// The entries of the "ExifBase" error table, in its order.
+enum eExifBaseError : u32 { kExifBaseIfdArray, kExifBaseKindIdTooSmall, kExifBaseErrorCount };
+// Reports error `index` of the "ExifBase" table.
+i32 ReportExifBaseError(eExifBaseError index);
 
 // Container kinds hold their children here; the fill item is the null node.
 class cExifChildren : public lcVectorPtr<cExifBase> {

@@ -1,5 +1,5 @@
 #pragma once
-// cExifDocumentBase: the root of a JPEG's EXIF tree (kind id 0x500001). It owns the segments in
+// cExifDocumentBase: the root of a JPEG's EXIF tree (kind id exifkind::kDocument). It owns the segments in
 // file order, holds the byte order of its file and, while a read or write runs, the file itself.
 // It reads a whole stream from any binary file (disk or memory): start-of-image marker, then the
 // segment loop; and writes one back: start-of-image, the segments, end-of-image. The document with

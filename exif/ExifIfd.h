@@ -1,9 +1,9 @@
 #pragma once
 // cExifIfd: the base of every TIFF directory entry and of the directory node. It holds the tag (in
-// the kind id 0x580000 + tag), the value type, the element count and the value-or-offset field, and
+// the kind id exifkind::Entry(tag)), the value type, the element count and the value-or-offset field, and
 // gives the common decode (10 bytes after the tag), the common layout of an out-of-line value and
-// the 12-byte record. It also keeps what the file said: the field as read and the byte order of the
-// read, so a later writer can keep values where they were (maker notes) or convert their order.
+// the 12-byte record. It also keeps what the file said, the field as read, so a later writer can
+// keep values where they were (maker notes).
 // Owned by its directory. UI thread only.
 #include "exif/ExifBase.h"
 #include "exif/IfdHeader.h"

@@ -144,7 +144,7 @@ i32 cExifBase::ParseDirectoryChain(const u8* p) {
     }
     seen.push_back(p);
     if (NextVisit() > kMaxDirectories) {
-      ReportExifBaseError(0);
+      ReportExifBaseError(kExifBaseIfdArray);
       return rc::kFail;
     }
     const u8* base = TiffBase();
@@ -153,7 +153,7 @@ i32 cExifBase::ParseDirectoryChain(const u8* p) {
       // A chain's first directory is what its owner points at: the owner decides. A later one is
       // only a link, and the directories before it stand.
       if (first) {
-        ReportIfdHeaderError(3);
+        ReportIfdHeaderError(kIfdHeaderInvalidIfd);
         return rc::kFail;
       }
       NoteSkipped(*this, u"a directory link points outside the EXIF data");

@@ -12,6 +12,8 @@ namespace {
 
 constexpr const char16_t* kMessages[] = {u"sExifIfdUnsigned size", u"uExifIfdUnsigned size", u"Invalid type"};
 constexpr sErrorTable kErrors = MakeErrorTable(u"ExifIfdUnsigned", kMessages);
+enum eError : u32 { kErrSignedSize, kErrUnsignedSize, kErrInvalidType, kErrCount };
+static_assert(std::size(kMessages) == kErrCount);
 
 // The largest value each unsigned type holds.
 u32 MaxOfType(u16 type) { return type == 1 ? 0xFFu : type == 3 ? 0xFFFFu : 0xFFFFFFFFu; }
@@ -36,7 +38,7 @@ i32 cExifIfdUnsigned::Decode(const u8* bytes) {
       value_ = Get32(header.value, little);
       break;
     default:
-      ReportError(kErrors, 2);
+      ReportError(kErrors, kErrInvalidType);
       break;
   }
   return used;

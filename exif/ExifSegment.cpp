@@ -21,6 +21,9 @@ constexpr const char16_t* kKindMessages[] = {u"Segment read", u"Segment marker"}
 constexpr sErrorTable kComErrors = MakeErrorTable(u"ExifSegmentCom", kKindMessages);
 constexpr sErrorTable kSofErrors = MakeErrorTable(u"ExifSegmentSof", kKindMessages);
 constexpr sErrorTable kSosErrors = MakeErrorTable(u"ExifSegmentSos", kKindMessages);
+// The ExifSegment table; "Segment read" comes first in every segment kind's table.
+enum eError : u32 { kErrSegmentRead, kErrWriteSize, kErrSegmentMarker, kErrCount };
+static_assert(std::size(kMessages) == kErrCount);
 
 constexpr u32 kMaxLengthField = 0xFFFF;
 
@@ -56,8 +59,8 @@ const sErrorTable& cExifSegmentCom::Errors() const { return kComErrors; }
 const sErrorTable& cExifSegmentSof::Errors() const { return kSofErrors; }
 const sErrorTable& cExifSegmentSos::Errors() const { return kSosErrors; }
 
-i32 cExifSegment::ReportSegmentRead() const { return ReportError(Errors(), 0); }
-i32 cExifSegment::ReportWriteSize() { return ReportError(kErrors, 1); }
+i32 cExifSegment::ReportSegmentRead() const { return ReportError(Errors(), kErrSegmentRead); }
+i32 cExifSegment::ReportWriteSize() { return ReportError(kErrors, kErrWriteSize); }
 
 i32 cExifSegment::ReadHeader(cBinaryFileBase& file) {
   size_ = 0;

@@ -48,5 +48,14 @@ i32 DecodeEntryHeader(const u8* entry, const cExifBase& directory, sEntryHeader&
 // The bounds check before an entry is decoded: the 12 bytes end before the end of the body and the
 // header decodes; otherwise "Invalid IFD" and 0x80000000.
 i32 CheckEntry(const u8* entry, const cExifBase& directory, sEntryHeader& out);
-// Reports error `index` of the "IfdHeader" table (3 "Invalid IFD").
-i32 ReportIfdHeaderError(u32 index);
+// The entries of the "IfdHeader" error table, in its order.
+enum eIfdHeaderError : u32 {
+  kIfdHeaderSignedSize,
+  kIfdHeaderUnsignedSize,
+  kIfdHeaderInvalidType,
+  kIfdHeaderInvalidIfd,
+  kIfdHeaderInvalidDataPointer,
+  kIfdHeaderErrorCount
+};
+// Reports error `index` of the "IfdHeader" table.
+i32 ReportIfdHeaderError(eIfdHeaderError index);

@@ -39,12 +39,11 @@ class cTmsGridJpgModule : public cModules {
 };
 cTmsGridJpgModule gTmsGridJpgModule;
 
-constexpr u32 kEntryBase = 0x580000;
 constexpr u16 kWindowsFirstTag = 0x9C9B;
 
 bool IsWindowsType(i32 type) { return type >= cTmsGrid::kTypeWindowsFirst && type <= cTmsGrid::kTypeWindowsLast; }
 u32 WindowsKind(i32 type) {
-  return kEntryBase + kWindowsFirstTag + static_cast<u32>(type - cTmsGrid::kTypeWindowsFirst);
+  return exifkind::Entry(static_cast<u16>(kWindowsFirstTag + (type - cTmsGrid::kTypeWindowsFirst)));
 }
 
 // The text of the first EXIF entry found by `kindId` or by `name`; empty when there is none.
