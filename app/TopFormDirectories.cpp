@@ -140,11 +140,6 @@ constexpr sSelectCommand kSelectCommands[] = {
     {"SaveSelectedTo", nullptr, &cImageOwnerBase::MoveSelected},
 };
 
-QString NativeShown(const std::u16string& internal) {
-  if (internal.empty()) return QString();
-  return QString::fromStdString(ToNativePath(internal));
-}
-
 }  // namespace
 
 void TTopForm::BuildDirectoryViews() {
@@ -311,7 +306,8 @@ void TTopForm::ChooseDirectory() {
   std::u16string path = loader_->RootPath();
   if (path.empty()) path = FileStorage().CurrentFolder();
   if (FileStorage().ChooseFolder(path, u"Choose a directory:") < 0) path.clear();
-  if (auto* label = findChild<QLabel*>(QStringLiteral("DirectoriesText"))) label->setText(NativeShown(path));
+  if (auto* label = findChild<QLabel*>(QStringLiteral("DirectoriesText")))
+    label->setText(QString::fromStdU16String(ShownPath(path)));
   if (!path.empty() && loader_->LoadDirectory(cFilenameString(path)) >= 0) AppConfig().SetLastFolder(loader_->RootPath());
 }
 

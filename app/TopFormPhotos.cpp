@@ -160,7 +160,7 @@ void TTopForm::WirePhotoCommands() {
     connect(copy, &QAction::triggered, this, [this] {
       const cImage* photo = collection_->ActivePhoto();
       if (!IsPhoto(photo)) return;
-      (void)Clipboard().Append(cCharString::FromUtf8(ToNativePath(photo->FileName())));
+      (void)Clipboard().Append(ShownPath(photo->FileName()));
       (void)Clipboard().Flush();
     });
   }

@@ -148,11 +148,18 @@ i32 cExifSegmentSos::Write(cBinaryFileBase& file) {
 }
 
 i32 ReadMarker(cBinaryFileBase& file) {
-  u8 b = 0;
-  if (file.Read(&b, 1) != 1 || b != 0xFF) return rc::kFail;
-  for (int i = 0; i <= kMaxFillBytes && b == 0xFF; ++i)
-    if (file.Read(&b, 1) != 1) return rc::kFail;
-  return b == 0xFF ? rc::kFail : b;
+  return ReadMarkerWith([&file](u8& b) { return file.Read(&b, 1) == 1; });
+}
+
+i32 MarkerAt(std::string_view bytes, size_t& at) {
+  size_t p = at;
+  const i32 marker = ReadMarkerWith([&](u8& b) {
+    if (p >= bytes.size()) return false;
+    b = static_cast<u8>(bytes[p++]);
+    return true;
+  });
+  if (marker >= 0) at = p;
+  return marker;
 }
 
 i32 ReadSegment(cExifBase* document, cBinaryFileBase& file, cExifBase*& out) {

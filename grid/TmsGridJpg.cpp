@@ -15,7 +15,6 @@
 #include "foundation/Modules.h"
 #include "foundation/NativePath.h"
 #include "foundation/NumberText.h"
-#include "foundation/TextConvert.h"
 #include "grid/PhotoTags.h"
 #include "maps/Coordinate.h"
 #include "markup/MarkupTag.h"
@@ -593,7 +592,7 @@ i32 cTmsGridJpg::FillRow(i32 row, cImageBaseJpg& photo) {
         // The user reads the folder in the system's own form, not the program's internal one.
         std::u16string folder;
         photo.FileName().Directory(folder);
-        (void)Utf8ToUtf16(ToNativePath(folder), text);
+        text = ShownPath(folder);
         break;
       }
       case kTypeFileDate: {

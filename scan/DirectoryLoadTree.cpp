@@ -15,9 +15,6 @@ GB_MODULE(DirectoryLoadTree)
 
 namespace {
 
-// Texts for the user show paths in the system's form.
-std::u16string Shown(std::u16string_view internal) { return ShownPath(internal); }
-
 }  // namespace
 
 using cBranch = cDirectoryLoadBase::cDirectoryTreeBranch;
@@ -101,7 +98,7 @@ i32 cDirectoryLoadBase::PrunePhase() {
 }
 
 void cDirectoryLoadBase::ShowScanError(const cFilenameString& folder, i32 code) {
-  const std::u16string text = u"Cannot read the folder " + Shown(folder) + u" (error " +
+  const std::u16string text = u"Cannot read the folder " + ShownPath(folder) + u" (error " +
                               HexText(static_cast<u32>(code)) + u"); the scan goes on without it.";
   DebugLog().WriteLine(text);
   ErrorReporter().Popup(u"Directories", text);
