@@ -67,20 +67,20 @@ class cExifBase : public cClassRoot {
 
   // --- reading, layout, writing (return codes) ------------------------------------------------------
   virtual i32 ReadStart(cBinaryFileBase& file);
-  virtual i32 Read(cBinaryFileBase& file);
+  [[nodiscard]] virtual i32 Read(cBinaryFileBase& file);
   // Fills the node from bytes in memory (entries: the bytes after the tag).
   virtual i32 Decode(const u8* bytes);
   virtual i32 SetBody(const u8* bytes, u32 count);
   // Adds the node's size in file form to `running`, assigning offsets on the way. Default: the
   // children's, OR-ing their codes. A total beyond 2^31-1 fails.
-  virtual i32 Layout(i32& running);
+  [[nodiscard]] virtual i32 Layout(i32& running);
   // The plan that the running Layout follows (the reserved maker-note range, the ranges given
   // out): the nearest APP1 segment's; nullptr outside one.
   virtual cExifLayoutPlan* LayoutPlan() const;
   // Writes a directory record (12 bytes) for entries; 0 elsewhere.
   virtual i32 WriteEntry(cBinaryFileBase& file);
   // Default: each child's Write, recording its file position first; stops at the first failure.
-  virtual i32 Write(cBinaryFileBase& file);
+  [[nodiscard]] virtual i32 Write(cBinaryFileBase& file);
   virtual i32 CheckAfterRead();
 
   // --- the bytes under the node ---------------------------------------------------------------------
@@ -110,7 +110,7 @@ class cExifBase : public cClassRoot {
 
   virtual i32 FreeBody() { return 0; }
   // Segments: reads the length field.
-  virtual i32 ReadHeader(cBinaryFileBase& file);
+  [[nodiscard]] virtual i32 ReadHeader(cBinaryFileBase& file);
 
   // --- children ------------------------------------------------------------------------------------
   // Appends and takes ownership; 0x80000000 for a kind without children (the child stays the caller's).
@@ -140,7 +140,7 @@ class cExifBase : public cClassRoot {
 
   // --- directories (TIFF structure) ---------------------------------------------------------------
   // Parses the chain of directories at `bytes` (inside the segment body) into children of this node.
-  virtual i32 ParseDirectoryChain(const u8* bytes);
+  [[nodiscard]] virtual i32 ParseDirectoryChain(const u8* bytes);
   // Creates the entry kind for the 12 bytes at `entry` (not yet decoded) with `parent` as its
   // directory; the caller owns it until it is appended.
   virtual i32 CreateEntry(cExifBase*& out, cExifBase* parent, const u8* entry);
@@ -166,7 +166,7 @@ void SetDefaultByteOrder(bool little);
 bool AddToLayout(i32& running, u64 size);
 // Writes `count` bytes and checks that they all arrived (a binary file answers the count even when
 // the system refused them). 0 or 0x80000000.
-i32 WriteChecked(cBinaryFileBase& file, const void* bytes, u32 count);
+[[nodiscard]] i32 WriteChecked(cBinaryFileBase& file, const void* bytes, u32 count);
 // The entries of the "ExifBase" error table, in its order.
 enum eExifBaseError : u32 { kExifBaseIfdArray, kExifBaseKindIdTooSmall, kExifBaseErrorCount };
 // Reports error `index` of the "ExifBase" table.

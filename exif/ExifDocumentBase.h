@@ -37,9 +37,9 @@ class cExifDocumentBase : public cExifBase {
   // Deletes the segments, then reads `file` from its position: ReadStart, ReadSegments(stop) and
   // CheckAfterRead (also after a failure, for the segments that were read; the failure stays the
   // answer). Segments read before a failure stay. The file is borrowed for the call.
-  i32 ReadFrom(cBinaryFileBase& file, u32 stop);
+  [[nodiscard]] i32 ReadFrom(cBinaryFileBase& file, u32 stop);
   // Layout from 0, then Write; 0x80000000 when the bytes written differ from the layout's total.
-  i32 WriteTo(cBinaryFileBase& file);
+  [[nodiscard]] i32 WriteTo(cBinaryFileBase& file);
 
  private:
   cExifChildren segments_;

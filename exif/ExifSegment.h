@@ -45,7 +45,7 @@ class cExifSegment : public cExifBase {
   i32 Write(cBinaryFileBase& file) override;
 
   // Moves the file position forward by the size.
-  virtual i32 SkipBody(cBinaryFileBase& file);
+  [[nodiscard]] virtual i32 SkipBody(cBinaryFileBase& file);
 
  protected:
   // The table this kind reports through, and the index of its "Segment read" message.
@@ -142,14 +142,14 @@ i32 ReadMarkerWith(NextByte&& next) {
 }
 
 // The next marker byte (0..254) of `file`, or 0x80000000.
-i32 ReadMarker(cBinaryFileBase& file);
+[[nodiscard]] i32 ReadMarker(cBinaryFileBase& file);
 // The marker whose first 0xFF is at `at` in `bytes` held in memory. On success `at` moves past the
 // marker byte, where a segment's length begins; otherwise it stays.
-i32 MarkerAt(std::string_view bytes, size_t& at);
+[[nodiscard]] i32 MarkerAt(std::string_view bytes, size_t& at);
 // Reads a marker and creates the matching, not yet read segment (its parent `document`, not yet
 // appended): 0, 0x80000000, or 0xd00000d8 / 0xd00000d9 for start / end of image (no object).
-i32 ReadSegment(cExifBase* document, cBinaryFileBase& file, cExifBase*& out);
+[[nodiscard]] i32 ReadSegment(cExifBase* document, cBinaryFileBase& file, cExifBase*& out);
 // The reading loop: every segment (stop 0), or up to and including the segment whose kind id is
 // `stop` (the bodies before it are skipped, not read). Ends after start-of-scan. Segments read so
 // far stay in the document whatever the result.
-i32 ReadSegments(cExifBase* document, cBinaryFileBase& file, u32 stop);
+[[nodiscard]] i32 ReadSegments(cExifBase* document, cBinaryFileBase& file, u32 stop);

@@ -44,10 +44,10 @@ struct sEntryHeader {
 // Decodes the entry at `entry` in the byte order of `directory`; the value range is checked
 // against directory's TiffBase()..DataEnd(). Fails with "Invalid type" or "Invalid data pointer".
 // A value that ends exactly at the end of the body is accepted.
-i32 DecodeEntryHeader(const u8* entry, const cExifBase& directory, sEntryHeader& out);
+[[nodiscard]] i32 DecodeEntryHeader(const u8* entry, const cExifBase& directory, sEntryHeader& out);
 // The bounds check before an entry is decoded: the 12 bytes end before the end of the body and the
 // header decodes; otherwise "Invalid IFD" and 0x80000000.
-i32 CheckEntry(const u8* entry, const cExifBase& directory, sEntryHeader& out);
+[[nodiscard]] i32 CheckEntry(const u8* entry, const cExifBase& directory, sEntryHeader& out);
 // The entries of the "IfdHeader" error table, in its order.
 enum eIfdHeaderError : u32 {
   kIfdHeaderSignedSize,

@@ -38,7 +38,7 @@ class cFileList {
 
   // Asks file storage for the files matching `pattern` (the current folder's "*.*" when empty)
   // and inserts them into `list`; answers ListMatchingFiles' result.
-  static i32 ListDirectory(cFileList& list, std::u16string_view pattern, bool recurse);
+  [[nodiscard]] static i32 ListDirectory(cFileList& list, std::u16string_view pattern, bool recurse);
 
  private:
   i32 sort_kind_ = cFilenameString::kSortByTitle;

@@ -194,9 +194,9 @@ class cMarkupTag : public cClassRoot {
 
   // --- Reading ---
   // ParseStep on `current` until the input ends (or the reader stopped); the OR of the results.
-  i32 ParseAll(cSubString& cursor, cMarkupTag*& current);
+  [[nodiscard]] i32 ParseAll(cSubString& cursor, cMarkupTag*& current);
   // Reads `text` into this tag: the OR of the results, or 0xc00000e1 when an end tag is missing.
-  i32 ParseString(std::u16string_view text);
+  [[nodiscard]] i32 ParseString(std::u16string_view text);
   // Starts a fresh reader run (syntax report budget, caches); ParseString and file reads call it.
   void BeginReading();
   // True after the reader refused input (nesting beyond kMaxDepth) until the next BeginReading.

@@ -60,8 +60,10 @@ i32 cDirectoryLoad::LoadDirectory(const cFilenameString& path) {
       ShowStatus(std::u16string());
       HideProgress();
       SetProgress(0, 0);
-      // Each directory whose files are added counts, with a status line every 25 of them.
-      CreateRoot(path)->Scan(FilePattern());
+      // Each directory whose files are added counts, with a status line every 25 of them. A folder
+      // that cannot be listed has told the user already, and the load goes on with what was found:
+      // the answer is the tree's count below.
+      (void)CreateRoot(path)->Scan(FilePattern());
       if (StopRequested()) DebugLog().WriteLine(u"Scan stopped by the user");
       PrunePhase();
       Root()->UpdateCounts();

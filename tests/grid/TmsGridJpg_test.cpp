@@ -41,7 +41,7 @@ std::unique_ptr<cImageBaseJpg> Photo(const std::string& name, const std::vector<
   EXPECT_TRUE(FromNativePath(path, internal));
   auto photo = std::make_unique<cImage>(nullptr);
   EXPECT_EQ(photo->SetFile(internal), 0);
-  for (const cPhotoTags::sTag& tag : tags) cPhotoTags(photo->Document()).Set(tag.name, tag.value);
+  for (const cPhotoTags::sTag& tag : tags) EXPECT_GE(cPhotoTags(photo->Document()).Set(tag.name, tag.value), 0);
   return photo;
 }
 
@@ -383,7 +383,7 @@ TEST_F(TmsGridJpg, RebuildShowsTheDocumentsAsTheyAreNow) {
   grid_.CellEditFinished(place, 1, u"Rome");
   // The document changes behind the grid's back (another view, a reload).
   cPhotoTags(tags_.PhotoOfRow(1)->Document()).Delete(u"Place");
-  cPhotoTags(tags_.PhotoOfRow(2)->Document()).Set(u"Place", u"Oslo");
+  ASSERT_GE(cPhotoTags(tags_.PhotoOfRow(2)->Document()).Set(u"Place", u"Oslo"), 0);
   tags_.PhotoOfRow(2)->SetHidden(true);
   EXPECT_EQ(tags_.Rebuild(), 0);
   EXPECT_EQ(grid_.Cell(place, 1), u"") << "a tag the document lost is not shown (and not written back)";
@@ -396,8 +396,8 @@ TEST_F(TmsGridJpg, SaveColumnsWritesTheLayoutAndLoadColumnsRestoresIt) {
   tags_.AddCustomColumn(u"My Place");
   grid_.SetColumnWidth(5, 123);
   cMarkupTag album;
-  tags_.SaveColumns(album);
-  tags_.SaveColumns(album);  // saving twice keeps one layout
+  ASSERT_GE(tags_.SaveColumns(album), 0);
+  ASSERT_GE(tags_.SaveColumns(album), 0);  // saving twice keeps one layout
   std::u16string text;
   for (const cMarkupTag* child : album.Children()) child->WriteToString(text, 0, false, 0);
   EXPECT_NE(text.find(u"<ColumnId type=\"1024\" hide=\"0\" width=\"123\">My%20Place</ColumnId></columns></grid>"),

@@ -119,7 +119,7 @@ TEST(DirectoryTree, FolderWhoseFilesCannotBeListedKeepsNothing) {
   storage.refuse_files_.push_back(tree.rootInternal + u"Mixed\\");
   cTestLoader loader;
   cDirectoryLoadBase::cTreeViewFile* root = loader.CreateRoot(tree.rootInternal);
-  root->Scan(kPattern);
+  (void)root->Scan(kPattern);  // the refused folder fails its part of the scan; the rest is checked below
   loader.PrunePhase();
   EXPECT_EQ(Find(loader, tree.rootInternal, "Mixed"), nullptr);  // Inner was never reached
   EXPECT_NE(Find(loader, tree.rootInternal, "Deep/One/Two/Three"), nullptr);

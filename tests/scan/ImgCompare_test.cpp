@@ -71,7 +71,7 @@ TEST(ImgCompare, StartsEmptyAndMatchesNothing) {
   EXPECT_EQ(c.TimeTolerance(), 0);
   // Only "Search Tags" with an empty text: nothing matches.
   c.SetTextTargets(false, true, false);
-  p.document.ParseString(u"<Glimmerbox><grid><Place>Rome</Place></grid></Glimmerbox>");
+  ASSERT_EQ(p.document.ParseString(u"<Glimmerbox><grid><Place>Rome</Place></grid></Glimmerbox>"), 0);
   EXPECT_EQ(c.Match(p), rc::kFail);
 }
 
@@ -169,9 +169,9 @@ TEST(ImgCompare, InvalidRegularExpressionIsShownOnceAndMatchesNothing) {
 
 TEST(ImgCompare, FileNamesTagsAndNarrativeAreSearchedWhenAsked) {
   cFakePhoto p;
-  p.document.ParseString(
-      u"<Glimmerbox><grid><Place>Old%20Town</Place><Note>Rain</Note></grid>"
-      u"<narrative>ignored here</narrative></Glimmerbox>");
+  ASSERT_EQ(p.document.ParseString(u"<Glimmerbox><grid><Place>Old%20Town</Place><Note>Rain</Note></grid>"
+                                   u"<narrative>ignored here</narrative></Glimmerbox>"),
+            0);
   p.narrative = u"We walked along the harbour.";
   struct Case {
     const char16_t* text;
@@ -310,7 +310,7 @@ TEST(ImgCompare, TimeToleranceWidensTheSelectionFromAMatchingPhoto) {
   using cBranch = cDirectoryLoadBase::cDirectoryTreeBranch;
   const scantest::sTree tree = scantest::MakeTree("tolerance");
   cDirectoryLoadBase loader(nullptr, u"*.jpg;*.jpeg");
-  loader.CreateRoot(tree.rootInternal)->Scan(u"*.jpg;*.jpeg");
+  ASSERT_GE(loader.CreateRoot(tree.rootInternal)->Scan(u"*.jpg;*.jpeg"), 0);
   loader.PrunePhase();
   // Only b.jpg (16:28:39) is taken in this minute; c.jpg was taken 18 minutes later.
   cImgCompare criteria;

@@ -365,7 +365,7 @@ TEST_F(ImagePhotoTest, DocumentJustBelowTheShareLimitIsWrittenAndOneByteMoreIsRe
     cExifFile file;
     EXPECT_EQ(file.Load(Internal(path), 0), 0);
     cExifSegmentApp1* app1 = file.FindApp1();
-    EnsureStructure(*app1);
+    EXPECT_GE(EnsureStructure(*app1), 0);
     return 65535.0f - (static_cast<float>(app1->Size()) - static_cast<float>(UserCommentSize(*app1)));
   };
   cWindowRig rig;
