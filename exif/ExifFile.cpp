@@ -19,16 +19,12 @@
 #include "foundation/Modules.h"
 #include "foundation/NativePath.h"
 
+GB_MODULE(ExifFile)
+
 namespace {
 
 constexpr const char16_t* kMessages[] = {u"File Write Size", u"Filename "};
 constexpr sErrorTable kErrors = MakeErrorTable(u"ExifFile", kMessages);
-
-class cExifFileModule : public cModules {
- public:
-  cExifFileModule() : cModules(u"ExifFile") { Register(); }
-};
-cExifFileModule gExifFileModule;
 
 int IndexOf(const cExifBase& parent, const cExifBase* child) {
   for (int i = 0; i < parent.ChildCount(); ++i) {

@@ -21,6 +21,8 @@
 #include "foundation/Modules.h"
 #include "foundation/NativePath.h"
 
+GB_MODULE(SafeSave)
+
 namespace {
 
 // Indexed by eSaveFailure.
@@ -38,12 +40,6 @@ constexpr const char16_t* kMessages[] = {
     u"the photo's EXIF data cannot be read, so it is not rewritten; file left unchanged",
 };
 constexpr sErrorTable kErrors = MakeErrorTable(u"SafeSave", kMessages);
-
-class cSafeSaveModule : public cModules {
- public:
-  cSafeSaveModule() : cModules(u"SafeSave") { Register(); }
-};
-cSafeSaveModule gSafeSaveModule;
 
 // The largest TIFF body an APP1 segment can carry: 65535 less length field and signature.
 constexpr u32 kMaxApp1Length = 0xFFFF;

@@ -15,13 +15,9 @@
 #include "foundation/TextConvert.h"
 #include "markup/MarkupReaderState.h"
 
-namespace {
+GB_MODULE(MarkupFile)
 
-class cMarkupFileModule : public cModules {
- public:
-  cMarkupFileModule() : cModules(u"MarkupFile") { Register(); }
-};
-cMarkupFileModule gMarkupFileModule;
+namespace {
 
 bool StartsAt(const cSubString& c, std::u16string_view s) {
   const size_t p = c.Position();

@@ -10,13 +10,9 @@
 #include "foundation/Modules.h"
 #include "scan/SievePhoto.h"
 
-namespace {
+GB_MODULE(DirectoryLoadBase)
 
-class cDirectoryLoadBaseModule : public cModules {
- public:
-  cDirectoryLoadBaseModule() : cModules(u"DirectoryLoadBase") { Register(); }
-};
-cDirectoryLoadBaseModule gDirectoryLoadBaseModule;
+namespace {
 
 cDirectoryLoadBase::tTransientPhotoFn gTransientPhotoMaker = nullptr;
 

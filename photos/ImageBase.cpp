@@ -6,13 +6,9 @@
 #include "foundation/NumberText.h"
 #include "markup/MarkupTag.h"
 
-namespace {
+GB_MODULE(ImageBase)
 
-class cImageBaseModule : public cModules {
- public:
-  cImageBaseModule() : cModules(u"ImageBase") { Register(); }
-};
-cImageBaseModule gImageBaseModule;
+namespace {
 
 // One orientation value: at most a quarter turn (clockwise) and then the flips, in this order.
 struct sOrientationStep {

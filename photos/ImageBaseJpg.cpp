@@ -14,13 +14,9 @@
 #include "foundation/NativePath.h"
 #include "foundation/TextConvert.h"
 
-namespace {
+GB_MODULE(ImageBaseJpg)
 
-class cImageBaseJpgModule : public cModules {
- public:
-  cImageBaseJpgModule() : cModules(u"ImageBaseJpg") { Register(); }
-};
-cImageBaseJpgModule gImageBaseJpgModule;
+namespace {
 
 constexpr u16 kOrientationTag = 0x0112;
 

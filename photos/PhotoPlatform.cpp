@@ -7,13 +7,9 @@
 #include "visual/ControlShapeBase.h"
 #include "visual/PlatformObject.h"
 
-namespace {
+GB_MODULE(PhotoPlatform)
 
-class cPhotoPlatformModule : public cModules {
- public:
-  cPhotoPlatformModule() : cModules(u"PhotoPlatform") { Register(); }
-};
-cPhotoPlatformModule gPhotoPlatformModule;
+namespace {
 
 // Without a framework nothing can be decoded.
 class cNullBitmap final : public cBitmapBase {

@@ -7,7 +7,7 @@
 #include <QPainter>
 
 #include "foundation/CharString.h"
-#include "visual/VisualModule.h"
+#include "foundation/Modules.h"
 #include "visual/qt/ControlCheckbox.h"
 #include "visual/qt/ControlShape.h"
 #include "visual/qt/DynamicClass.h"
@@ -16,7 +16,7 @@
 #include "visual/qt/QtBitmap.h"
 #include "visual/qt/QtPlatform.h"
 
-GB_VISUAL_MODULE(QtPhotoPlatform)
+GB_MODULE(QtPhotoPlatform)
 
 namespace {
 
