@@ -33,9 +33,9 @@ fi
 expected=(
   bin/glimmerbox
   bin/glimmerbox-cli
-  share/applications/$app_id.desktop
+  "share/applications/$app_id.desktop"
   share/icons/hicolor/scalable/apps/glimmerbox.svg
-  share/metainfo/$app_id.metainfo.xml
+  "share/metainfo/$app_id.metainfo.xml"
   share/man/man1/glimmerbox-cli.1
 )
 for path in "${expected[@]}"; do
