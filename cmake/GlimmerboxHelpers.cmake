@@ -48,7 +48,6 @@ function(glimmerbox_add_test name)
                          ${CMAKE_SOURCE_DIR}/tests/support/TestSupport.cpp)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
-    GLIMMERBOX_TESTDATA="${CMAKE_SOURCE_DIR}/../shared/testdata"
     GLIMMERBOX_FIXTURES="${CMAKE_SOURCE_DIR}/tests/data"
     GLIMMERBOX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     GLIMMERBOX_BINARY_DIR="${CMAKE_BINARY_DIR}")

@@ -33,7 +33,7 @@ std::u16string Internal(const std::string& native) {
 
 std::vector<std::string> TrackFiles(const std::string& extension) {
   std::vector<std::string> files;
-  for (const auto& e : fs::recursive_directory_iterator(testsupport::TestDataDir() + "/tracks"))
+  for (const auto& e : fs::recursive_directory_iterator(testsupport::FixturesDir() + "/tracks"))
     if (e.is_regular_file() && e.path().extension() == extension) files.push_back(e.path().string());
   std::sort(files.begin(), files.end());
   return files;
@@ -278,10 +278,10 @@ TEST(MarkupFile, RealTrackFilesLoadCleanlyAndRoundTrip) {
 }
 
 TEST(MarkupFile, RealContentIsReadCompletely) {
-  const std::string base = testsupport::TestDataDir() + "/tracks/";
+  const std::string base = testsupport::FixturesDir() + "/tracks/";
   cMarkupFile gpx;
-  ASSERT_EQ(gpx.Load(Internal(base + "gpxpy/cerknicko-jezero.gpx")), 0);
-  const std::string raw = testsupport::ReadFile(base + "gpxpy/cerknicko-jezero.gpx");
+  ASSERT_EQ(gpx.Load(Internal(base + "cerknicko-jezero.gpx")), 0);
+  const std::string raw = testsupport::ReadFile(base + "cerknicko-jezero.gpx");
   int expected = 0;
   for (size_t at = raw.find("<trkpt"); at != std::string::npos; at = raw.find("<trkpt", at + 1)) ++expected;
   EXPECT_GT(expected, 0);
@@ -293,7 +293,7 @@ TEST(MarkupFile, RealContentIsReadCompletely) {
 
   cMarkupFile bom;
   ReportCounter reports;
-  ASSERT_EQ(bom.Load(Internal(base + "gpxpy/unicode_with_bom.gpx")), 0);
+  ASSERT_EQ(bom.Load(Internal(base + "unicode_with_bom.gpx")), 0);
   EXPECT_EQ(reports.Count(), 0u);
   EXPECT_TRUE(bom.IsUtf8());
   cMarkupTag* name = nullptr;
@@ -301,7 +301,7 @@ TEST(MarkupFile, RealContentIsReadCompletely) {
   EXPECT_EQ(name->Text(), u"test");
 
   cMarkupFile kml;
-  ASSERT_EQ(kml.Load(Internal(base + "kml-samples/KML_Samples.kml")), 0);
+  ASSERT_EQ(kml.Load(Internal(base + "KML_Samples.kml")), 0);
   cMarkupTag* text = nullptr;
   ASSERT_EQ(kml.FindPathDeep(u"BalloonStyle<text", text), 0);
   EXPECT_EQ(text->TextKind(), cMarkupTag::kTextCData);
