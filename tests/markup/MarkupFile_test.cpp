@@ -301,7 +301,7 @@ TEST(MarkupFile, RealContentIsReadCompletely) {
   EXPECT_EQ(name->Text(), u"test");
 
   cMarkupFile kml;
-  ASSERT_EQ(kml.Load(Internal(base + "KML_Samples.kml")), 0);
+  ASSERT_EQ(kml.Load(Internal(base + "balloon-styles.kml")), 0);
   cMarkupTag* text = nullptr;
   ASSERT_EQ(kml.FindPathDeep(u"BalloonStyle<text", text), 0);
   EXPECT_EQ(text->TextKind(), cMarkupTag::kTextCData);
