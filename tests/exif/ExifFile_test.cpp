@@ -25,7 +25,7 @@
 #include "exif/LogWatch.h"
 #include "foundation/CharString.h"
 #include "foundation/NativePath.h"
-#include "maps/Coordinate.h"
+#include "markup/Coordinate.h"
 #include "markup/MarkupTag.h"
 #include "support/TestSupport.h"
 
