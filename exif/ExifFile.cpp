@@ -203,7 +203,7 @@ i32 cExifFile::Save(const std::u16string& path) {
   if (!complete_) return RefuseSave(eSaveFailure::kNotComplete, save_failure_);
   if (const cExifSegmentApp1* app1 = FindApp1(); app1 != nullptr && app1->Unparsed())
     return RefuseSave(eSaveFailure::kExifUnreadable, save_failure_);
-  cSaveFileSystem& files = files_ ? *files_ : DiskSaveFileSystem();
+  cFileSystem& files = files_ ? *files_ : FileSystem();
   const i32 result = SaveSafely(*this, loaded_from_, path, files, save_failure_);
   save_error_ = result < 0 ? LastSaveSystemError() : 0;
   if (save_failure_ == eSaveFailure::kLayout) ReportError(kErrors, 0);

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "devices/DeviceFileStorageBase.h"
 #include "foundation/DataFolder.h"
 #include "foundation/DateTime.h"
+#include "foundation/FileSystem.h"
 #include "foundation/Modules.h"
 #include "foundation/NativePath.h"
 #include "foundation/NumberText.h"
@@ -154,6 +154,6 @@ i32 cDebugLog::OpenDaily() {
   const i32 result = StartSession();
   std::u16string pattern = folder + kBaseName + u"*.";
   pattern += kExtension;
-  (void)FileStorage().DeleteOldFiles(pattern, kFilesToKeep);
+  (void)FileSystem().DeleteOldFiles(pattern, kFilesToKeep);
   return result;
 }

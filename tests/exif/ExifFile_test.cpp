@@ -434,7 +434,7 @@ TEST(ExifFile, DumpMarkupDescribesEveryNode) {
 // --- the safe save ------------------------------------------------------------------------------
 
 // The disk, except that the temporary file is a memory file that takes only `limit` bytes.
-class cLimitedFiles : public cSaveFileSystem {
+class cLimitedFiles : public cFileSystem {
  public:
   explicit cLimitedFiles(u32 limit) : limit_(limit) {}
   std::unique_ptr<cBinaryFileBase> OpenTemp(const std::u16string&) override {
@@ -463,7 +463,7 @@ class cDiskFullFile : public cBinaryFile {
   u32 room_;
 };
 
-class cDiskFullFiles : public cSaveFileSystem {
+class cDiskFullFiles : public cFileSystem {
  public:
   explicit cDiskFullFiles(u32 limit) : limit_(limit) {}
   std::unique_ptr<cBinaryFileBase> OpenTemp(const std::u16string& temp) override {
@@ -475,17 +475,17 @@ class cDiskFullFiles : public cSaveFileSystem {
 };
 
 // The disk, with one later step failing: the read-back of the temporary file, or the rename.
-class cFailingStepFiles : public cSaveFileSystem {
+class cFailingStepFiles : public cFileSystem {
  public:
   explicit cFailingStepFiles(eSaveFailure step) : step_(step) {}
   i32 ReadAll(const std::u16string& path, std::string& out) override {
-    const i32 r = cSaveFileSystem::ReadAll(path, out);
+    const i32 r = cFileSystem::ReadAll(path, out);
     if (step_ == eSaveFailure::kReadBack && ToNativePath(path).find(".tmp") != std::string::npos && !out.empty())
       out[out.size() / 2] ^= 1;  // one bit flipped on the way back
     return r;
   }
   i32 ReplaceWith(const std::u16string& temp, const std::u16string& target) override {
-    return step_ == eSaveFailure::kReplace ? rc::kFail : cSaveFileSystem::ReplaceWith(temp, target);
+    return step_ == eSaveFailure::kReplace ? rc::kFail : cFileSystem::ReplaceWith(temp, target);
   }
 
  private:
@@ -514,7 +514,7 @@ TEST(ExifFile, SaveFailuresLeaveTheOriginalByteIdentical) {
     ASSERT_EQ(doc.Load(Internal(path), 0), 0);
     ASSERT_EQ(SetGpsPosition(*doc.FindApp1(), 1, 2), 0);
     cLimitedFiles files(c.limit);
-    doc.SetSaveFileSystem(&files);
+    doc.SetFileSystem(&files);
     EXPECT_LT(doc.SaveInPlace(), 0);
     EXPECT_EQ(doc.LastSaveFailure(), eSaveFailure::kTempWrite);
     EXPECT_EQ(testsupport::ReadFile(path), original);
@@ -523,7 +523,7 @@ TEST(ExifFile, SaveFailuresLeaveTheOriginalByteIdentical) {
   // The same when the disk fills up, when the new file reads back wrong and when the rename fails.
   struct Disk {
     const char* name;
-    std::unique_ptr<cSaveFileSystem> files;
+    std::unique_ptr<cFileSystem> files;
     eSaveFailure expected;
   };
   Disk disks[] = {
@@ -539,7 +539,7 @@ TEST(ExifFile, SaveFailuresLeaveTheOriginalByteIdentical) {
     cExifFile doc;
     ASSERT_EQ(doc.Load(Internal(path), 0), 0);
     ASSERT_EQ(SetGpsPosition(*doc.FindApp1(), 1, 2), 0);
-    doc.SetSaveFileSystem(d.files.get());
+    doc.SetFileSystem(d.files.get());
     EXPECT_LT(doc.SaveInPlace(), 0);
     EXPECT_EQ(doc.LastSaveFailure(), d.expected);
     EXPECT_EQ(testsupport::ReadFile(path), original);
