@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <system_error>
 
 #include "foundation/DateTime.h"
 #include "foundation/Modules.h"
@@ -33,10 +34,16 @@ std::string NativeFolderOf(const std::string& native) {
 
 }  // namespace
 
+std::unique_ptr<cBinaryFileBase> cFileSystem::Open(const std::u16string& path, u32 mode) {
+  auto file = std::make_unique<cBinaryFile>(path, mode);
+  if (!file->IsOpen()) return nullptr;
+  return file;
+}
+
 i32 cFileSystem::ReadAll(const std::u16string& path, std::string& out) {
   out.clear();
-  std::unique_ptr<cBinaryFile> file(OpenForReading(path));
-  if (!file || !file->IsOpen()) return rc::kFail;
+  std::unique_ptr<cBinaryFileBase> file = Open(path, cBinaryFileBase::kModeRead);
+  if (!file) return rc::kFail;
   out.resize(file->Size());
   if (file->Size() > 0 && file->Read(out.data(), file->Size()) != static_cast<i32>(file->Size())) return rc::kFail;
   return 0;
@@ -62,10 +69,76 @@ i32 cFileSystem::CreateTempBeside(const std::u16string& target, std::u16string& 
   return rc::kFail;
 }
 
+i32 cFileSystem::ReadFrom(const std::u16string& path, u64 offset, std::string& out) {
+  out.clear();
+  std::FILE* file = std::fopen(ToNativePath(path).c_str(), "rb");
+  if (file == nullptr) return rc::kFail;
+  if (std::fseek(file, static_cast<long>(offset), SEEK_SET) == 0) {
+    char buffer[16384];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) out.append(buffer, n);
+  }
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  return Ok(!failed);
+}
+
+i32 cFileSystem::Append(const std::u16string& path, std::string_view bytes) {
+  std::FILE* file = std::fopen(ToNativePath(path).c_str(), "ab");
+  if (file == nullptr) return rc::kFail;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  return Ok(std::fclose(file) == 0 && written);
+}
+
+i32 cFileSystem::WriteSafely(const std::u16string& path, std::string_view bytes) {
+  const std::string native = ToNativePath(path);
+  std::string temp = native + ".tmp-XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) return rc::kFail;
+  struct stat old {};
+  mode_t mode;
+  if (::stat(native.c_str(), &old) == 0) {
+    mode = old.st_mode & 07777;
+  } else {
+    // umask can only be read by setting it: set and put back at once.
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  bool ok = ::fchmod(fd, mode) == 0;
+  size_t done = 0;
+  while (ok && done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0)
+      ok = false;
+    else
+      done += static_cast<size_t>(n);
+  }
+  ok = ok && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  ok = ok && std::rename(temp.c_str(), native.c_str()) == 0;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return rc::kFail;
+  }
+  return 0;
+}
+
+i32 cFileSystem::CopyFile(const std::u16string& source, const std::u16string& target) {
+  std::error_code ec;
+  std::filesystem::copy_file(ToNativePath(source), ToNativePath(target),
+                             std::filesystem::copy_options::overwrite_existing, ec);
+  return Ok(!ec);
+}
+
+i64 cFileSystem::FileSize(const std::u16string& path) {
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(ToNativePath(path), ec);
+  return ec ? static_cast<i64>(rc::kFail) : static_cast<i64>(size);
+}
+
 std::unique_ptr<cBinaryFileBase> cFileSystem::OpenTemp(const std::u16string& temp) {
-  auto file = std::make_unique<cBinaryFile>(temp, cBinaryFileBase::kModeCreate);
-  if (!file->IsOpen()) return nullptr;
-  return file;
+  return Open(temp, cBinaryFileBase::kModeCreate);
 }
 
 i32 cFileSystem::Flush(const std::u16string& path) {

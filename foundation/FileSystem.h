@@ -1,9 +1,10 @@
 #pragma once
 // cFileSystem: the one interface through which the core touches files below the devices layer.
 // It has two halves:
-// - the bytes (reading a file whole, a temporary file beside a target, flushing, renaming over,
-//   removing): this base answers them from the disk with POSIX calls, and a test derives from it
-//   to make one step fail (a full disk, an unreadable file) without a broken disk;
+// - the bytes (opening a binary file, reading, appending, writing a file safely, copying, a
+//   temporary file beside a target, flushing, renaming over, removing, a file's size): this base
+//   answers them from the disk with POSIX calls, and a test derives from it to make one step fail
+//   (a full disk, an unreadable file) without a broken disk;
 // - the folder questions the foundation asks (the current folder, a file's time, a listing, the
 //   deletion of old logs): their answers belong to the file storage of the devices layer, which
 //   hands its own cFileSystem down with InstallFileSystem. Until then this base answers the neutral
@@ -28,11 +29,29 @@ class cFileSystem {
   virtual ~cFileSystem() = default;
 
   // --- the bytes ---
-  // The whole content of `path`: 0, or 0x80000000 when it cannot be read.
+  // A binary file opened as cBinaryFile opens it in `mode` (cBinaryFileBase::kModeRead ...); the
+  // caller owns it. nullptr when it could not be opened (a missing file read is no error).
+  virtual std::unique_ptr<cBinaryFileBase> Open(const std::u16string& path, u32 mode);
+  // The whole content of `path` (through Open): 0, or 0x80000000 when it cannot be read.
   virtual i32 ReadAll(const std::u16string& path, std::string& out);
+  // The bytes of `path` from `offset` to its end (none when it ends before): 0, or 0x80000000. It
+  // reports nothing, unlike a binary file: the log reads itself with it, and a markup file that
+  // cannot be read is only answered.
+  virtual i32 ReadFrom(const std::u16string& path, u64 offset, std::string& out);
+  // Appends `bytes` to `path`, creating the file when missing: 0, or 0x80000000.
+  virtual i32 Append(const std::u16string& path, std::string_view bytes);
+  // Replaces the content of `path` by `bytes` through a temporary file in the same folder, flushed
+  // and renamed over it, so that a failed write never leaves a cut file behind. An existing file
+  // keeps its permissions; a new one gets 0666 less the umask. 0, or 0x80000000.
+  virtual i32 WriteSafely(const std::u16string& path, std::string_view bytes);
+  // Copies `source` to `target`, replacing an older target: 0, or 0x80000000.
+  virtual i32 CopyFile(const std::u16string& source, const std::u16string& target);
+  // Size in bytes, or 0x80000000 when the file cannot be asked.
+  virtual i64 FileSize(const std::u16string& path);
   // Creates a new, empty file with a name of its own in the folder of `target`; its path in `temp`.
   virtual i32 CreateTempBeside(const std::u16string& target, std::u16string& temp);
-  // Opens the temporary file for writing (the caller owns the object; nullptr on failure).
+  // Opens the temporary file for writing (Open, kModeCreate; the caller owns the object; nullptr
+  // on failure).
   virtual std::unique_ptr<cBinaryFileBase> OpenTemp(const std::u16string& temp);
   // Makes the written bytes of `path` durable: 0, or 0x80000000.
   virtual i32 Flush(const std::u16string& path);

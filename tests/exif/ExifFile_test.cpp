@@ -27,6 +27,7 @@
 #include "foundation/NativePath.h"
 #include "markup/Coordinate.h"
 #include "markup/MarkupTag.h"
+#include "support/FileSystemFault.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -496,6 +497,63 @@ std::vector<std::string> FolderContents(const std::string& folder) {
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
   return names;
+}
+
+TEST(ExifFile, LoadsAnswerAFileThatCannotBeOpened) {
+  const std::string path = Put("unopenable", ExifJpeg(Tiff(true, {{{0x0112, 3, 1, U16(1, true)}}})));
+  for (const u32 stop : {0u, exifkind::kApp1}) {
+    SCOPED_TRACE(stop);
+    cFileSystemFault files;
+    cExifFile doc;
+    doc.SetFileSystem(&files);
+    ASSERT_EQ(doc.Load(Internal(path), stop), 0) << "the disk answers while nothing fails";
+    files.FailOn(cFileSystemFault::kOpen);
+    cExifFile failing;
+    failing.SetFileSystem(&files);
+    EXPECT_LT(failing.Load(Internal(path), stop), 0);
+    EXPECT_FALSE(failing.LoadedCompletely());
+    EXPECT_EQ(files.Injected(), 1) << "one attempt: the head read does not open the file twice";
+  }
+  cFileSystemFault files;
+  files.FailOn(cFileSystemFault::kOpen);
+  cFileSystemFault::cScopedInstall installed(files);
+  EXPECT_FALSE(HasJpegStart(Internal(path))) << "asks the installed file system";
+  EXPECT_EQ(files.Injected(), 1);
+}
+
+// Each step of a save fails in turn through the file system: the failure is the one the user
+// reads, the original keeps its bytes and no temporary file is left behind.
+TEST(ExifFile, EveryFailingStepOfTheFileSystemFailsTheSave) {
+  const std::string original = ExifJpeg(Tiff(true, {{{0x0112, 3, 1, U16(1, true)}}}));
+  const std::string path = Put("failing-steps", original);
+  const std::string folder = fs::path(path).parent_path().string();
+  const struct {
+    const char* name;
+    u32 fault;
+    const char16_t* match;
+    eSaveFailure expected;
+  } kCases[] = {
+      {"the original cannot be read", cFileSystemFault::kRead, u"", eSaveFailure::kOriginalUnread},
+      {"no temporary file", cFileSystemFault::kCreateTemp, u"", eSaveFailure::kTempCreate},
+      {"the temporary file cannot be opened", cFileSystemFault::kOpen, u".tmp", eSaveFailure::kTempWrite},
+      {"the flush fails", cFileSystemFault::kFlush, u"", eSaveFailure::kTempWrite},
+      {"the temporary file cannot be read back", cFileSystemFault::kRead, u".tmp", eSaveFailure::kReadBack},
+      {"the rename fails", cFileSystemFault::kReplace, u"", eSaveFailure::kReplace},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    cExifFile doc;
+    ASSERT_EQ(doc.Load(Internal(path), 0), 0);
+    ASSERT_EQ(SetGpsPosition(*doc.FindApp1(), 1, 2), 0);
+    cFileSystemFault files;
+    files.FailOn(c.fault, c.match);
+    doc.SetFileSystem(&files);
+    EXPECT_LT(doc.SaveInPlace(), 0);
+    EXPECT_EQ(doc.LastSaveFailure(), c.expected);
+    EXPECT_EQ(files.Injected(), 1);
+    EXPECT_EQ(testsupport::ReadFile(path), original);
+    EXPECT_EQ(FolderContents(folder), std::vector<std::string>{"photo.jpg"}) << "no temporary file is left";
+  }
 }
 
 TEST(ExifFile, SaveFailuresLeaveTheOriginalByteIdentical) {

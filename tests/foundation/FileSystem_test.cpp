@@ -11,19 +11,12 @@
 #include "foundation/DebugLog.h"
 #include "foundation/FileList.h"
 #include "foundation/NativePath.h"
+#include "support/FileSystemFault.h"
 #include "support/TestSupport.h"
 
 namespace {
 
-// Installs a file system for the length of a test and puts back whatever was installed before.
-class cScopedFileSystem {
- public:
-  explicit cScopedFileSystem(cFileSystem& files) : before_(InstallFileSystem(&files)) {}
-  ~cScopedFileSystem() { InstallFileSystem(before_); }
-
- private:
-  cFileSystem* before_;
-};
+using cScopedFileSystem = cFileSystemFault::cScopedInstall;
 
 // Answers the folder questions from tables and records what it was asked.
 class cTableFileSystem : public cFileSystem {
