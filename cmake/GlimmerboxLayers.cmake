@@ -123,9 +123,36 @@ function(glimmerbox_layer_links target folder)
     "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL glimmerbox_link_layer [[${target}]] [[${folder}]])")
 endfunction()
 
+# Stops the configuration when a subsystem target links a subsystem outside its row (a link added
+# by hand beside the table). Run deferred, after every row's links.
+function(glimmerbox_check_layer_links)
+  set(subsystem_targets "")
+  foreach(folder IN LISTS GLIMMERBOX_LAYER_FOLDERS)
+    glimmerbox_layer_target(${folder} target)
+    list(APPEND subsystem_targets ${target})
+    set(folder_of_${target} ${folder})
+  endforeach()
+  foreach(folder IN LISTS GLIMMERBOX_LAYER_FOLDERS)
+    glimmerbox_layer_target(${folder} target)
+    if(NOT TARGET ${target})
+      continue()
+    endif()
+    get_target_property(links ${target} LINK_LIBRARIES)
+    if(NOT links)
+      continue()
+    endif()
+    foreach(link IN LISTS links)
+      if(link IN_LIST subsystem_targets AND NOT folder_of_${link} IN_LIST GLIMMERBOX_REACHES_${folder})
+        message(FATAL_ERROR "Layer table: ${target} links ${link}, which its row (${folder}) does not reach")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
 # The check, as part of every build: a stamp that is remade whenever a source file changes, or the
-# table does.
+# table does. The links are checked once the configuration has made them.
 function(glimmerbox_layering_check)
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL glimmerbox_check_layer_links)
   set(sources "")
   foreach(folder IN LISTS GLIMMERBOX_LAYER_FOLDERS)
     file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.h ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
