@@ -7,10 +7,7 @@ namespace {
 
 class cStorageFileSystemModule : public cModules {
  public:
-  cStorageFileSystemModule() : cModules(u"StorageFileSystem") {
-    Register();
-    InstallFileSystem(&StorageFileSystem());
-  }
+  cStorageFileSystemModule() : cModules(u"StorageFileSystem") { Register(); }
 };
 cStorageFileSystemModule gStorageFileSystemModule;
 

@@ -3,9 +3,9 @@
 // the disk's (cFileSystem's own answers); the folder questions the foundation asks (current folder,
 // file time, listing, deleting the old logs) go to the installed file-storage device, FileStorage(),
 // so that its platform answers and its test doubles reach the file lists and the log too.
-// The devices layer installs the one instance with InstallFileSystem as it is linked in (static
-// initialisation, like the file-storage objects themselves), before any start-up pass runs; the
-// foundation never names the devices layer. UI thread only, as FileStorage().
+// Every program installs the one instance with InstallFileSystem as its start-up begins
+// (StartUpPasses, before the log opens; the test programs in their main); the foundation never
+// names the devices layer. UI thread only, as FileStorage().
 #include "foundation/FileSystem.h"
 
 class cStorageFileSystem final : public cFileSystem {

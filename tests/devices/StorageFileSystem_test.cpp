@@ -31,9 +31,7 @@ class cFixedStorage : public cDeviceFileStorageBase {
   std::vector<std::u16string> deleted;
 };
 
-TEST(StorageFileSystem, TheDevicesInstallTheirFileSystemForTheFoundation) {
-  EXPECT_EQ(&FileSystem(), &StorageFileSystem());
-}
+TEST(StorageFileSystem, TheTestProgramInstallsItAsTheProgramsDo) { EXPECT_EQ(&FileSystem(), &StorageFileSystem()); }
 
 TEST(StorageFileSystem, FolderQuestionsReachTheInstalledFileStorage) {
   cFixedStorage storage;
