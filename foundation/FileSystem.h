@@ -6,9 +6,10 @@
 //   answers them from the disk with POSIX calls, and a test derives from it to make one step fail
 //   (a full disk, an unreadable file) without a broken disk;
 // - the folder questions the foundation asks (the current folder, a file's time, a listing, the
-//   deletion of old logs): their answers belong to the file storage of the devices layer, which
-//   hands its own cFileSystem down with InstallFileSystem. Until then this base answers the neutral
-//   defaults: ".\" as the current folder, no file time, 0x80000000 for listing and deleting.
+//   deletion of old logs): their answers belong to the file storage of the devices layer, whose
+//   cFileSystem every program installs at start-up (InstallFileSystem). Until then this base
+//   answers the neutral defaults: ".\" as the current folder, no file time, 0x80000000 for
+//   listing and deleting.
 // Paths are the program's own form (backslashes); conversion to the system's form happens here.
 // Ownership: the installed object is the installer's and must outlive its installation. The
 // operations keep no state of their own. UI thread only (the installed object may change).

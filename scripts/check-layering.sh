@@ -32,35 +32,43 @@ done <"$layers"
 
 status=0
 
-# The subsystem an include names: its folder when that is a subsystem (visual/qt), else its first
-# component (foundation); empty for an include that names no subsystem.
+# The subsystem an include names, in `used`: its folder when that is a subsystem (visual/qt), else
+# its first component (foundation); empty for an include that names no subsystem. (A variable, not
+# output: a subshell per include would make the check slow.)
 subsystem_of() {
-  local inc=$1 dir
-  dir=${inc%/*}
+  local inc=$1 dir=${1%/*}
+  used=
   if [ -n "${reaches[$dir]+x}" ]; then
-    echo "$dir"
+    used=$dir
   elif [ -n "${reaches[${inc%%/*}]+x}" ]; then
-    echo "${inc%%/*}"
+    used=${inc%%/*}
   fi
 }
 
+include_re='^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]+/[^"]+)"'
 for folder in $(printf '%s\n' "${!reaches[@]}" | sort); do
-  [ -d "$folder" ] || continue
-  for file in "$folder"/*.h "$folder"/*.cpp; do
-    [ -f "$file" ] || continue
-    while IFS=: read -r lineno inc; do
-      used=$(subsystem_of "$inc")
-      [ -n "$used" ] || continue
-      case ${reaches[$folder]} in
-        *" $used "*) ;;
-        *)
-          echo "$file:$lineno: #include \"$inc\": $folder may not use $used (cmake/GlimmerboxLayers.cmake)"
-          status=1
-          ;;
-      esac
-    done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+/[^"]+"' "$file" |
-      sed -E 's/^([0-9]+):[^"]*"([^"]+)".*/\1:\2/')
-  done
+  shopt -s nullglob
+  files=("$folder"/*.h "$folder"/*.cpp)
+  shopt -u nullglob
+  [ ${#files[@]} -gt 0 ] || continue
+  # One grep per folder: file:line:text of every include naming a folder.
+  while IFS= read -r hit; do
+    file=${hit%%:*}
+    rest=${hit#*:}
+    lineno=${rest%%:*}
+    text=${rest#*:}
+    [[ $text =~ $include_re ]] || continue
+    inc=${BASH_REMATCH[1]}
+    subsystem_of "$inc"
+    [ -n "$used" ] || continue
+    case ${reaches[$folder]} in
+      *" $used "*) ;;
+      *)
+        echo "$file:$lineno: #include \"$inc\": $folder may not use $used (cmake/GlimmerboxLayers.cmake)"
+        status=1
+        ;;
+    esac
+  done < <(grep -HnE "$include_re" "${files[@]}")
 done
 
 # Qt headers: every subsystem folder and the tests, benchmarks and fuzz targets, less the Qt folders.
