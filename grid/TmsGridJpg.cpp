@@ -17,7 +17,7 @@
 #include "foundation/NumberText.h"
 #include "foundation/TextConvert.h"
 #include "grid/PhotoTags.h"
-#include "maps/Coordinate.h"
+#include "markup/Coordinate.h"
 #include "markup/MarkupTag.h"
 #include "photos/Image.h"
 #include "photos/ImageOwnerBase.h"

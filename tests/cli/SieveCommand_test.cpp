@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "maps/Coordinate.h"
+#include "markup/Coordinate.h"
 #include "scan/ScanTestTree.h"
 #include "scan/SievePhoto.h"
 #include "support/TestSupport.h"

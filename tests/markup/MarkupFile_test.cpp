@@ -14,6 +14,7 @@
 #include "foundation/DebugLog.h"
 #include "foundation/NativePath.h"
 #include "markup/MarkupTestHelpers.h"
+#include "support/FileSystemFault.h"
 #include "support/TestSupport.h"
 
 using markuptest::N;
@@ -107,6 +108,32 @@ TEST(MarkupFile, Utf16FilesKeepTheirEncoding) {
   EXPECT_EQ(TreeDifference(doc, back), "");
   ASSERT_EQ(back.Save(), 0);
   EXPECT_EQ(testsupport::ReadFile(path), bytes);
+}
+
+TEST(MarkupFile, AFileSystemThatFailsIsAnsweredNotSwallowed) {
+  const std::string dir = testsupport::MakeTempDir("markup-fault");
+  const std::string path = dir + "/album.xml";
+  cMarkupFile doc(Internal(path), u"Album");
+  doc.TopElement()->SetText(u"first");
+  ASSERT_EQ(doc.Save(), 0);
+  const std::string saved = testsupport::ReadFile(path);
+
+  cFileSystemFault files;
+  doc.SetFileSystem(&files);
+  doc.TopElement()->SetText(u"second");
+  files.FailOn(cFileSystemFault::kWrite);
+  EXPECT_EQ(doc.Save(), rc::kWriteFailed);
+  EXPECT_EQ(files.Injected(), 1);
+  EXPECT_EQ(testsupport::ReadFile(path), saved) << "a failed save leaves the file as it was";
+
+  cMarkupFile back;
+  back.SetFileSystem(&files);
+  files.FailOn(cFileSystemFault::kRead);
+  EXPECT_EQ(back.Load(Internal(path)), rc::kFail);
+  EXPECT_EQ(files.Injected(), 2);
+  files.FailOn(0);
+  ASSERT_EQ(back.Load(Internal(path)), 0) << "the same file reads once the file system answers";
+  EXPECT_EQ(back.TopElement()->Text(), u"first");
 }
 
 TEST(MarkupFile, Utf8SaveHasNoByteOrderMark) {

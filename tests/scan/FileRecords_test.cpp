@@ -3,7 +3,7 @@
 
 #include <random>
 
-#include "photos/DirectoryLoadBase.h"
+#include "scan/DirectoryLoadBase.h"
 #include "scan/ScanTestTree.h"
 #include "scan/SievePhoto.h"
 

@@ -11,7 +11,7 @@
 
 #include "devices/posix/DeviceFileStorage.h"
 #include "foundation/NativePath.h"
-#include "photos/DirectoryLoadBase.h"
+#include "scan/DirectoryLoadBase.h"
 #include "scan/DirectoryTreeBranch.h"
 #include "support/TestSupport.h"
 

@@ -16,7 +16,7 @@
 #include "grid/PhotoTags.h"
 #include "grid/TmsGridJpg.h"
 #include "grid/TmsGridPhotoRows.h"
-#include "maps/Coordinate.h"
+#include "markup/Coordinate.h"
 #include "photos/Image.h"
 #include "photos/ImageArray.h"
 #include "support/QtApp.h"
