@@ -12,7 +12,7 @@
 #include "foundation/DebugLog.h"
 #include "foundation/Modules.h"
 #include "grid/TmsGridJpg.h"
-#include "maps/Coordinate.h"
+#include "markup/Coordinate.h"
 #include "markup/MarkupTag.h"
 #include "photos/ExifTree.h"
 #include "photos/ImageArray.h"

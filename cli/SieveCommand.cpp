@@ -17,7 +17,7 @@
 #include "foundation/Modules.h"
 #include "foundation/NativePath.h"
 #include "foundation/TextConvert.h"
-#include "maps/Coordinate.h"
+#include "markup/Coordinate.h"
 #include "scan/DirectoryLoad.h"
 #include "scan/DirectoryTreeBranch.h"
 #include "scan/ImgCompare.h"

@@ -8,7 +8,7 @@
 // input for FullPath, 0xc00000e1 for FileSize and 0x80000000 for every other file-system operation.
 // The system layer (devices/posix: cDeviceFileStorage) answers the file-system questions for real;
 // a toolkit layer derives from it and adds the choosers. Questions to the user go through the
-// root visible object of the visual layer.
+// error reporter's message target (foundation/MessageTarget.h), which the window installs.
 //
 // Reaching it: FileStorage() answers the installed object of the highest rank (the most recently
 // constructed among equals): system < toolkit < override. Every object installs itself when
@@ -21,7 +21,7 @@
 #include "devices/DeviceBase.h"
 #include "foundation/DateTime.h"
 #include "foundation/FileList.h"
-#include "visual/DialogResult.h"
+#include "foundation/MessageTarget.h"
 
 class cAppConfigXml;
 
@@ -32,7 +32,7 @@ class cDeviceFileStorageBase : public cDeviceBase {
   // Which object FileStorage() answers when several exist.
   enum class eRank : i32 { kFallback = 0, kSystem = 1, kToolkit = 2, kOverride = 3 };
 
-  // Dialog results of the visual layer, as the questions answer them.
+  // Dialog results, as the questions answer them.
   static constexpr i32 kAnswerNone = dlg::kNone;
   static constexpr i32 kAnswerYes = dlg::kYes;
   static constexpr i32 kAnswerNo = dlg::kNo;
@@ -161,8 +161,8 @@ class cDeviceFileStorageBase : public cDeviceBase {
   struct sFallbackTag {};
   explicit cDeviceFileStorageBase(sFallbackTag);
 
-  // Asks the user through the root visible object (the error reporter's popup target) with
-  // AskYesNo or AskYesNoCancel; answers the dialog result, kAnswerNone when there is nobody to ask.
+  // Asks the user through the error reporter's message target (the root visible object once the
+  // window exists); answers the dialog result, kAnswerNone when there is nobody to ask.
   virtual i32 Ask(const std::u16string& question, u32 buttons);
   // A message box through the error reporter's root visible object (the log before there is one).
   i32 Show(std::u16string_view title, std::u16string_view text);

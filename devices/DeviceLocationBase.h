@@ -9,7 +9,7 @@
 // (a base object while there is none). The device does not own its callback's context. UI thread
 // only; a sensor's reports arrive through the toolkit's event dispatch on that thread.
 #include "devices/DeviceBase.h"
-#include "maps/Coordinate.h"
+#include "markup/Coordinate.h"
 
 // Called with the context first and the device's new position.
 using tPositionFn = i32 (*)(void* context, const cCoordinate& position);

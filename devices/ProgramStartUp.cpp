@@ -2,6 +2,7 @@
 
 #include "devices/DeviceBase.h"
 #include "devices/DevicePlatformBase.h"
+#include "devices/StorageFileSystem.h"
 #include "foundation/Modules.h"
 #include "foundation/RetCode.h"
 
@@ -30,6 +31,8 @@ eProgram RunningProgram() { return gRunning; }
 
 i32 StartUpPasses(eProgram program) {
   gRunning = program;
+  // Before anything opens: the log's first act is deleting old logs, which the file storage lists.
+  (void)InstallFileSystem(&StorageFileSystem());
   const sProgramIdentity& identity = ProgramIdentity(program);
   DebugLog().SetSessionNote(identity.session_note);
   DebugLog().SetReportRule(identity.report_rule);

@@ -16,7 +16,7 @@
 #include "exif/ExifSegmentApp1.h"
 #include "foundation/Modules.h"
 #include "foundation/TextConvert.h"
-#include "maps/Coordinate.h"
+#include "markup/Coordinate.h"
 #include "markup/MarkupTag.h"
 
 GB_MODULE(ExifApp1)

@@ -4,7 +4,7 @@
 
 #include "exif/ExifIfd.h"
 #include "foundation/Modules.h"
-#include "maps/Coordinate.h"
+#include "markup/Coordinate.h"
 
 GB_MODULE(ExifGps)
 

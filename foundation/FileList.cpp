@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "devices/DeviceFileStorageBase.h"
+#include "foundation/FileSystem.h"
 #include "foundation/Modules.h"
 
 GB_MODULE(FileList)
@@ -47,7 +47,7 @@ void cFileList::RemoveAt(size_t index) {
 }
 
 i32 cFileList::ListDirectory(cFileList& list, std::u16string_view pattern, bool recurse) {
-  cDeviceFileStorageBase& storage = FileStorage();
-  if (pattern.empty()) return storage.ListMatchingFiles(storage.CurrentFolder() + u"*.*", list, recurse);
-  return storage.ListMatchingFiles(pattern, list, recurse);
+  cFileSystem& files = FileSystem();
+  if (pattern.empty()) return files.ListMatchingFiles(files.CurrentFolder() + u"*.*", list, recurse);
+  return files.ListMatchingFiles(pattern, list, recurse);
 }

@@ -16,7 +16,7 @@
 #include "foundation/NativePath.h"
 #include "foundation/NumberText.h"
 #include "grid/PhotoTags.h"
-#include "maps/Coordinate.h"
+#include "markup/Coordinate.h"
 #include "markup/MarkupTag.h"
 #include "photos/Image.h"
 #include "photos/ImageOwnerBase.h"

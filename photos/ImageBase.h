@@ -9,7 +9,7 @@
 #include <string>
 
 #include "foundation/FilenameString.h"
-#include "maps/Coordinate.h"
+#include "markup/Coordinate.h"
 #include "photos/PhotoPlatform.h"
 #include "visual/ControlImageBase.h"
 

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "photos/DirectoryLoadBase.h"
+#include "scan/DirectoryLoadBase.h"
 
 class cImgCompare;
 class cSievePhoto;

@@ -7,8 +7,8 @@
 #include "foundation/Modules.h"
 #include "foundation/NativePath.h"
 #include "foundation/NumberText.h"
-#include "photos/DirectoryLoadBase.h"
 #include "photos/UnreadableText.h"
+#include "scan/DirectoryLoadBase.h"
 #include "scan/DirectoryTreeBranch.h"
 
 GB_MODULE(DirectoryLoadTree)

@@ -8,7 +8,7 @@
 // is made and deleted when it is deleted; the loader owns the root branch. UI thread only.
 #include <string>
 
-#include "photos/DirectoryLoadBase.h"
+#include "scan/DirectoryLoadBase.h"
 
 class cDirectoryLoadBase::cDirectoryTreeBranch : public cClassRoot {
  public:

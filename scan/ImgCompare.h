@@ -14,7 +14,7 @@
 
 #include "foundation/ClassRoot.h"
 #include "foundation/DateTime.h"
-#include "maps/Coordinate.h"
+#include "markup/Coordinate.h"
 
 class cSievePhoto;
 

@@ -27,7 +27,7 @@ inline double SecondsOf(const std::chrono::steady_clock::time_point& from) {
 inline void RebuildAndSortFiveThousandRows(cControlGridBase& grid, const char* label) {
   constexpr int kRows = 5000;
   const std::string path = testsupport::MakeTempDir("grid-bench") + "/DSCN0010.jpg";
-  std::filesystem::copy_file(testsupport::TestDataDir() + "/jpeg/exif-samples/DSCN0010.jpg", path);
+  std::filesystem::copy_file(testsupport::FixturesDir() + "/jpeg/DSCN0010.jpg", path);
   std::u16string internal;
   ASSERT_TRUE(FromNativePath(path, internal));
   cTmsGridJpg tags(grid);

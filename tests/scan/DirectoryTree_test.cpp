@@ -185,7 +185,7 @@ TEST(DirectoryTree, ManySubfoldersAreScannedOnlyWhenTheUserAgrees) {
   const std::string base = testsupport::MakeTempDir("many");
   for (int i = 0; i < cDeviceFileStorageBase::kSubfolderQuestionLimit; ++i)
     fs::create_directory(base + "/f" + std::to_string(i));
-  CopyPhoto("exiftool/Sony.jpg", base + "/f7/p.jpg");
+  CopyPhoto("Sony.jpg", base + "/f7/p.jpg");
   const std::u16string root = Internal(base + "/");
   for (const i32 answer : {cDeviceFileStorageBase::kAnswerNo, cDeviceFileStorageBase::kAnswerYes}) {
     cScriptedStorage storage;

@@ -4,6 +4,8 @@
 // and the time the position was taken. Missing values are marked by -999999.0 (unset) or +999999.0
 // (invalid); the markers pass through every conversion unchanged. Copied by value; every owner
 // embeds its own instance. Not thread-safe.
+// It lives in markup, below the devices (location) and the EXIF engine (GPS entries) that carry
+// positions, because it reads and writes itself as markup tags.
 #include <string>
 #include <string_view>
 

@@ -1,6 +1,6 @@
-// The file records, their lists and the time window search. The scanning half of
-// cDirectoryLoadBase is in scan/DirectoryLoadTree.cpp.
-#include "photos/DirectoryLoadBase.h"
+// The file records, their lists and the time window search. The tree-wide operations of
+// cDirectoryLoadBase are in DirectoryLoadTree.cpp.
+#include "scan/DirectoryLoadBase.h"
 
 #include <algorithm>
 #include <limits>
