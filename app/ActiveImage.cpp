@@ -16,13 +16,9 @@
 #include "visual/qt/PaintSurface.h"
 #include "visual/qt/QtPlatform.h"
 
-namespace {
+GB_MODULE(ViewActiveImageBase)
 
-class cViewActiveImageBaseModule : public cModules {
- public:
-  cViewActiveImageBaseModule() : cModules(u"ViewActiveImageBase") { Register(); }
-};
-cViewActiveImageBaseModule gViewActiveImageBaseModule;
+namespace {
 
 constexpr const char16_t* kBestFit = u"Best Fit";
 constexpr const char16_t* kActualSize = u"Actual Size";

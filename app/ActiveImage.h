@@ -93,7 +93,6 @@ class cActiveImage : public cViewActiveImageBase {
   cActiveImage(cVisibleBase* parent, cPaintSurface* surface, cImageScroller* scroller);
   ~cActiveImage() override;
   const char16_t* ClassName() const override { return u"ActiveImage"; }
-  cControlShapeOwnerBase* Shapes() const { return shapes_.get(); }
 
  private:
   std::unique_ptr<cControlShapeOwnerBase> shapes_;

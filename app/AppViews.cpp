@@ -12,7 +12,7 @@
 #include "foundation/DebugLog.h"
 #include "foundation/Modules.h"
 #include "grid/TmsGridJpg.h"
-#include "maps/Coordinate.h"
+#include "markup/Coordinate.h"
 #include "markup/MarkupTag.h"
 #include "photos/ExifTree.h"
 #include "photos/ImageArray.h"
@@ -21,6 +21,8 @@
 #include "visual/qt/ControlTree.h"
 #include "visual/qt/PaintSurface.h"
 #include "visual/qt/QtPlatform.h"
+
+GB_MODULE(ViewBase)
 
 namespace {
 
@@ -36,12 +38,6 @@ class cAppViewsModule : public cModules {
   }
 };
 cAppViewsModule gAppViewsModule;
-
-class cViewBaseModule : public cModules {
- public:
-  cViewBaseModule() : cModules(u"ViewBase") { Register(); }
-};
-cViewBaseModule gViewBaseModule;
 
 template <typename T>
 T* FindIn(QWidget* root, const char* name) {
@@ -270,10 +266,6 @@ i32 cAppViews::PictureRefit() { return active_image_->Picture().BestFit(); }
 
 i32 cAppViews::PictureSave() { return active_image_->Picture().Leave(); }
 
-i32 cAppViews::CollectionAddPhotos(const std::vector<std::u16string>& paths) { return collection_.AddPhotos(paths); }
-
-i32 cAppViews::ProjectItemCount() const { return collection_.Count(); }
-
 i32 cAppViews::OnTabChanged(const std::u16string& tabName) {
   if (tabName == u"TabQuest") return PictureRefit();
   cImageOwnerBase& shown = tabName == u"TabDirectories" ? static_cast<cImageOwnerBase&>(loader_.Preview())
@@ -281,11 +273,6 @@ i32 cAppViews::OnTabChanged(const std::u16string& tabName) {
   (void)active_image_->ActiveChanged(shown.ActivePhoto());
   (void)PictureRefit();
   return 0;
-}
-
-cImage* cAppViews::PictureShowPhoto(cImage* photo) {
-  (void)active_image_->ActiveChanged(photo);
-  return active_image_->Picture().ShownPhoto();
 }
 
 i32 cAppViews::GoToPhotoByName(const std::u16string& name) { return collection_.GoToPhotoByName(name); }

@@ -101,7 +101,6 @@ class cAppViews : public cViewOwnerBase {
   cImageWindowGrid& Collection() const { return collection_; }
   cDirectoryLoadView& Loader() const { return loader_; }
   cTmsGridJpg& Tags() const { return tags_; }
-  const std::u16string& AlbumPath() const { return album_path_; }
 
   // The module's data dump: the active photo's EXIF structure below `tag`, and into the log.
   virtual cMarkupTag* DumpActivePhotoExif(cMarkupTag* tag);
@@ -115,13 +114,9 @@ class cAppViews : public cViewOwnerBase {
   virtual i32 PictureRefit();
   // "Save Picture": what the picture shows goes into its photo, which is saved when changed.
   virtual i32 PictureSave();
-  virtual i32 CollectionAddPhotos(const std::vector<std::u16string>& paths);
-  // Photos of the collection (the map's overlays and the quest's tasks join when they exist).
-  virtual i32 ProjectItemCount() const;
   // After every tab change: the picture shows the active photo of the collection the tab works
   // on (the directory preview on "TabDirectories"), then fits.
   virtual i32 OnTabChanged(const std::u16string& tabName);
-  virtual cImage* PictureShowPhoto(cImage* photo);
   // A photo named by a link: the current photo goes on the back list, the named one is shown.
   virtual i32 GoToPhotoByName(const std::u16string& name);
   // Back to the photo before; answers how many names are left.
@@ -135,7 +130,6 @@ class cAppViews : public cViewOwnerBase {
   static i32 OnBeforeSaveAll(void* context, cImageOwnerBase* owner, cImage* photo);
 
  private:
-  std::u16string album_path_;
   cImageWindowGrid& collection_;
   cDirectoryLoadView& loader_;
   cTmsGridJpg& tags_;

@@ -9,7 +9,6 @@ class cCodeCheckParam {
   virtual ~cCodeCheckParam() = default;
   virtual cMessageTarget* RootVisible() const { return root_; }
   virtual void* DirectoryLoader() const { return nullptr; }
-  virtual void* MapObject() const { return nullptr; }
   virtual void* TagGrid() const { return nullptr; }
 
  private:

@@ -20,13 +20,9 @@
 #include "photos/ImageOwnerBase.h"
 #include "photos/qt/QtBitmap.h"
 
-namespace {
+GB_MODULE(FullScreenView)
 
-class cFullScreenViewModule : public cModules {
- public:
-  cFullScreenViewModule() : cModules(u"FullScreenView") { Register(); }
-};
-cFullScreenViewModule gFullScreenViewModule;
+namespace {
 
 // Used when the window system names no screen (a display that went away).
 constexpr QSize kFallbackScreen(1920, 1080);

@@ -41,6 +41,8 @@ int main(int argc, char** argv) {
   }
   try {
     QApplication app(argc, argv);
+    // Lets the desktop match the window to its menu entry and icon (Wayland asks by this id).
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.glimmerbox.Glimmerbox"));
     // Qt adopts the user's locale for everything; numbers written into files must not follow it.
     std::setlocale(LC_NUMERIC, "C");
     SettleLocalTimeZone();

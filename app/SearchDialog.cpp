@@ -18,13 +18,9 @@
 #include "visual/DialogResult.h"
 #include "visual/qt/Form.h"
 
-namespace {
+GB_MODULE(SearchDialog)
 
-class cSearchDialogModule : public cModules {
- public:
-  cSearchDialogModule() : cModules(u"SearchDialog") { Register(); }
-};
-cSearchDialogModule gSearchDialogModule;
+namespace {
 
 constexpr const char16_t* kTitle = u"Sieve";
 

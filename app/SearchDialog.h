@@ -14,7 +14,7 @@
 #include <string>
 
 #include "foundation/DateTime.h"
-#include "maps/Coordinate.h"
+#include "markup/Coordinate.h"
 
 class QCheckBox;
 class QLabel;

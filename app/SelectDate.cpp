@@ -8,13 +8,9 @@
 #include "foundation/Modules.h"
 #include "visual/qt/Form.h"
 
-namespace {
+GB_MODULE(SelectDate)
 
-class cSelectDateModule : public cModules {
- public:
-  cSelectDateModule() : cModules(u"SelectDate") { Register(); }
-};
-cSelectDateModule gSelectDateModule;
+namespace {
 
 QDate ToQDate(const cDateTime& day) { return QDate(day.Year(), day.Month(), day.Day()); }
 

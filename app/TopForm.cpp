@@ -44,15 +44,11 @@
 #include "visual/qt/MessageBoxTarget.h"
 #include "visual/qt/PaintSurface.h"
 
+GB_MODULE(FrmMain)
+
 namespace {
 
 TTopForm* gTopForm = nullptr;
-
-class cFrmMainModule : public cModules {
- public:
-  cFrmMainModule() : cModules(u"FrmMain") { Register(); }
-};
-cFrmMainModule gFrmMainModule;
 
 QWidget* Named(QWidget* w, const char* name) {
   w->setObjectName(QString::fromLatin1(name));

@@ -37,13 +37,9 @@
 #include "visual/qt/MessageBoxTarget.h"
 #include "visual/qt/QtPlatform.h"
 
-namespace {
+GB_MODULE(TopFormDirectories)
 
-class cTopFormDirectoriesModule : public cModules {
- public:
-  cTopFormDirectoriesModule() : cModules(u"TopFormDirectories") { Register(); }
-};
-cTopFormDirectoriesModule gTopFormDirectoriesModule;
+namespace {
 
 // The directory tree: a left click on a branch previews it, with Shift checking the sibling range
 // from the previously clicked branch. The Shift state is that of the click's own press. The
@@ -143,11 +139,6 @@ constexpr sSelectCommand kSelectCommands[] = {
     {"ActionSelectRemoveActive", nullptr, &cImageOwnerBase::RemoveActive},
     {"SaveSelectedTo", nullptr, &cImageOwnerBase::MoveSelected},
 };
-
-QString NativeShown(const std::u16string& internal) {
-  if (internal.empty()) return QString();
-  return QString::fromStdString(ToNativePath(internal));
-}
 
 }  // namespace
 
@@ -315,7 +306,8 @@ void TTopForm::ChooseDirectory() {
   std::u16string path = loader_->RootPath();
   if (path.empty()) path = FileStorage().CurrentFolder();
   if (FileStorage().ChooseFolder(path, u"Choose a directory:") < 0) path.clear();
-  if (auto* label = findChild<QLabel*>(QStringLiteral("DirectoriesText"))) label->setText(NativeShown(path));
+  if (auto* label = findChild<QLabel*>(QStringLiteral("DirectoriesText")))
+    label->setText(QString::fromStdU16String(ShownPath(path)));
   if (!path.empty() && loader_->LoadDirectory(cFilenameString(path)) >= 0) AppConfig().SetLastFolder(loader_->RootPath());
 }
 

@@ -33,13 +33,9 @@
 #include "visual/qt/PaintSurface.h"
 #include "visual/qt/QtPlatform.h"
 
-namespace {
+GB_MODULE(TopFormPhotos)
 
-class cTopFormPhotosModule : public cModules {
- public:
-  cTopFormPhotosModule() : cModules(u"TopFormPhotos") { Register(); }
-};
-cTopFormPhotosModule gTopFormPhotosModule;
+namespace {
 
 // Select menu items and the collection operation each runs.
 struct sSelectCommand {
@@ -164,7 +160,7 @@ void TTopForm::WirePhotoCommands() {
     connect(copy, &QAction::triggered, this, [this] {
       const cImage* photo = collection_->ActivePhoto();
       if (!IsPhoto(photo)) return;
-      (void)Clipboard().Append(cCharString::FromUtf8(ToNativePath(photo->FileName())));
+      (void)Clipboard().Append(ShownPath(photo->FileName()));
       (void)Clipboard().Flush();
     });
   }

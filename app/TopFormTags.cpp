@@ -26,15 +26,7 @@
 #include "visual/qt/KeyCodes.h"
 #include "visual/qt/MessageBoxTarget.h"
 
-namespace {
-
-class cTopFormTagsModule : public cModules {
- public:
-  cTopFormTagsModule() : cModules(u"TopFormTags") { Register(); }
-};
-cTopFormTagsModule gTopFormTagsModule;
-
-}  // namespace
+GB_MODULE(TopFormTags)
 
 void TTopForm::BuildTagViews() {
   auto* table = findChild<QTableWidget*>(QStringLiteral("EditGroupGrid"));

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Reading and writing EXIF data of many photos, side by side with exiv2 and exiftool.
 #   bench/exif_read.sh [build-dir]      (default: build/h-bench-exif, a Release build of glimmerbox-cli)
-# Builds a tree of 10,000 JPEGs (200 folders of copies of ../shared/testdata/jpeg) under /tmp, warms
-# the cache, then times each tool in one process over all files:
+# Builds a tree of 10,000 JPEGs (200 folders of copies of ../shared/testdata/jpeg, or of
+# tests/data/jpeg without it) under /tmp, warms the cache, then times each tool in one process over
+# all files:
 #   reading DateTimeOriginal:  glimmerbox-cli exif --get | exiv2 -g ... -Pv | exiftool -fast2 -s3
 #   the floor:                 reading the first 64 KB of every file (one process)
 #   setting a GPS position on 1,000 files (fresh copies for each tool):
@@ -17,7 +18,9 @@ build=${1:-$root/build/h-bench-exif}
 cli=$build/cli/glimmerbox-cli
 [ -x "$cli" ] || { echo "missing $cli (cmake -B $build -DCMAKE_BUILD_TYPE=Release; build glimmerbox-cli)"; exit 2; }
 command -v exiv2 >/dev/null && command -v exiftool >/dev/null || { echo "exiv2 and exiftool are needed"; exit 2; }
+# The larger corpus beside the checkout when there is one, else the repository's own photos.
 source_dir=$root/../shared/testdata/jpeg
+[ -d "$source_dir" ] || source_dir=$root/tests/data/jpeg
 work=${GLIMMERBOX_BENCH_DIR:-/tmp/glimmerbox-exif-bench}
 export GLIMMERBOX_HOME=$work/home
 mkdir -p "$GLIMMERBOX_HOME"

@@ -17,7 +17,9 @@ command -v vipsthumbnail >/dev/null || { echo "vipsthumbnail missing: apt-get in
 dir=${GLIMMERBOX_BENCH_DIR:-/tmp/glimmerbox-photos-bench}
 count=${GLIMMERBOX_BENCH_COUNT:-1000}
 runs=${GLIMMERBOX_BENCH_RUNS:-2}
+# The larger corpus beside the checkout when there is one, else the repository's own photos.
 corpus=$root/../shared/testdata/jpeg
+[ -d "$corpus" ] || corpus=$root/tests/data/jpeg
 rm -rf "$dir" && mkdir -p "$dir/photos" "$dir/vips"
 # Photos with image data, copied round-robin under numbered names.
 mapfile -t sources < <(find "$corpus" -type f \( -iname '*.jpg' -o -iname '*.jpeg' \) -size +20k | sort)

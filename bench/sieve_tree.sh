@@ -34,7 +34,10 @@ to=2008-12-31
 # The tree: 20 top folders, each with folders/20 subfolders holding files/folders photos each.
 if [ ! -f "$tree/.complete" ]; then
   rm -rf "$tree"
-  mapfile -t sources < <(find "$root/../shared/testdata/jpeg" -iname '*.jp*g' -size -200k | sort)
+  # The larger corpus beside the checkout when there is one, else the repository's own photos.
+  corpus=$root/../shared/testdata/jpeg
+  [ -d "$corpus" ] || corpus=$root/tests/data/jpeg
+  mapfile -t sources < <(find "$corpus" -iname '*.jp*g' -size -200k | sort)
   per_folder=$((files / folders))
   tops=20
   subs=$((folders / tops))

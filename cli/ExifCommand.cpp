@@ -24,13 +24,9 @@
 #include "foundation/TextConvert.h"
 #include "markup/MarkupTag.h"
 
-namespace {
+GB_MODULE(ExifCommand)
 
-class cExifCommandModule : public cModules {
- public:
-  cExifCommandModule() : cModules(u"ExifCommand") { Register(); }
-};
-cExifCommandModule gExifCommandModule;
+namespace {
 
 constexpr const char* kUsage =
     "usage: glimmerbox-cli exif FILE...                        the EXIF tree of each file\n"

@@ -17,19 +17,15 @@
 #include "foundation/Modules.h"
 #include "foundation/NativePath.h"
 #include "foundation/TextConvert.h"
-#include "maps/Coordinate.h"
+#include "markup/Coordinate.h"
 #include "scan/DirectoryLoad.h"
 #include "scan/DirectoryTreeBranch.h"
 #include "scan/ImgCompare.h"
 #include "visual/DialogResult.h"
 
-namespace {
+GB_MODULE(SieveCommand)
 
-class cSieveCommandModule : public cModules {
- public:
-  cSieveCommandModule() : cModules(u"SieveCommand") { Register(); }
-};
-cSieveCommandModule gSieveCommandModule;
+namespace {
 
 constexpr const char* kUsage =
     "usage: glimmerbox-cli sieve DIR [--text T] [--case] [--word] [--regex] [--names] [--tags]\n"

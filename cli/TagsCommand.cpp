@@ -13,13 +13,9 @@
 #include "grid/PhotoTags.h"
 #include "photos/Photo.h"
 
-namespace {
+GB_MODULE(TagsCommand)
 
-class cTagsCommandModule : public cModules {
- public:
-  cTagsCommandModule() : cModules(u"TagsCommand") { Register(); }
-};
-cTagsCommandModule gTagsCommandModule;
+namespace {
 
 constexpr const char* kUsage =
     "usage: glimmerbox-cli tags FILE...\n"
@@ -53,7 +49,7 @@ class cTagsRun {
     if (!cPhoto::HasJpegExtension(internal)) return Fail(path, "not a JPEG file (.jpg or .jpeg)");
     {
       cExifFile probe;
-      if (probe.Load(internal, 0x5400E1) < 0) return Fail(path, "cannot be read as a JPEG file");
+      if (probe.Load(internal, exifkind::kApp1) < 0) return Fail(path, "cannot be read as a JPEG file");
     }
     cPhoto photo;
     if (photo.SetFile(internal) < 0 || !photo.IsValid()) return Fail(path, "cannot be loaded");

@@ -5,9 +5,11 @@
 # nobody references, and their modules would never register).
 
 include_directories(${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+include(GlimmerboxLayers)
 
 # glimmerbox_subsystem(NAME [QT] [LIBS lib...])
 #   QT: a binding folder, allowed to use Qt (automoc on). Toolkit-neutral folders link no Qt target.
+#   LIBS: outside libraries. The subsystems it links are its folder's row of the layer table.
 function(glimmerbox_subsystem name)
   cmake_parse_arguments(S "QT" "" "LIBS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -15,6 +17,8 @@ function(glimmerbox_subsystem name)
     return()
   endif()
   add_library(${name} OBJECT ${srcs})
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  glimmerbox_layer_links(${name} ${folder})
   if(S_QT)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
     target_link_libraries(${name} PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network ${S_LIBS})
@@ -48,7 +52,6 @@ function(glimmerbox_add_test name)
                          ${CMAKE_SOURCE_DIR}/tests/support/TestSupport.cpp)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
-    GLIMMERBOX_TESTDATA="${CMAKE_SOURCE_DIR}/../shared/testdata"
     GLIMMERBOX_FIXTURES="${CMAKE_SOURCE_DIR}/tests/data"
     GLIMMERBOX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     GLIMMERBOX_BINARY_DIR="${CMAKE_BINARY_DIR}")

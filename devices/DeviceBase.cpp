@@ -5,17 +5,13 @@
 
 #include "foundation/Modules.h"
 
+GB_MODULE(DeviceBase)
+
 namespace {
 
 // A plain pointer, constant-initialised: devices are constructed during static initialisation in
 // any order, and the list must exist before the first of them and outlive the last.
 std::vector<cDeviceBase*>* gDevices = nullptr;
-
-class cDeviceBaseModule : public cModules {
- public:
-  cDeviceBaseModule() : cModules(u"DeviceBase") { Register(); }
-};
-cDeviceBaseModule gDeviceBaseModule;
 
 }  // namespace
 

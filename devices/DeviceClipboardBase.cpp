@@ -3,15 +3,11 @@
 #include "devices/DeviceSlot.h"
 #include "foundation/Modules.h"
 
+GB_MODULE(DeviceClipboardBase)
+
 namespace {
 
 constinit cDeviceSlot<cDeviceClipboardBase> gClipboardSlot;
-
-class cDeviceClipboardBaseModule : public cModules {
- public:
-  cDeviceClipboardBaseModule() : cModules(u"DeviceClipboardBase") { Register(); }
-};
-cDeviceClipboardBaseModule gDeviceClipboardBaseModule;
 
 std::u16string& PendingBuffer() {
   static std::u16string buffer;

@@ -4,20 +4,16 @@
 #include <vector>
 
 #include "foundation/ErrorMsg.h"
+#include "foundation/MessageTarget.h"
 #include "foundation/Modules.h"
 #include "markup/AppConfigXml.h"
-#include "visual/VisibleObject.h"
+
+GB_MODULE(DeviceFileStorageBase)
 
 namespace {
 
 // Every file-storage object, in construction order; constant-initialised like the device list.
 std::vector<cDeviceFileStorageBase*>* gStorages = nullptr;
-
-class cDeviceFileStorageBaseModule : public cModules {
- public:
-  cDeviceFileStorageBaseModule() : cModules(u"DeviceFileStorageBase") { Register(); }
-};
-cDeviceFileStorageBaseModule gDeviceFileStorageBaseModule;
 
 void Enlist(cDeviceFileStorageBase* storage) {
   if (gStorages == nullptr) gStorages = new std::vector<cDeviceFileStorageBase*>();
@@ -214,9 +210,10 @@ i32 cDeviceFileStorageBase::DeleteOldFiles(std::u16string_view pattern, size_t k
 }
 
 i32 cDeviceFileStorageBase::Ask(const std::u16string& question, u32 buttons) {
-  auto* root = dynamic_cast<cVisibleObject*>(ErrorReporter().RootVisible());
+  cMessageTarget* root = ErrorReporter().RootVisible();
   if (root == nullptr) return kAnswerNone;
-  return buttons == kButtonsYesNo ? root->AskYesNo(question) : root->AskYesNoCancel(question);
+  return root->AskQuestion(question, buttons == kButtonsYesNo ? cMessageTarget::eQuestion::kYesNo
+                                                              : cMessageTarget::eQuestion::kYesNoCancelAll);
 }
 
 i32 cDeviceFileStorageBase::Show(std::u16string_view title, std::u16string_view text) {

@@ -8,7 +8,7 @@
 // input for FullPath, 0xc00000e1 for FileSize and 0x80000000 for every other file-system operation.
 // The system layer (devices/posix: cDeviceFileStorage) answers the file-system questions for real;
 // a toolkit layer derives from it and adds the choosers. Questions to the user go through the
-// root visible object of the visual layer.
+// error reporter's message target (foundation/MessageTarget.h), which the window installs.
 //
 // Reaching it: FileStorage() answers the installed object of the highest rank (the most recently
 // constructed among equals): system < toolkit < override. Every object installs itself when
@@ -21,7 +21,7 @@
 #include "devices/DeviceBase.h"
 #include "foundation/DateTime.h"
 #include "foundation/FileList.h"
-#include "visual/DialogResult.h"
+#include "foundation/MessageTarget.h"
 
 class cAppConfigXml;
 
@@ -32,7 +32,7 @@ class cDeviceFileStorageBase : public cDeviceBase {
   // Which object FileStorage() answers when several exist.
   enum class eRank : i32 { kFallback = 0, kSystem = 1, kToolkit = 2, kOverride = 3 };
 
-  // Dialog results of the visual layer, as the questions answer them.
+  // Dialog results, as the questions answer them.
   static constexpr i32 kAnswerNone = dlg::kNone;
   static constexpr i32 kAnswerYes = dlg::kYes;
   static constexpr i32 kAnswerNo = dlg::kNo;
@@ -70,11 +70,11 @@ class cDeviceFileStorageBase : public cDeviceBase {
   // Makes sure the folder of `path` exists, asking the user "Create folder <folder>?" unless
   // `answer` (kept by the caller across a batch, kAnswerNone at first) already says yes or no to
   // all, or cancel. Answers 0 when the folder exists afterwards, else 0x80000000.
-  virtual i32 EnsureFolderOfFile(std::u16string_view path, i32& answer);
+  [[nodiscard]] virtual i32 EnsureFolderOfFile(std::u16string_view path, i32& answer);
   // Windows-style attribute bits (0x1 read-only, 0x2 hidden, 0x10 folder, 0x20 archive), links
   // followed; a negative code when the file is missing.
-  virtual i32 GetAttributes(std::u16string_view path);
-  virtual i32 SetAttributes(std::u16string_view path, i32 attributes);
+  [[nodiscard]] virtual i32 GetAttributes(std::u16string_view path);
+  [[nodiscard]] virtual i32 SetAttributes(std::u16string_view path, i32 attributes);
   // The current folder with a trailing backslash.
   virtual std::u16string CurrentFolder();
   // A folder is given with its trailing backslash or as a file inside it (C:\Photos names C:\);
@@ -92,7 +92,7 @@ class cDeviceFileStorageBase : public cDeviceBase {
   // Slashes become backslashes, the path is made absolute; a trailing backslash is kept.
   virtual std::u16string FullPath(std::u16string_view path);
   // Creates the missing folder part of `path` with all parents; 0, or 0x80000000 when it cannot.
-  virtual i32 CreateFolderOfFile(std::u16string_view path);
+  [[nodiscard]] virtual i32 CreateFolderOfFile(std::u16string_view path);
   // `time` is reset; when the file exists it gets the file's time and is marked valid.
   virtual cDateTime& LastWriteTime(std::u16string_view path, cDateTime& time);
   virtual cDateTime& CreationTime(std::u16string_view path, cDateTime& time);
@@ -101,7 +101,7 @@ class cDeviceFileStorageBase : public cDeviceBase {
   // Size in bytes, or 0xc00000e1 (negative) when the file does not exist.
   virtual i64 FileSize(std::u16string_view path);
   // 0, or 0xb00000e2 when the copy failed (the target then is not replaced by a partial copy).
-  virtual i32 CopyFile(std::u16string_view source, std::u16string_view target, bool overwrite);
+  [[nodiscard]] virtual i32 CopyFile(std::u16string_view source, std::u16string_view target, bool overwrite);
   // Moves a file, never over an existing one unless `replace` is set. Within one file system the
   // file is renamed; across file systems it is copied beside the target under a name of its own,
   // flushed, read back and compared with the original, put in place, and only then is the
@@ -109,7 +109,7 @@ class cDeviceFileStorageBase : public cDeviceBase {
   // target are one file; 0xb00000e2 when the source cannot be read or copied, kCopyNotVerified
   // (the original untouched, no copy left behind), 0x80000000 when the system refused the move
   // (nothing changed), kSourceKept (the target is a verified copy, the original is still there).
-  virtual i32 MoveFile(std::u16string_view source, std::u16string_view target, bool replace);
+  [[nodiscard]] virtual i32 MoveFile(std::u16string_view source, std::u16string_view target, bool replace);
   // What the user reads about a MoveFile failure: "the file could not be copied" and the like.
   static std::u16string_view MoveFailureText(i32 code);
   // The file choosers; `path` is emptied and, on confirmation, receives the choice (0); else
@@ -121,19 +121,19 @@ class cDeviceFileStorageBase : public cDeviceBase {
   // Files of the pattern's folder (the current folder when it has none) whose name matches its
   // file-name part as a wildcard, with subfolders when asked; answers the number found, or
   // 0x80000000 for an empty pattern.
-  virtual i32 ListFiles(std::u16string_view pattern, cFileList& list, bool recurse);
+  [[nodiscard]] virtual i32 ListFiles(std::u16string_view pattern, cFileList& list, bool recurse);
   // Non-empty files of the pattern's folder matching either one wildcard ("IMG_*.jpg") or a list
   // of extensions ("*.jpg;*.jpeg"); subfolders (not hidden, not links) when asked. Answers the
   // list's size, 0x80000000 for an empty pattern, 0xb00000e2 when the folder cannot be listed.
-  virtual i32 ListMatchingFiles(std::u16string_view pattern, cFileList& list, bool recurse);
+  [[nodiscard]] virtual i32 ListMatchingFiles(std::u16string_view pattern, cFileList& list, bool recurse);
   // Direct subfolders (not hidden, not links), each with a trailing backslash; with 800 or more
   // the user is asked first. Answers their number; 0x80000000 for an empty path; 0xb00000e2 when
   // the folder cannot be listed.
-  virtual i32 ListSubfolders(std::u16string_view path, cFileList& list);
+  [[nodiscard]] virtual i32 ListSubfolders(std::u16string_view path, cFileList& list);
   // 0, or 0x80000000 when the file could not be deleted.
-  virtual i32 DeleteFile(std::u16string_view path);
+  [[nodiscard]] virtual i32 DeleteFile(std::u16string_view path);
   // Deletes the folder with its contents; a failure is logged and shown, and answered 0xb00000e2.
-  virtual i32 DeleteFolder(std::u16string_view path);
+  [[nodiscard]] virtual i32 DeleteFolder(std::u16string_view path);
   // `out` = the recent file at `index` (empty beyond the end); answers its length. The list is in
   // insertion order: index 0 is the oldest entry.
   virtual i32 RecentFile(size_t index, std::u16string& out);
@@ -147,7 +147,7 @@ class cDeviceFileStorageBase : public cDeviceBase {
   // accepts and restores insertion order, so the order survives any number of runs. When the
   // configuration has no list, the list in memory stays as it is and 0xc00000e1 is answered; else
   // the number kept.
-  i32 LoadRecentFiles(cAppConfigXml& config);
+  [[nodiscard]] i32 LoadRecentFiles(cAppConfigXml& config);
   // Replaces the configuration's list by the one in memory (the caller saves); answers the count.
   i32 StoreRecentFiles(cAppConfigXml& config);
 
@@ -161,8 +161,8 @@ class cDeviceFileStorageBase : public cDeviceBase {
   struct sFallbackTag {};
   explicit cDeviceFileStorageBase(sFallbackTag);
 
-  // Asks the user through the root visible object (the error reporter's popup target) with
-  // AskYesNo or AskYesNoCancel; answers the dialog result, kAnswerNone when there is nobody to ask.
+  // Asks the user through the error reporter's message target (the root visible object once the
+  // window exists); answers the dialog result, kAnswerNone when there is nobody to ask.
   virtual i32 Ask(const std::u16string& question, u32 buttons);
   // A message box through the error reporter's root visible object (the log before there is one).
   i32 Show(std::u16string_view title, std::u16string_view text);

@@ -3,15 +3,11 @@
 #include "devices/DeviceSlot.h"
 #include "foundation/Modules.h"
 
+GB_MODULE(DeviceKeyboardBase)
+
 namespace {
 
 constinit cDeviceSlot<cDeviceKeyboardBase> gKeyboardSlot;
-
-class cDeviceKeyboardBaseModule : public cModules {
- public:
-  cDeviceKeyboardBaseModule() : cModules(u"DeviceKeyboardBase") { Register(); }
-};
-cDeviceKeyboardBaseModule gDeviceKeyboardBaseModule;
 
 }  // namespace
 

@@ -6,6 +6,8 @@
 #include "foundation/ErrorMsg.h"
 #include "foundation/Modules.h"
 
+GB_MODULE(DeviceLocationBase)
+
 namespace {
 
 constinit cDeviceSlot<cDeviceLocationBase> gLocationSlot;
@@ -13,12 +15,6 @@ constinit cDeviceSlot<cDeviceLocationBase> gLocationSlot;
 // Reported by a sensor binding that cannot start its sensor; this platform has no sensor.
 constexpr const char16_t* kMessages[] = {u"location"};
 [[maybe_unused]] constexpr sErrorTable kErrors = MakeErrorTable(u"DeviceLocation", kMessages);
-
-class cDeviceLocationBaseModule : public cModules {
- public:
-  cDeviceLocationBaseModule() : cModules(u"DeviceLocationBase") { Register(); }
-};
-cDeviceLocationBaseModule gDeviceLocationBaseModule;
 
 bool IsUsableDegrees(double value) {
   return std::isfinite(value) && value != cCoordinate::kUnset && value != cCoordinate::kInvalid;

@@ -9,7 +9,7 @@
 // (a base object while there is none). The device does not own its callback's context. UI thread
 // only; a sensor's reports arrive through the toolkit's event dispatch on that thread.
 #include "devices/DeviceBase.h"
-#include "maps/Coordinate.h"
+#include "markup/Coordinate.h"
 
 // Called with the context first and the device's new position.
 using tPositionFn = i32 (*)(void* context, const cCoordinate& position);
@@ -38,7 +38,6 @@ class cDeviceLocationBase : public cDeviceBase {
   virtual i32 Stop(bool keepRunning);
   // A null function restores the default callback, which does nothing and answers 0.
   i32 SetPositionCallback(tPositionFn function, void* context);
-  void GetPositionCallback(sCallback<tPositionFn>& out) const { out = callback_; }
   // Stores the position (degrees, metres), marks it valid and calls the position callback with it.
   // Answers 0; 0x900000e3 for a latitude or longitude that is no number or is the unset or invalid
   // marker (the stored position and the callback are then left alone).

@@ -92,9 +92,6 @@ class cDevicePlatformBase : public cDeviceBase {
   // String resource `id` (at most 4099 characters): its length, or 0xc00000e1 when there is none.
   // This platform keeps no string resources.
   virtual i32 LoadResourceString(u32 id, std::u16string& out);
-  // A native message loop for builds without a GUI toolkit; answers the quit code. Every build of
-  // this program has the toolkit's loop, so the base answers 0x80000000.
-  virtual i32 RunMessageLoop() { return rc::kFail; }
 
   // Fills `out` with the process's and the system's memory figures: 0, or 0x80000000 when the
   // platform cannot tell (the base).
@@ -117,8 +114,6 @@ class cDevicePlatformBase : public cDeviceBase {
   // platform cannot (the base). The program's entry point calls it once; test programs do not.
   virtual i32 InstallCrashHandler() { return rc::kFail; }
   virtual void UninstallCrashHandler() {}
-  // True once HandleCrash has started a restart in this process.
-  bool Restarted() const { return restarted_; }
 
   // Split rules: a line beginning with a double quote is cut at double quotes, the pieces trimmed
   // and blank ones dropped; the argument is the last piece when there is more than one. Any other

@@ -2,16 +2,13 @@
 
 #include "devices/DeviceBase.h"
 #include "devices/DevicePlatformBase.h"
+#include "devices/StorageFileSystem.h"
 #include "foundation/Modules.h"
 #include "foundation/RetCode.h"
 
-namespace {
+GB_MODULE(ProgramStartUp)
 
-class cProgramStartUpModule : public cModules {
- public:
-  cProgramStartUpModule() : cModules(u"ProgramStartUp") { Register(); }
-};
-cProgramStartUpModule gProgramStartUpModule;
+namespace {
 
 // The command-line tool appends to the error report: the window's report of the same folder may
 // not yet have been read or sent, and the tool's run must not take its place.
@@ -34,6 +31,8 @@ eProgram RunningProgram() { return gRunning; }
 
 i32 StartUpPasses(eProgram program) {
   gRunning = program;
+  // Before anything opens: the log's first act is deleting old logs, which the file storage lists.
+  (void)InstallFileSystem(&StorageFileSystem());
   const sProgramIdentity& identity = ProgramIdentity(program);
   DebugLog().SetSessionNote(identity.session_note);
   DebugLog().SetReportRule(identity.report_rule);

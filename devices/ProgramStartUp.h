@@ -24,8 +24,9 @@ const sProgramIdentity& ProgramIdentity(eProgram program);
 // The program StartUpPasses was run for (the window until then).
 eProgram RunningProgram();
 
-// Before the program builds its objects: gives the log the program's identity, then opens every
-// device and runs InitAll (the log opens the day's file first) and SelfTestAll. A pass's result
+// Before the program builds its objects: installs the devices' file system for the layers below
+// (StorageFileSystem.h), gives the log the program's identity, then opens every device and runs
+// InitAll (the log opens the day's file first) and SelfTestAll. A pass's result
 // never stops start-up; answers the worst of them.
 i32 StartUpPasses(eProgram program);
 // Once the program's objects exist: CodeCheckAll (mode 0) with `param` (none for a program without

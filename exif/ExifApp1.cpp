@@ -16,17 +16,12 @@
 #include "exif/ExifSegmentApp1.h"
 #include "foundation/Modules.h"
 #include "foundation/TextConvert.h"
-#include "maps/Coordinate.h"
+#include "markup/Coordinate.h"
 #include "markup/MarkupTag.h"
 
-namespace {
+GB_MODULE(ExifApp1)
 
-class cExifApp1Module : public cModules {
- public:
-  // The shared empty segment is made on first use: segments need other modules' statics.
-  cExifApp1Module() : cModules(u"ExifApp1") { Register(); }
-};
-cExifApp1Module gExifApp1Module;
+namespace {
 
 constexpr u32 kIfdPointer = exifkind::Entry(0x8769);
 constexpr u32 kGpsPointer = exifkind::Entry(0x8825);

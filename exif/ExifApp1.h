@@ -25,7 +25,7 @@ cExifSegmentApp1* NewSkeletonApp1();
 
 // Creates what is missing, each step below the previous: IFD0, the Exif pointer, the Exif
 // directory, UserComment. (No date: a save writes no date the user did not set.)
-i32 EnsureStructure(cExifSegmentApp1& app1);
+[[nodiscard]] i32 EnsureStructure(cExifSegmentApp1& app1);
 // EnsureStructure, then a DateTimeOriginal when there is none, so the photo has a date taken to
 // show and sieve by: the photo's own DateTimeDigitized or DateTime, else the earlier of the file's
 // creation and last-write times for a segment inside a document whose file exists, else the
@@ -41,8 +41,8 @@ cExifBase* GpsDirectory(cExifSegmentApp1& app1);
 // entries (altitude, time stamp, datum ...) are carried over, and the setter is tried again.
 i32 SetGpsLatitude(cExifSegmentApp1& app1, double degrees);
 i32 SetGpsLongitude(cExifSegmentApp1& app1, double degrees);
-i32 SetGpsPosition(cExifSegmentApp1& app1, double latitude, double longitude);
-i32 SetGpsCoordinate(cExifSegmentApp1& app1, const cCoordinate& coordinate);
+[[nodiscard]] i32 SetGpsPosition(cExifSegmentApp1& app1, double latitude, double longitude);
+[[nodiscard]] i32 SetGpsCoordinate(cExifSegmentApp1& app1, const cCoordinate& coordinate);
 
 // EnsureDateTaken; the first of DateTimeOriginal, DateTimeDigitized, DateTime found below the
 // segment: 0 when it is a date entry, else 0x80000000. SetDateTaken sets DateTimeOriginal.
@@ -52,7 +52,7 @@ i32 DateTakenText(cExifSegmentApp1& app1, std::u16string& out);
 // recorded no date of its own), not a date the file holds. Looks without adding anything.
 bool DateTakenIsStandIn(const cExifSegmentApp1& app1);
 i32 DateTaken(cExifSegmentApp1& app1, cDateTime& out);
-i32 SetDateTaken(cExifSegmentApp1& app1, const cDateTime& date);
+[[nodiscard]] i32 SetDateTaken(cExifSegmentApp1& app1, const cDateTime& date);
 
 // EnsureStructure, then PixelXDimension, PixelYDimension, ImageWidth, ImageLength: an existing
 // single integer entry is set, one of another form stays as it is, a missing one is added to the
@@ -62,10 +62,10 @@ i32 SetPixelSize(cExifSegmentApp1& app1, u32 width, u32 height);
 i32 PixelXDimension(const cExifSegmentApp1& app1);
 i32 PixelYDimension(const cExifSegmentApp1& app1);
 
-// The Windows text entry `kindId` (0x580000 + 0x9C9B .. 0x9C9F) below the segment, created in
+// The Windows text entry `kindId` (exifkind::Entry(0x9C9B .. 0x9C9F)) below the segment, created in
 // IFD0 when missing, gets the text (8-bit text is UTF-8). Answers 0, or the setter's failure.
-i32 SetWindowsText(cExifSegmentApp1& app1, u32 kindId, const char* text);
-i32 SetWindowsText(cExifSegmentApp1& app1, u32 kindId, const std::u16string& text);
+[[nodiscard]] i32 SetWindowsText(cExifSegmentApp1& app1, u32 kindId, const char* text);
+[[nodiscard]] i32 SetWindowsText(cExifSegmentApp1& app1, u32 kindId, const std::u16string& text);
 
 // --- UserComment (on the APP1 segment itself, or on a node below which one is found) ---
 i32 FindUserComment(const cExifBase& node, cExifBase*& out);
@@ -76,8 +76,8 @@ std::span<const u8> UserCommentBytes(const cExifBase& node);
 // share of the room left in the segment (L x 100 / (65535 - (segment size - comment size))) is
 // below 99; else leaves the comment unchanged and answers 0x80000000. A missing comment is created
 // in the Exif directory (in IFD0 when there is none). `share` is set in both cases.
-i32 SetUserCommentText(cExifBase& node, const char* text, float& share);
+[[nodiscard]] i32 SetUserCommentText(cExifBase& node, const char* text, float& share);
 // Empties `tag`; when the comment is "ASCII", three zero bytes and text starting with "<", parses
 // that text (UTF-8, up to the first zero byte) as markup into `tag` and answers the parser's code;
 // otherwise (no comment, 9 bytes or fewer, camera text) 0x80000000.
-i32 ReadUserCommentMarkup(const cExifBase& node, cMarkupTag& tag);
+[[nodiscard]] i32 ReadUserCommentMarkup(const cExifBase& node, cMarkupTag& tag);

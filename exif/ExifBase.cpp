@@ -14,6 +14,7 @@ namespace {
 
 constexpr const char16_t* kMessages[] = {u"IFD array error", u"__FirstClassRootId too small"};
 constexpr sErrorTable kErrors = MakeErrorTable(u"ExifBase", kMessages);
+static_assert(std::size(kMessages) == kExifBaseErrorCount);
 
 class cExifNullNode final : public cExifBase {
  public:
@@ -33,7 +34,7 @@ class cExifBaseModule : public cModules {
   }
   // The EXIF kind ids must lie above the class root's own id family.
   i32 SelfTest(i32, i32) override {
-    if (exifkind::kNode <= cClassRoot::kClassId) return ReportError(kErrors, 1);
+    if (exifkind::kNode <= cClassRoot::kClassId) return ReportError(kErrors, kExifBaseKindIdTooSmall);
     return Ok(NullExifNode().Code() == rc::kInvalid && !IsReal(&NullExifNode()));
   }
 };
@@ -67,7 +68,7 @@ i32 WriteChecked(cBinaryFileBase& file, const void* bytes, u32 count) {
   return Ok(file.Position() - before == count);
 }
 
-i32 ReportExifBaseError(u32 index) { return ReportError(kErrors, index); }
+i32 ReportExifBaseError(eExifBaseError index) { return ReportError(kErrors, index); }
 
 void cExifBase::SetParent(cExifBase* parent) {
   if (this == &NullExifNode()) return;
@@ -278,23 +279,10 @@ i32 cExifBase::FindByName(std::u16string_view name, cExifBase*& out) const {
   return rc::kFail;
 }
 
-i32 cExifBase::LastChild(cExifBase*& out) const { return Child(ChildCount() - 1, out); }
 i32 cExifBase::FirstChild(cExifBase*& out) const { return Child(0, out); }
 
 cExifBase* cExifBase::Ancestor(u32 kindId) const {
   for (cExifBase* node = parent_; IsReal(node); node = node->parent_)
     if (node->KindId() == kindId) return node;
   return &NullExifNode();
-}
-
-i32 cExifBase::SetPixelXDimension(u32 value) {
-  cExifBase* entry = nullptr;
-  GB_RETURN_IF_FAILED(Find(exifkind::Entry(0xA002), entry));
-  return entry->SetUnsigned(value);
-}
-
-i32 cExifBase::SetPixelYDimension(u32 value) {
-  cExifBase* entry = nullptr;
-  GB_RETURN_IF_FAILED(Find(exifkind::Entry(0xA003), entry));
-  return entry->SetUnsigned(value);
 }

@@ -52,7 +52,6 @@ class cExifBase : public cClassRoot {
   void SetParent(cExifBase* parent);
   i32 FilePosition() const { return file_position_; }
   void SetFilePosition(i32 position) { file_position_ = position; }
-  i32 VisitCount() const { return visit_count_; }
   void ResetVisitCount() { visit_count_ = 0; }
   cExifBase* Root();
 
@@ -68,20 +67,20 @@ class cExifBase : public cClassRoot {
 
   // --- reading, layout, writing (return codes) ------------------------------------------------------
   virtual i32 ReadStart(cBinaryFileBase& file);
-  virtual i32 Read(cBinaryFileBase& file);
+  [[nodiscard]] virtual i32 Read(cBinaryFileBase& file);
   // Fills the node from bytes in memory (entries: the bytes after the tag).
   virtual i32 Decode(const u8* bytes);
   virtual i32 SetBody(const u8* bytes, u32 count);
   // Adds the node's size in file form to `running`, assigning offsets on the way. Default: the
   // children's, OR-ing their codes. A total beyond 2^31-1 fails.
-  virtual i32 Layout(i32& running);
+  [[nodiscard]] virtual i32 Layout(i32& running);
   // The plan that the running Layout follows (the reserved maker-note range, the ranges given
   // out): the nearest APP1 segment's; nullptr outside one.
   virtual cExifLayoutPlan* LayoutPlan() const;
   // Writes a directory record (12 bytes) for entries; 0 elsewhere.
   virtual i32 WriteEntry(cBinaryFileBase& file);
   // Default: each child's Write, recording its file position first; stops at the first failure.
-  virtual i32 Write(cBinaryFileBase& file);
+  [[nodiscard]] virtual i32 Write(cBinaryFileBase& file);
   virtual i32 CheckAfterRead();
 
   // --- the bytes under the node ---------------------------------------------------------------------
@@ -111,7 +110,7 @@ class cExifBase : public cClassRoot {
 
   virtual i32 FreeBody() { return 0; }
   // Segments: reads the length field.
-  virtual i32 ReadHeader(cBinaryFileBase& file);
+  [[nodiscard]] virtual i32 ReadHeader(cBinaryFileBase& file);
 
   // --- children ------------------------------------------------------------------------------------
   // Appends and takes ownership; 0x80000000 for a kind without children (the child stays the caller's).
@@ -127,14 +126,12 @@ class cExifBase : public cClassRoot {
   virtual i32 ChildCount() const;
   // 0 and the child, or 0x80000000 and the null node.
   virtual i32 Child(i32 index, cExifBase*& out) const;
-  virtual i32 ChildAgain(i32 index, cExifBase*& out) const { return Child(index, out); }
   // Depth-first, pre-order search of the descendants: 0 and the node, or 0x80000000 and the null node.
   virtual i32 FindById(u32 kindId, cExifBase*& out) const;
   virtual i32 Find(u32 kindId, cExifBase*& out) const { return FindById(kindId, out); }
   // The same by KindName() (exact, case-sensitive).
   virtual i32 FindByName(std::u16string_view name, cExifBase*& out) const;
   virtual i32 FindName(std::u16string_view name, cExifBase*& out) const { return FindByName(name, out); }
-  virtual i32 LastChild(cExifBase*& out) const;
   virtual i32 FirstChild(cExifBase*& out) const;
   // The nearest ancestor with that kind id, or the null node.
   virtual cExifBase* Ancestor(u32 kindId) const;
@@ -143,14 +140,10 @@ class cExifBase : public cClassRoot {
 
   // --- directories (TIFF structure) ---------------------------------------------------------------
   // Parses the chain of directories at `bytes` (inside the segment body) into children of this node.
-  virtual i32 ParseDirectoryChain(const u8* bytes);
+  [[nodiscard]] virtual i32 ParseDirectoryChain(const u8* bytes);
   // Creates the entry kind for the 12 bytes at `entry` (not yet decoded) with `parent` as its
   // directory; the caller owns it until it is appended.
   virtual i32 CreateEntry(cExifBase*& out, cExifBase* parent, const u8* entry);
-
-  // Pixel size entries of the Exif directory: Find(tag) and SetUnsigned; 0x80000000 when missing.
-  virtual i32 SetPixelXDimension(u32 value);
-  virtual i32 SetPixelYDimension(u32 value);
 
   // The children of a container kind; nullptr for a leaf.
   virtual lcVectorPtr<cExifBase>* ChildList() const { return nullptr; }
@@ -173,9 +166,11 @@ void SetDefaultByteOrder(bool little);
 bool AddToLayout(i32& running, u64 size);
 // Writes `count` bytes and checks that they all arrived (a binary file answers the count even when
 // the system refused them). 0 or 0x80000000.
-i32 WriteChecked(cBinaryFileBase& file, const void* bytes, u32 count);
-// Reports error `index` of the "ExifBase" table (0 "IFD array error").
-i32 ReportExifBaseError(u32 index);
+[[nodiscard]] i32 WriteChecked(cBinaryFileBase& file, const void* bytes, u32 count);
+// The entries of the "ExifBase" error table, in its order.
+enum eExifBaseError : u32 { kExifBaseIfdArray, kExifBaseKindIdTooSmall, kExifBaseErrorCount };
+// Reports error `index` of the "ExifBase" table.
+i32 ReportExifBaseError(eExifBaseError index);
 
 // Container kinds hold their children here; the fill item is the null node.
 class cExifChildren : public lcVectorPtr<cExifBase> {

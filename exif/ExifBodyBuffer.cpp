@@ -4,15 +4,7 @@
 
 #include "foundation/Modules.h"
 
-namespace {
-
-class cExifBodyBufferModule : public cModules {
- public:
-  cExifBodyBufferModule() : cModules(u"ExifBodyBuffer") { Register(); }
-};
-cExifBodyBufferModule gExifBodyBufferModule;
-
-}  // namespace
+GB_MODULE(ExifBodyBuffer)
 
 cExifBodyBuffer::cExifBodyBuffer(u32 origin, u32 limit)
     : cBinaryFileBase(u"EXIF body", kModeReadWrite), origin_(origin), limit_(limit) {

@@ -5,15 +5,7 @@
 #include "foundation/BinaryFile.h"
 #include "foundation/Modules.h"
 
-namespace {
-
-class cExifDocumentBaseModule : public cModules {
- public:
-  cExifDocumentBaseModule() : cModules(u"ExifDocumentBase") { Register(); }
-};
-cExifDocumentBaseModule gExifDocumentBaseModule;
-
-}  // namespace
+GB_MODULE(ExifDocumentBase)
 
 bool cExifDocumentBase::SetByteOrder(bool little) {
   const bool previous = little_;

@@ -1,5 +1,5 @@
 #pragma once
-// cExifDocumentBase: the root of a JPEG's EXIF tree (kind id 0x500001). It owns the segments in
+// cExifDocumentBase: the root of a JPEG's EXIF tree (kind id exifkind::kDocument). It owns the segments in
 // file order, holds the byte order of its file and, while a read or write runs, the file itself.
 // It reads a whole stream from any binary file (disk or memory): start-of-image marker, then the
 // segment loop; and writes one back: start-of-image, the segments, end-of-image. The document with
@@ -37,9 +37,9 @@ class cExifDocumentBase : public cExifBase {
   // Deletes the segments, then reads `file` from its position: ReadStart, ReadSegments(stop) and
   // CheckAfterRead (also after a failure, for the segments that were read; the failure stays the
   // answer). Segments read before a failure stay. The file is borrowed for the call.
-  i32 ReadFrom(cBinaryFileBase& file, u32 stop);
+  [[nodiscard]] i32 ReadFrom(cBinaryFileBase& file, u32 stop);
   // Layout from 0, then Write; 0x80000000 when the bytes written differ from the layout's total.
-  i32 WriteTo(cBinaryFileBase& file);
+  [[nodiscard]] i32 WriteTo(cBinaryFileBase& file);
 
  private:
   cExifChildren segments_;

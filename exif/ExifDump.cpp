@@ -12,13 +12,9 @@
 #include "foundation/NumberText.h"
 #include "markup/MarkupTag.h"
 
-namespace {
+GB_MODULE(ExifDump)
 
-class cExifDumpModule : public cModules {
- public:
-  cExifDumpModule() : cModules(u"ExifDump") { Register(); }
-};
-cExifDumpModule gExifDumpModule;
+namespace {
 
 std::u16string Hex(u64 value, int digits) { return u"0x" + HexText(value, digits); }
 

@@ -1,10 +1,6 @@
 #include "exif/ExifFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -16,19 +12,15 @@
 #include "foundation/BinaryFile.h"
 #include "foundation/Endian.h"
 #include "foundation/ErrorMsg.h"
+#include "foundation/FileSystem.h"
 #include "foundation/Modules.h"
-#include "foundation/NativePath.h"
+
+GB_MODULE(ExifFile)
 
 namespace {
 
 constexpr const char16_t* kMessages[] = {u"File Write Size", u"Filename "};
 constexpr sErrorTable kErrors = MakeErrorTable(u"ExifFile", kMessages);
-
-class cExifFileModule : public cModules {
- public:
-  cExifFileModule() : cModules(u"ExifFile") { Register(); }
-};
-cExifFileModule gExifFileModule;
 
 int IndexOf(const cExifBase& parent, const cExifBase* child) {
   for (int i = 0; i < parent.ChildCount(); ++i) {
@@ -47,18 +39,16 @@ int IndexOf(const cExifBase& parent, const cExifBase* child) {
 constexpr u32 kFirstHead = 4 * 1024;
 constexpr u32 kLongHead = 160 * 1024;
 
-// Reads on from `done` until `buffer` holds `limit` bytes or the file ends (`whole`).
-bool ReadMore(int fd, u8* buffer, u32 limit, u32& done, bool& whole) {
-  bool ok = true;
-  while (done < limit) {
-    const ssize_t n = ::read(fd, buffer + done, limit - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) ok = false;
-    if (n <= 0) break;
-    done += static_cast<u32>(n);
+// Reads on from `done` until `buffer` holds `limit` bytes or the file ends (`whole`). Only what
+// the file holds is asked for: a read beyond its end would be reported as a failed read.
+bool ReadMore(cBinaryFileBase& file, u8* buffer, u32 limit, u32& done, bool& whole) {
+  const u32 end = std::min(limit, file.Size());
+  if (end > done) {
+    if (file.Read(buffer + done, end - done) != static_cast<i32>(end - done)) return false;
+    done = end;
   }
   whole = done < limit;
-  return ok;
+  return true;
 }
 
 // A read-only file over bytes held elsewhere (without copying them), reading and seeking by the
@@ -152,21 +142,25 @@ i32 cExifFile::Load(const std::u16string& path, u32 stop) {
   static std::vector<u8> head(kLongHead);
   u32 got = 0;
   bool in_memory = false;
+  // A file that could not be opened, or whose head could not be read, has been reported already.
+  bool unreadable = false;
   if (stop == exifkind::kApp1) {
-    const int fd = ::open(ToNativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
+    std::unique_ptr<cBinaryFileBase> file = Files().Open(path, cBinaryFileBase::kModeRead);
+    if (file) {
       bool whole = false;
-      bool ok = ReadMore(fd, head.data(), kFirstHead, got, whole);
+      bool ok = ReadMore(*file, head.data(), kFirstHead, got, whole);
       // The first read usually shows where the EXIF segment ends; the rest of it is read then.
       size_t end = whole ? 0 : ExifEnd({reinterpret_cast<const char*>(head.data()), got});
       if (ok && !whole && end == 0) {
-        ok = ReadMore(fd, head.data(), kLongHead, got, whole);
+        ok = ReadMore(*file, head.data(), kLongHead, got, whole);
         end = whole ? 0 : ExifEnd({reinterpret_cast<const char*>(head.data()), got});
       } else if (ok && end > got && end <= kLongHead) {
-        ok = ReadMore(fd, head.data(), static_cast<u32>(end), got, whole);
+        ok = ReadMore(*file, head.data(), static_cast<u32>(end), got, whole);
       }
       in_memory = ok && (whole || (end > 0 && end <= got));
-      ::close(fd);
+      unreadable = !ok;
+    } else {
+      unreadable = true;
     }
   }
   if (in_memory) {
@@ -174,8 +168,8 @@ i32 cExifFile::Load(const std::u16string& path, u32 stop) {
     cHeadFile memory(head.data(), got, path);
     result = ReadFrom(memory, stop);
   } else {
-    std::unique_ptr<cBinaryFile> file(OpenForReading(path));
-    if (file && file->IsOpen()) {
+    std::unique_ptr<cBinaryFileBase> file = unreadable ? nullptr : Files().Open(path, cBinaryFileBase::kModeRead);
+    if (file) {
       result = ReadFrom(*file, stop);
     } else {
       ChildList()->DeleteAll();
@@ -196,6 +190,8 @@ i32 cExifFile::Load(const std::u16string& path, u32 stop) {
   return result;
 }
 
+cFileSystem& cExifFile::Files() const { return files_ != nullptr ? *files_ : FileSystem(); }
+
 i32 cExifFile::Save(const std::u16string& path) {
   save_failure_ = eSaveFailure::kNone;
   save_error_ = 0;
@@ -203,8 +199,7 @@ i32 cExifFile::Save(const std::u16string& path) {
   if (!complete_) return RefuseSave(eSaveFailure::kNotComplete, save_failure_);
   if (const cExifSegmentApp1* app1 = FindApp1(); app1 != nullptr && app1->Unparsed())
     return RefuseSave(eSaveFailure::kExifUnreadable, save_failure_);
-  cSaveFileSystem& files = files_ ? *files_ : DiskSaveFileSystem();
-  const i32 result = SaveSafely(*this, loaded_from_, path, files, save_failure_);
+  const i32 result = SaveSafely(*this, loaded_from_, path, Files(), save_failure_);
   save_error_ = result < 0 ? LastSaveSystemError() : 0;
   if (save_failure_ == eSaveFailure::kLayout) ReportError(kErrors, 0);
   if (result >= 0) SetFileName(path);
@@ -256,10 +251,10 @@ cExifSegmentApp1* NewApp1() {
 }
 
 bool HasJpegStart(const std::u16string& path) {
-  const std::unique_ptr<cBinaryFile> file(OpenForReading(path));
+  const std::unique_ptr<cBinaryFileBase> file = FileSystem().Open(path, cBinaryFileBase::kModeRead);
   u8 start[3] = {};
   // Checked first: a short read would be reported as a read error, and a short file is no error.
-  if (!file->IsOpen() || file->Size() < sizeof start) return false;
+  if (!file || file->Size() < sizeof start) return false;
   return file->Read(start, sizeof start) == static_cast<i32>(sizeof start) && start[0] == 0xFF && start[1] == 0xD8 &&
          start[2] == 0xFF;
 }

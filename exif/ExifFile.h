@@ -32,8 +32,8 @@ class cExifFile : public cExifDocumentBase {
   eSaveFailure LastSaveFailure() const { return save_failure_; }
   // The reason in words a user understands (SaveFailureMessage).
   std::u16string LastSaveMessage() const { return SaveFailureMessage(save_failure_, save_error_); }
-  // The file operations saves use (tests make them fail); nullptr restores the disk.
-  void SetSaveFileSystem(cSaveFileSystem* files) { files_ = files; }
+  // The file system loads and saves go through (tests make it fail); nullptr: the installed one.
+  void SetFileSystem(cFileSystem* files) { files_ = files; }
 
   // Find(0x5400E1) as a segment, or nullptr.
   cExifSegmentApp1* FindApp1() const;
@@ -48,7 +48,9 @@ class cExifFile : public cExifDocumentBase {
   bool LoadedCompletely() const { return complete_; }
 
  private:
-  cSaveFileSystem* files_ = nullptr;
+  cFileSystem& Files() const;
+
+  cFileSystem* files_ = nullptr;
   eSaveFailure save_failure_ = eSaveFailure::kNone;
   int save_error_ = 0;  // the system's error number behind the failure
   std::u16string loaded_from_;

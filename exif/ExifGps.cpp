@@ -4,17 +4,13 @@
 
 #include "exif/ExifIfd.h"
 #include "foundation/Modules.h"
-#include "maps/Coordinate.h"
+#include "markup/Coordinate.h"
+
+GB_MODULE(ExifGps)
 
 namespace {
 
 constexpr u16 kGpsStatusTag = 0x0009;
-
-class cExifGpsModule : public cModules {
- public:
-  cExifGpsModule() : cModules(u"ExifGps") { Register(); }
-};
-cExifGpsModule gExifGpsModule;
 
 // x brought into [-180, 180] by whole turns.
 double IntoHalfTurn(double x) {

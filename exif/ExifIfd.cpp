@@ -15,6 +15,8 @@ namespace {
 constexpr const char16_t* kMessages[] = {u"Write size", u"sExifIfd size", u"uExifIfd size", u"Invalid type",
                                          u"Invalid IFD"};
 constexpr sErrorTable kErrors = MakeErrorTable(u"ExifIfd", kMessages);
+enum eError : u32 { kErrWriteSize, kErrSignedSize, kErrUnsignedSize, kErrInvalidType, kErrInvalidIfd, kErrCount };
+static_assert(std::size(kMessages) == kErrCount);
 
 class cExifIfdModule : public cModules {
  public:
@@ -42,7 +44,6 @@ i32 cExifIfd::Decode(const u8* bytes) {
   count_ = Get32(bytes + 2, little);
   value_ = Get32(bytes + 6, little);
   field_as_read_ = value_;
-  read_little_ = little;
   return 10;
 }
 
@@ -103,6 +104,6 @@ i32 cExifIfd::CheckWritePosition(cBinaryFileBase& file, u32 offset) const {
   if (body != nullptr && target >= 0 && target <= cBinaryFileBase::kMaxSize &&
       body->Seek(static_cast<u32>(target)) == 0)
     return 0;
-  ReportIfdError(0);
+  ReportIfdError(kErrWriteSize);
   return rc::kFail;
 }

@@ -1,9 +1,9 @@
 #pragma once
 // cExifIfd: the base of every TIFF directory entry and of the directory node. It holds the tag (in
-// the kind id 0x580000 + tag), the value type, the element count and the value-or-offset field, and
+// the kind id exifkind::Entry(tag)), the value type, the element count and the value-or-offset field, and
 // gives the common decode (10 bytes after the tag), the common layout of an out-of-line value and
-// the 12-byte record. It also keeps what the file said: the field as read and the byte order of the
-// read, so a later writer can keep values where they were (maker notes) or convert their order.
+// the 12-byte record. It also keeps what the file said, the field as read, so a later writer can
+// keep values where they were (maker notes).
 // Owned by its directory. UI thread only.
 #include "exif/ExifBase.h"
 #include "exif/IfdHeader.h"
@@ -26,7 +26,6 @@ class cExifIfd : public cExifBase {
   // The value-or-offset field and the byte order as they were in the file (the field is kept when
   // Layout rewrites the current one).
   u32 FieldAsRead() const { return field_as_read_; }
-  bool ReadLittle() const { return read_little_; }
   // count x element size, in 64 bits.
   u64 ValueSize() const { return static_cast<u64>(count_) * TypeSizeQuiet(type_); }
   // The offset from the TIFF header at which the last Layout placed this node's own bytes (the
@@ -74,7 +73,6 @@ class cExifIfd : public cExifBase {
   u32 count_ = 0;
   u32 value_ = 0;
   u32 field_as_read_ = 0;
-  bool read_little_ = true;
   u32 layout_offset_ = 0;
   u32 record_as_read_ = 0;
 };

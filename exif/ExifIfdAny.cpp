@@ -3,13 +3,9 @@
 #include "exif/ExifIfd.h"
 #include "foundation/Modules.h"
 
-namespace {
+GB_MODULE(ExifIfdAny)
 
-class cExifIfdAnyModule : public cModules {
- public:
-  cExifIfdAnyModule() : cModules(u"ExifIfdAny") { Register(); }
-};
-cExifIfdAnyModule gExifIfdAnyModule;
+namespace {
 
 // The entry's type when it is a real entry with a single element; 0 otherwise.
 u16 SingleType(const cExifBase* entry) {

@@ -4,13 +4,9 @@
 
 #include "foundation/Modules.h"
 
-namespace {
+GB_MODULE(ExifIfdDate)
 
-class cExifIfdDateModule : public cModules {
- public:
-  cExifIfdDateModule() : cModules(u"ExifIfdDate") { Register(); }
-};
-cExifIfdDateModule gExifIfdDateModule;
+namespace {
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 

@@ -2,21 +2,8 @@
 
 #include "foundation/Modules.h"
 
-namespace {
-
-class cExifIfdExtendedModule : public cModules {
- public:
-  cExifIfdExtendedModule() : cModules(u"ExifIfdExtended") { Register(); }
-};
-cExifIfdExtendedModule gExifIfdExtendedModule;
-
-class cExifIfdGpsVersionModule : public cModules {
- public:
-  cExifIfdGpsVersionModule() : cModules(u"ExifIfdGpsVersion") { Register(); }
-};
-cExifIfdGpsVersionModule gExifIfdGpsVersionModule;
-
-}  // namespace
+GB_MODULE(ExifIfdExtended)
+GB_MODULE(ExifIfdGpsVersion)
 
 cExifIfdExtended::cExifIfdExtended(u16 tag) : cExifIfdExtended(tag, 7, eEntryKind::kExtended) {}
 

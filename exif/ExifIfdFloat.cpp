@@ -14,6 +14,9 @@ constexpr const char16_t* kMessages[] = {u"sExifIfdFloat size", u"uExifIfdFloat 
 constexpr sErrorTable kErrors = MakeErrorTable(u"ExifIfdFloat", kMessages);
 constexpr const char16_t* kGpsMessages[] = {u"sExifIfdGps size", u"uExifIfdGps size", u"Invalid type"};
 constexpr sErrorTable kGpsErrors = MakeErrorTable(u"ExifIfdGps", kGpsMessages);
+// Both tables have the same entries.
+enum eError : u32 { kErrSignedSize, kErrUnsignedSize, kErrInvalidType, kErrCount };
+static_assert(std::size(kMessages) == kErrCount && std::size(kGpsMessages) == kErrCount);
 
 constexpr u64 kUnspecifiedBits = 0x3D71979980000000ull;
 
@@ -111,7 +114,7 @@ i32 cExifIfdFloat::Decode(const u8* bytes) {
       break;
     }
     default:
-      ReportError(kErrors, 2);
+      ReportError(kErrors, kErrInvalidType);
       value_ = UnspecifiedFloat();
       break;
   }
@@ -180,7 +183,7 @@ i32 cExifIfdGpsFloat::Decode(const u8* bytes) {
   const i32 used = cExifIfdFloat::Decode(bytes);
   if (used < 0 || Count() == 1) return used;
   if (Count() != 3 || !IsRationalType(Type())) {
-    ReportError(kGpsErrors, 2);
+    ReportError(kGpsErrors, kErrInvalidType);
     return used;
   }
   sEntryHeader header;

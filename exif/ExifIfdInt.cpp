@@ -4,16 +4,14 @@
 #include "foundation/ErrorMsg.h"
 #include "foundation/Modules.h"
 
+GB_MODULE(ExifIfdInt)
+
 namespace {
 
 constexpr const char16_t* kMessages[] = {u"sExifIfdInt size", u"uExifIfdInt size", u"Invalid type"};
 constexpr sErrorTable kErrors = MakeErrorTable(u"ExifIfdInt", kMessages);
-
-class cExifIfdIntModule : public cModules {
- public:
-  cExifIfdIntModule() : cModules(u"ExifIfdInt") { Register(); }
-};
-cExifIfdIntModule gExifIfdIntModule;
+enum eError : u32 { kErrSignedSize, kErrUnsignedSize, kErrInvalidType, kErrCount };
+static_assert(std::size(kMessages) == kErrCount);
 
 bool Fits(u16 type, i32 v) {
   if (type == 6) return v >= -128 && v <= 127;
@@ -41,7 +39,7 @@ i32 cExifIfdInt::Decode(const u8* bytes) {
       value_ = static_cast<i32>(Get32(header.value, little));
       break;
     default:
-      ReportError(kErrors, 2);
+      ReportError(kErrors, kErrInvalidType);
       break;
   }
   return used;

@@ -14,13 +14,9 @@
 #include "foundation/Endian.h"
 #include "foundation/Modules.h"
 
-namespace {
+GB_MODULE(IfdLocalGroup)
 
-class cIfdLocalGroupModule : public cModules {
- public:
-  cIfdLocalGroupModule() : cModules(u"IfdLocalGroup") { Register(); }
-};
-cIfdLocalGroupModule gIfdLocalGroupModule;
+namespace {
 
 // Where a directory's record block is valid: `p` inside [base, end) with room for the count.
 bool DirectoryStartOk(const u8* p, const u8* base, const u8* end) {
@@ -148,7 +144,7 @@ i32 cExifBase::ParseDirectoryChain(const u8* p) {
     }
     seen.push_back(p);
     if (NextVisit() > kMaxDirectories) {
-      ReportExifBaseError(0);
+      ReportExifBaseError(kExifBaseIfdArray);
       return rc::kFail;
     }
     const u8* base = TiffBase();
@@ -157,7 +153,7 @@ i32 cExifBase::ParseDirectoryChain(const u8* p) {
       // A chain's first directory is what its owner points at: the owner decides. A later one is
       // only a link, and the directories before it stand.
       if (first) {
-        ReportIfdHeaderError(3);
+        ReportIfdHeaderError(kIfdHeaderInvalidIfd);
         return rc::kFail;
       }
       NoteSkipped(*this, u"a directory link points outside the EXIF data");

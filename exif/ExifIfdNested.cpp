@@ -7,16 +7,14 @@
 #include "foundation/Modules.h"
 #include "foundation/NumberText.h"
 
+GB_MODULE(ExifIfdNested)
+
 namespace {
 
 constexpr const char16_t* kMessages[] = {u"sExifIfdNested size", u"uExifIfdNested size", u"Invalid type"};
 constexpr sErrorTable kErrors = MakeErrorTable(u"ExifIfdNested", kMessages);
-
-class cExifIfdNestedModule : public cModules {
- public:
-  cExifIfdNestedModule() : cModules(u"ExifIfdNested") { Register(); }
-};
-cExifIfdNestedModule gExifIfdNestedModule;
+enum eError : u32 { kErrSignedSize, kErrUnsignedSize, kErrInvalidType, kErrCount };
+static_assert(std::size(kMessages) == kErrCount);
 
 }  // namespace
 
@@ -43,7 +41,7 @@ i32 cExifIfdNested::Decode(const u8* bytes) {
   const cExifBase* directory = Parent();
   if (!IsReal(directory) || DecodeEntryHeader(bytes - 2, *directory, header) < 0) return rc::kFail;
   if (header.size < 4) {
-    ReportError(kErrors, 2);
+    ReportError(kErrors, kErrInvalidType);
     return rc::kFail;
   }
   // From here on this is a plain pointer, written as one u32.
@@ -53,7 +51,7 @@ i32 cExifIfdNested::Decode(const u8* bytes) {
   const u8* base = TiffBase();
   const u8* end = DataEnd();
   if (base == nullptr || end <= base || offset >= static_cast<u64>(end - base)) {
-    ReportIfdHeaderError(3);
+    ReportIfdHeaderError(kIfdHeaderInvalidIfd);
     return rc::kFail;
   }
   const i32 chain = ParseDirectoryChain(base + offset);

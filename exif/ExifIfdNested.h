@@ -2,7 +2,7 @@
 // The directory level of the TIFF structure.
 // cExifIfdNested: a sub-directory pointer entry (Exif 0x8769, Interoperability 0xA005); it owns
 // the chain of directories it points to. cExifIfdNestedGps: the GPS pointer (0x8825), whose chain
-// has its own entry factory. cExifIfdLocalGroup: one directory (kind id 0x500002); its children
+// has its own entry factory. cExifIfdLocalGroup: one directory (kind id exifkind::kDirectory); its children
 // are its entries in file order.
 // Layout places a directory's record block, then its entries' out-of-line values (a pointer's
 // whole chain among them), in walk order but around the range the segment's layout plan reserves

@@ -7,15 +7,7 @@
 #include "foundation/Modules.h"
 #include "foundation/NumberText.h"
 
-namespace {
-
-class cExifIfdSkippedModule : public cModules {
- public:
-  cExifIfdSkippedModule() : cModules(u"ExifIfdSkipped") { Register(); }
-};
-cExifIfdSkippedModule gExifIfdSkippedModule;
-
-}  // namespace
+GB_MODULE(ExifIfdSkipped)
 
 cExifIfdSkipped::cExifIfdSkipped(const u8* record, bool little, const char16_t* why)
     : cExifIfd(Get16(record, little), Get16(record + 2, little)), little_(little), why_(why) {

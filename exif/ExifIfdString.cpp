@@ -6,13 +6,9 @@
 #include "foundation/Modules.h"
 #include "foundation/TextConvert.h"
 
-namespace {
+GB_MODULE(ExifIfdString)
 
-class cExifIfdStringModule : public cModules {
- public:
-  cExifIfdStringModule() : cModules(u"ExifIfdString") { Register(); }
-};
-cExifIfdStringModule gExifIfdStringModule;
+namespace {
 
 // Bytes up to the first zero, at most `count`.
 std::string_view UpToZero(const u8* bytes, u32 count) {

@@ -2,13 +2,9 @@
 
 #include "foundation/Modules.h"
 
-namespace {
+GB_MODULE(ExifIfdStringU16)
 
-class cExifIfdStringU16Module : public cModules {
- public:
-  cExifIfdStringU16Module() : cModules(u"ExifIfdStringU16") { Register(); }
-};
-cExifIfdStringU16Module gExifIfdStringU16Module;
+namespace {
 
 std::u16string DecodeUtf16Le(const u8* bytes, u32 count) {
   std::u16string out;

@@ -9,15 +9,7 @@
 #include "foundation/Modules.h"
 #include "foundation/TextConvert.h"
 
-namespace {
-
-class cExifIfdUnknownModule : public cModules {
- public:
-  cExifIfdUnknownModule() : cModules(u"ExifIfdUnknown") { Register(); }
-};
-cExifIfdUnknownModule gExifIfdUnknownModule;
-
-}  // namespace
+GB_MODULE(ExifIfdUnknown)
 
 cExifIfdUnknown::cExifIfdUnknown(u16 tag) : cExifIfdUnknown(tag, 7, eEntryKind::kUnknown) {}
 

@@ -6,16 +6,14 @@
 #include "foundation/ErrorMsg.h"
 #include "foundation/Modules.h"
 
+GB_MODULE(ExifIfdUnsigned)
+
 namespace {
 
 constexpr const char16_t* kMessages[] = {u"sExifIfdUnsigned size", u"uExifIfdUnsigned size", u"Invalid type"};
 constexpr sErrorTable kErrors = MakeErrorTable(u"ExifIfdUnsigned", kMessages);
-
-class cExifIfdUnsignedModule : public cModules {
- public:
-  cExifIfdUnsignedModule() : cModules(u"ExifIfdUnsigned") { Register(); }
-};
-cExifIfdUnsignedModule gExifIfdUnsignedModule;
+enum eError : u32 { kErrSignedSize, kErrUnsignedSize, kErrInvalidType, kErrCount };
+static_assert(std::size(kMessages) == kErrCount);
 
 // The largest value each unsigned type holds.
 u32 MaxOfType(u16 type) { return type == 1 ? 0xFFu : type == 3 ? 0xFFFFu : 0xFFFFFFFFu; }
@@ -40,7 +38,7 @@ i32 cExifIfdUnsigned::Decode(const u8* bytes) {
       value_ = Get32(header.value, little);
       break;
     default:
-      ReportError(kErrors, 2);
+      ReportError(kErrors, kErrInvalidType);
       break;
   }
   return used;

@@ -9,15 +9,7 @@
 #include "foundation/Modules.h"
 #include "foundation/NumberText.h"
 
-namespace {
-
-class cExifIfdValueModule : public cModules {
- public:
-  cExifIfdValueModule() : cModules(u"ExifIfdValue") { Register(); }
-};
-cExifIfdValueModule gExifIfdValueModule;
-
-}  // namespace
+GB_MODULE(ExifIfdValue)
 
 std::u16string NumberText12g(double value) {
   char text[40];

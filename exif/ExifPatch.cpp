@@ -12,13 +12,9 @@
 #include "foundation/Endian.h"
 #include "foundation/Modules.h"
 
-namespace {
+GB_MODULE(ExifPatch)
 
-class cExifPatchModule : public cModules {
- public:
-  cExifPatchModule() : cModules(u"ExifPatch") { Register(); }
-};
-cExifPatchModule gExifPatchModule;
+namespace {
 
 constexpr u32 kDirectoryOverhead = 2 + 4;  // entry count and next link
 

@@ -11,6 +11,8 @@
 #include "foundation/Modules.h"
 #include "foundation/NumberText.h"
 
+GB_MODULE(ExifReadable)
+
 namespace {
 
 struct sCodeText {
@@ -242,12 +244,6 @@ constexpr bool Ordered() {
   return true;
 }
 static_assert(Ordered(), "one row per directory and tag, in order");
-
-class cExifReadableModule : public cModules {
- public:
-  cExifReadableModule() : cModules(u"ExifReadable") { Register(); }
-};
-cExifReadableModule gExifReadableModule;
 
 const sReadable* FindReadable(eTagDirectory directory, u16 tag) {
   for (const sReadable& row : kReadable)

@@ -8,6 +8,8 @@
 #include "foundation/Modules.h"
 #include "foundation/NumberText.h"
 
+GB_MODULE(ExifSegment)
+
 namespace {
 
 constexpr const char16_t* kMessages[] = {u"Segment read", u"Write Size", u"Segment marker"};
@@ -19,12 +21,9 @@ constexpr const char16_t* kKindMessages[] = {u"Segment read", u"Segment marker"}
 constexpr sErrorTable kComErrors = MakeErrorTable(u"ExifSegmentCom", kKindMessages);
 constexpr sErrorTable kSofErrors = MakeErrorTable(u"ExifSegmentSof", kKindMessages);
 constexpr sErrorTable kSosErrors = MakeErrorTable(u"ExifSegmentSos", kKindMessages);
-
-class cExifSegmentModule : public cModules {
- public:
-  cExifSegmentModule() : cModules(u"ExifSegment") { Register(); }
-};
-cExifSegmentModule gExifSegmentModule;
+// The ExifSegment table; "Segment read" comes first in every segment kind's table.
+enum eError : u32 { kErrSegmentRead, kErrWriteSize, kErrSegmentMarker, kErrCount };
+static_assert(std::size(kMessages) == kErrCount);
 
 constexpr u32 kMaxLengthField = 0xFFFF;
 
@@ -60,8 +59,8 @@ const sErrorTable& cExifSegmentCom::Errors() const { return kComErrors; }
 const sErrorTable& cExifSegmentSof::Errors() const { return kSofErrors; }
 const sErrorTable& cExifSegmentSos::Errors() const { return kSosErrors; }
 
-i32 cExifSegment::ReportSegmentRead() const { return ReportError(Errors(), 0); }
-i32 cExifSegment::ReportWriteSize() { return ReportError(kErrors, 1); }
+i32 cExifSegment::ReportSegmentRead() const { return ReportError(Errors(), kErrSegmentRead); }
+i32 cExifSegment::ReportWriteSize() { return ReportError(kErrors, kErrWriteSize); }
 
 i32 cExifSegment::ReadHeader(cBinaryFileBase& file) {
   size_ = 0;
@@ -120,15 +119,6 @@ i32 cExifSegment::Write(cBinaryFileBase& file) {
   return cExifBase::Write(file);
 }
 
-i32 cExifSegment::ReadMarkerAndHeader(cBinaryFileBase& file) {
-  const i32 marker = ReadMarker(file);
-  GB_RETURN_IF_FAILED(marker);
-  marker_ = static_cast<u8>(marker);
-  size_ = 0;
-  if (marker_ == 0xD8 || marker_ == 0xD9) return 0;
-  return ReadHeader(file);
-}
-
 i32 cExifSegment::SkipBody(cBinaryFileBase& file) { return file.SeekRelative(size_); }
 
 i32 cExifSegmentSos::ReadHeader(cBinaryFileBase& file) {
@@ -158,11 +148,18 @@ i32 cExifSegmentSos::Write(cBinaryFileBase& file) {
 }
 
 i32 ReadMarker(cBinaryFileBase& file) {
-  u8 b = 0;
-  if (file.Read(&b, 1) != 1 || b != 0xFF) return rc::kFail;
-  for (int i = 0; i <= kMaxFillBytes && b == 0xFF; ++i)
-    if (file.Read(&b, 1) != 1) return rc::kFail;
-  return b == 0xFF ? rc::kFail : b;
+  return ReadMarkerWith([&file](u8& b) { return file.Read(&b, 1) == 1; });
+}
+
+i32 MarkerAt(std::string_view bytes, size_t& at) {
+  size_t p = at;
+  const i32 marker = ReadMarkerWith([&](u8& b) {
+    if (p >= bytes.size()) return false;
+    b = static_cast<u8>(bytes[p++]);
+    return true;
+  });
+  if (marker >= 0) at = p;
+  return marker;
 }
 
 i32 ReadSegment(cExifBase* document, cBinaryFileBase& file, cExifBase*& out) {

@@ -6,6 +6,7 @@
 // Every length comes from the file and is distrusted: a segment may not reach the end of the file,
 // a body is read only after its length has been checked against the file size.
 // Owned by the document (or by whoever detached it). UI thread only.
+#include <string_view>
 #include <vector>
 
 #include "exif/ExifBase.h"
@@ -43,10 +44,8 @@ class cExifSegment : public cExifBase {
   // 0xFF, marker, length field, body; a segment whose body was not read cannot be written.
   i32 Write(cBinaryFileBase& file) override;
 
-  // Reads a marker, sets the size to 0 and, unless it is 0xD8 or 0xD9, the header.
-  virtual i32 ReadMarkerAndHeader(cBinaryFileBase& file);
   // Moves the file position forward by the size.
-  virtual i32 SkipBody(cBinaryFileBase& file);
+  [[nodiscard]] virtual i32 SkipBody(cBinaryFileBase& file);
 
  protected:
   // The table this kind reports through, and the index of its "Segment read" message.
@@ -55,8 +54,6 @@ class cExifSegment : public cExifBase {
   // Reports "Write Size" (module "ExifSegment").
   static i32 ReportWriteSize();
   void SetSize(u32 size) { size_ = size; }
-  void SetMarker(u8 marker) { marker_ = marker; }
-  std::vector<u8>& MutableBody() { return body_; }
 
  private:
   u8 marker_;
@@ -132,12 +129,27 @@ constexpr bool IsSofMarker(u8 m) {
 // The most fill bytes 0xFF accepted between the first 0xFF and the marker byte.
 constexpr int kMaxFillBytes = 7;
 
-// The next marker byte (0..255), or 0x80000000.
-i32 ReadMarker(cBinaryFileBase& file);
+// The one rule for a marker, wherever its bytes come from: 0xFF, at most kMaxFillBytes fill bytes
+// 0xFF, then the marker byte. `next(b)` gives the following byte and answers false at the end.
+// Answers the marker byte (0..254), or 0x80000000.
+template <typename NextByte>
+i32 ReadMarkerWith(NextByte&& next) {
+  u8 b = 0;
+  if (!next(b) || b != 0xFF) return rc::kFail;
+  for (int i = 0; i <= kMaxFillBytes && b == 0xFF; ++i)
+    if (!next(b)) return rc::kFail;
+  return b == 0xFF ? rc::kFail : b;
+}
+
+// The next marker byte (0..254) of `file`, or 0x80000000.
+[[nodiscard]] i32 ReadMarker(cBinaryFileBase& file);
+// The marker whose first 0xFF is at `at` in `bytes` held in memory. On success `at` moves past the
+// marker byte, where a segment's length begins; otherwise it stays.
+[[nodiscard]] i32 MarkerAt(std::string_view bytes, size_t& at);
 // Reads a marker and creates the matching, not yet read segment (its parent `document`, not yet
 // appended): 0, 0x80000000, or 0xd00000d8 / 0xd00000d9 for start / end of image (no object).
-i32 ReadSegment(cExifBase* document, cBinaryFileBase& file, cExifBase*& out);
+[[nodiscard]] i32 ReadSegment(cExifBase* document, cBinaryFileBase& file, cExifBase*& out);
 // The reading loop: every segment (stop 0), or up to and including the segment whose kind id is
 // `stop` (the bodies before it are skipped, not read). Ends after start-of-scan. Segments read so
 // far stay in the document whatever the result.
-i32 ReadSegments(cExifBase* document, cBinaryFileBase& file, u32 stop);
+[[nodiscard]] i32 ReadSegments(cExifBase* document, cBinaryFileBase& file, u32 stop);

@@ -15,17 +15,15 @@
 #include "foundation/Modules.h"
 #include "foundation/NumberText.h"
 
+GB_MODULE(ExifSegmentApp1)
+
 namespace {
 
 constexpr const char16_t* kMessages[] = {u"Segment read", u"Segment marker", u"Write size",
                                          u"Non-standard file format"};
 constexpr sErrorTable kErrors = MakeErrorTable(u"ExifSegmentApp1", kMessages);
-
-class cExifSegmentApp1Module : public cModules {
- public:
-  cExifSegmentApp1Module() : cModules(u"ExifSegmentApp1") { Register(); }
-};
-cExifSegmentApp1Module gExifSegmentApp1Module;
+enum eError : u32 { kErrSegmentRead, kErrSegmentMarker, kErrWriteSize, kErrNonStandardFormat, kErrCount };
+static_assert(std::size(kMessages) == kErrCount);
 
 constexpr u8 kSignature[cExifSegmentApp1::kSignatureSize] = {'E', 'x', 'i', 'f', 0, 0};
 
@@ -46,7 +44,7 @@ i32 cExifSegmentApp1::Read(cBinaryFileBase& file) {
   if (read != 0) return read;  // a failure, or a short body (already reported; reading goes on)
   const std::vector<u8>& body = Body();
   if (body.size() < kSignatureSize + kTiffHeaderSize || !IsTiffHeader(TiffBase())) {
-    ReportError(kErrors, 3);
+    ReportError(kErrors, kErrNonStandardFormat);
     return rc::kFail;
   }
   const u8* tiff = TiffBase();
@@ -182,7 +180,7 @@ i32 cExifSegmentApp1::Layout(i32& running) {
   if (unparsed_) {
     // Nothing of ours to write into: the bytes as read go back unchanged.
     if (!HasBody() || Body().size() + 2 > 0xFFFF) {
-      ReportError(kErrors, 2);
+      ReportError(kErrors, kErrWriteSize);
       return rc::kFail;
     }
     length_field_ = static_cast<u32>(Body().size()) + 2;
@@ -213,7 +211,7 @@ i32 cExifSegmentApp1::Layout(i32& running) {
   const u64 tiff_size = std::max<u64>(std::max<i64>(total, 0), plan_.Extent());
   const u64 length = tiff_size + 2 + kSignatureSize;
   if (result < 0 || total < 0 || tiff_size > kMaxTiffSize) {
-    ReportError(kErrors, 2);
+    ReportError(kErrors, kErrWriteSize);
     return rc::kFail;
   }
   length_field_ = static_cast<u32>(length);
@@ -223,7 +221,7 @@ i32 cExifSegmentApp1::Layout(i32& running) {
 
 i32 cExifSegmentApp1::Write(cBinaryFileBase& file) {
   if (length_field_ == 0) {
-    ReportError(kErrors, 2);
+    ReportError(kErrors, kErrWriteSize);
     return rc::kFail;
   }
   SetFilePosition(static_cast<i32>(file.Position()));
@@ -256,7 +254,7 @@ i32 cExifSegmentApp1::Write(cBinaryFileBase& file) {
   std::vector<bool> written = body.Written();
   written.resize(segment_size, false);
   if (body.Overlapped() || body.Bytes().size() != segment_size || written != planned) {
-    ReportError(kErrors, 2);
+    ReportError(kErrors, kErrWriteSize);
     return rc::kFail;
   }
   return WriteChecked(file, body.Bytes().data(), segment_size);

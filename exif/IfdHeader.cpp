@@ -12,6 +12,7 @@ namespace {
 constexpr const char16_t* kMessages[] = {u"sIfdHeader size", u"uIfdHeader size", u"Invalid type", u"Invalid IFD",
                                          u"Invalid data pointer"};
 constexpr sErrorTable kErrors = MakeErrorTable(u"IfdHeader", kMessages);
+static_assert(std::size(kMessages) == kIfdHeaderErrorCount);
 
 constexpr bool TypeTableInOrder() {
   for (u32 i = 0; i < std::size(kValueTypes); ++i)
@@ -24,7 +25,7 @@ class cIfdHeaderModule : public cModules {
  public:
   cIfdHeaderModule() : cModules(u"IfdHeader") { Register(); }
   i32 SelfTest(i32, i32) override {
-    if (kIfdEntrySize != 12) return ReportError(kErrors, 0);
+    if (kIfdEntrySize != 12) return ReportError(kErrors, kIfdHeaderSignedSize);
     return 0;
   }
 };
@@ -32,11 +33,11 @@ cIfdHeaderModule gIfdHeaderModule;
 
 }  // namespace
 
-i32 ReportIfdHeaderError(u32 index) { return ReportError(kErrors, index); }
+i32 ReportIfdHeaderError(eIfdHeaderError index) { return ReportError(kErrors, index); }
 
 u32 TypeSize(u32 code) {
   if (!IsValidType(code)) {
-    ReportError(kErrors, 2);
+    ReportError(kErrors, kIfdHeaderInvalidType);
     return 4;
   }
   return kValueTypes[code].size;
@@ -52,7 +53,7 @@ i32 DecodeEntryHeader(const u8* entry, const cExifBase& directory, sEntryHeader&
   out.count = Get32(entry + 4, little);
   out.field = Get32(entry + 8, little);
   if (!IsValidType(out.type)) {
-    ReportError(kErrors, 2);
+    ReportError(kErrors, kIfdHeaderInvalidType);
     return rc::kFail;
   }
   // 64 bits: a count of 0xFF000014 rationals must not wrap to a small size.
@@ -66,7 +67,7 @@ i32 DecodeEntryHeader(const u8* entry, const cExifBase& directory, sEntryHeader&
   const u8* end = directory.DataEnd();
   const u64 available = (base != nullptr && end > base) ? static_cast<u64>(end - base) : 0;
   if (out.field > available || size > available - out.field) {
-    ReportError(kErrors, 4);
+    ReportError(kErrors, kIfdHeaderInvalidDataPointer);
     return rc::kFail;
   }
   out.size = static_cast<u32>(size);
@@ -81,7 +82,7 @@ i32 CheckEntry(const u8* entry, const cExifBase& directory, sEntryHeader& out) {
   const bool inside =
       entry != nullptr && data != nullptr && entry >= data && entry<end&& static_cast<u64>(end - entry)> kIfdEntrySize;
   if (!inside || DecodeEntryHeader(entry, directory, out) < 0) {
-    ReportError(kErrors, 3);
+    ReportError(kErrors, kIfdHeaderInvalidIfd);
     return rc::kFail;
   }
   return 0;

@@ -39,15 +39,23 @@ struct sEntryHeader {
   u32 field = 0;              // the value-or-offset field as a number
   u32 size = 0;               // count x element size, known to fit the body
   const u8* value = nullptr;  // where the value's bytes are (inside the entry or the body)
-  bool IsInline() const { return size <= 4; }
 };
 
 // Decodes the entry at `entry` in the byte order of `directory`; the value range is checked
 // against directory's TiffBase()..DataEnd(). Fails with "Invalid type" or "Invalid data pointer".
 // A value that ends exactly at the end of the body is accepted.
-i32 DecodeEntryHeader(const u8* entry, const cExifBase& directory, sEntryHeader& out);
+[[nodiscard]] i32 DecodeEntryHeader(const u8* entry, const cExifBase& directory, sEntryHeader& out);
 // The bounds check before an entry is decoded: the 12 bytes end before the end of the body and the
 // header decodes; otherwise "Invalid IFD" and 0x80000000.
-i32 CheckEntry(const u8* entry, const cExifBase& directory, sEntryHeader& out);
-// Reports error `index` of the "IfdHeader" table (3 "Invalid IFD").
-i32 ReportIfdHeaderError(u32 index);
+[[nodiscard]] i32 CheckEntry(const u8* entry, const cExifBase& directory, sEntryHeader& out);
+// The entries of the "IfdHeader" error table, in its order.
+enum eIfdHeaderError : u32 {
+  kIfdHeaderSignedSize,
+  kIfdHeaderUnsignedSize,
+  kIfdHeaderInvalidType,
+  kIfdHeaderInvalidIfd,
+  kIfdHeaderInvalidDataPointer,
+  kIfdHeaderErrorCount
+};
+// Reports error `index` of the "IfdHeader" table.
+i32 ReportIfdHeaderError(eIfdHeaderError index);

@@ -1,14 +1,7 @@
 #include "exif/SafeSave.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <iterator>
 
 #include "exif/ExifDocumentBase.h"
@@ -19,7 +12,8 @@
 #include "foundation/ErrorMsg.h"
 #include "foundation/MemoryFile.h"
 #include "foundation/Modules.h"
-#include "foundation/NativePath.h"
+
+GB_MODULE(SafeSave)
 
 namespace {
 
@@ -38,12 +32,6 @@ constexpr const char16_t* kMessages[] = {
     u"the photo's EXIF data cannot be read, so it is not rewritten; file left unchanged",
 };
 constexpr sErrorTable kErrors = MakeErrorTable(u"SafeSave", kMessages);
-
-class cSafeSaveModule : public cModules {
- public:
-  cSafeSaveModule() : cModules(u"SafeSave") { Register(); }
-};
-cSafeSaveModule gSafeSaveModule;
 
 // The largest TIFF body an APP1 segment can carry: 65535 less length field and signature.
 constexpr u32 kMaxApp1Length = 0xFFFF;
@@ -80,11 +68,6 @@ bool ExifTooBig(cExifBase& document) {
   return false;
 }
 
-std::string NativeFolderOf(const std::string& native) {
-  const std::filesystem::path folder = std::filesystem::path(native).parent_path();
-  return folder.empty() ? std::string(".") : folder.string();
-}
-
 }  // namespace
 
 i32 RefuseSave(eSaveFailure why, eSaveFailure& failure) { return Fail(why, failure); }
@@ -92,73 +75,6 @@ i32 RefuseSave(eSaveFailure why, eSaveFailure& failure) { return Fail(why, failu
 const char16_t* SaveFailureText(eSaveFailure failure) {
   const u32 i = static_cast<u32>(failure);
   return i < std::size(kMessages) ? kMessages[i] : kMessages[0];
-}
-
-// --- the disk ---------------------------------------------------------------------------------------
-
-i32 cSaveFileSystem::ReadAll(const std::u16string& path, std::string& out) {
-  out.clear();
-  std::unique_ptr<cBinaryFile> file(OpenForReading(path));
-  if (!file || !file->IsOpen()) return rc::kFail;
-  out.resize(file->Size());
-  if (file->Size() > 0 && file->Read(out.data(), file->Size()) != static_cast<i32>(file->Size())) return rc::kFail;
-  return 0;
-}
-
-i32 cSaveFileSystem::CreateTempBeside(const std::u16string& target, std::u16string& temp) {
-  static std::atomic<u32> counter{0};
-  const std::string native = ToNativePath(target);
-  const std::string folder = NativeFolderOf(native);
-  const std::string name = std::filesystem::path(native).filename().string();
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    char suffix[48];
-    std::snprintf(suffix, sizeof suffix, ".glimmerbox-%ld-%u.tmp", static_cast<long>(::getpid()), counter++);
-    const std::string candidate = folder + "/." + name + suffix;
-    // O_EXCL: the name is ours alone; nobody else's file is ever replaced by it.
-    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-      ::close(fd);
-      return FromNativePath(candidate, temp) ? 0 : (::unlink(candidate.c_str()), rc::kFail);
-    }
-    if (errno != EEXIST) return rc::kFail;
-  }
-  return rc::kFail;
-}
-
-std::unique_ptr<cBinaryFileBase> cSaveFileSystem::OpenTemp(const std::u16string& temp) {
-  auto file = std::make_unique<cBinaryFile>(temp, cBinaryFileBase::kModeCreate);
-  if (!file->IsOpen()) return nullptr;
-  return file;
-}
-
-i32 cSaveFileSystem::Flush(const std::u16string& path) {
-  const int fd = ::open(ToNativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return rc::kFail;
-  const int synced = ::fsync(fd);
-  ::close(fd);
-  return Ok(synced == 0);
-}
-
-i32 cSaveFileSystem::ReplaceWith(const std::u16string& temp, const std::u16string& target) {
-  const std::string from = ToNativePath(temp);
-  const std::string to = ToNativePath(target);
-  struct stat st {};
-  if (::stat(to.c_str(), &st) == 0 && ::chmod(from.c_str(), st.st_mode & 07777) != 0) return rc::kFail;
-  if (::rename(from.c_str(), to.c_str()) != 0) return rc::kFail;
-  // The rename itself becomes durable with the folder.
-  const int dir = ::open(NativeFolderOf(to).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return 0;
-}
-
-i32 cSaveFileSystem::Remove(const std::u16string& path) { return Ok(::unlink(ToNativePath(path).c_str()) == 0); }
-
-cSaveFileSystem& DiskSaveFileSystem() {
-  static cSaveFileSystem instance;
-  return instance;
 }
 
 // --- checking a stream -----------------------------------------------------------------------------
@@ -234,7 +150,7 @@ std::u16string SaveFailureMessage(eSaveFailure failure, int systemError) {
 }
 
 i32 SaveSafely(cExifDocumentBase& document, const std::u16string& original, const std::u16string& target,
-               cSaveFileSystem& files, eSaveFailure& failure) {
+               cFileSystem& files, eSaveFailure& failure) {
   failure = eSaveFailure::kNone;
   gLastSystemError = 0;
   // 1. The whole new file in memory.

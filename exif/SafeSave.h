@@ -5,7 +5,7 @@
 // back and compared with what was meant, and only then renamed over the target, which keeps its
 // permissions. On any failure the target is left untouched, the temporary file is removed and the
 // caller gets a failure code and a message saying why.
-// cSaveFileSystem holds the file operations a save needs; the default acts on the disk and tests
+// The file operations a save needs are those of cFileSystem (foundation/FileSystem.h); tests
 // derive from it to make a step fail (a write-limited memory file for the temporary file, say).
 // UI thread only.
 #include <memory>
@@ -13,28 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "foundation/BinaryFile.h"
+#include "foundation/FileSystem.h"
 
 class cExifDocumentBase;
-
-class cSaveFileSystem {
- public:
-  virtual ~cSaveFileSystem() = default;
-  // The whole content of `path`: 0, or 0x80000000 when it cannot be read.
-  virtual i32 ReadAll(const std::u16string& path, std::string& out);
-  // Creates a new, empty file with a name of its own in the folder of `target`; its path in `temp`.
-  virtual i32 CreateTempBeside(const std::u16string& target, std::u16string& temp);
-  // Opens the temporary file for writing (the caller deletes the object; nullptr on failure).
-  virtual std::unique_ptr<cBinaryFileBase> OpenTemp(const std::u16string& temp);
-  // Makes the written bytes of `path` durable.
-  virtual i32 Flush(const std::u16string& path);
-  // Renames `temp` over `target`; an existing target's permissions go to the new file first.
-  virtual i32 ReplaceWith(const std::u16string& temp, const std::u16string& target);
-  virtual i32 Remove(const std::u16string& path);
-};
-
-// The disk implementation (one shared instance).
-cSaveFileSystem& DiskSaveFileSystem();
 
 // Why a save failed; the texts are the messages the user reads.
 enum class eSaveFailure : u32 {
@@ -81,4 +62,4 @@ i32 RefuseSave(eSaveFailure why, eSaveFailure& failure);
 // from (empty for a document that was not read from a file: nothing to compare). 0, or a failure
 // code with `failure` set and reported under the module "SafeSave".
 i32 SaveSafely(cExifDocumentBase& document, const std::u16string& original, const std::u16string& target,
-               cSaveFileSystem& files, eSaveFailure& failure);
+               cFileSystem& files, eSaveFailure& failure);

@@ -8,6 +8,8 @@ namespace {
 
 constexpr const char16_t* kMessages[] = {u"Non-standard TIFF header", u"Invalid TIFF header"};
 constexpr sErrorTable kErrors = MakeErrorTable(u"TiffHeader", kMessages);
+enum eError : u32 { kErrNonStandardHeader, kErrInvalidHeader, kErrCount };
+static_assert(std::size(kMessages) == kErrCount);
 
 class cTiffHeaderModule : public cModules {
  public:
@@ -19,7 +21,7 @@ class cTiffHeaderModule : public cModules {
     bool ok = IsTiffHeader(h) && TiffByteOrder(h) && FirstDirectoryOffset(h) == 8;
     WriteTiffHeader(h, false);
     ok = ok && IsTiffHeader(h) && !TiffByteOrder(h) && FirstDirectoryOffset(h) == 8;
-    return ok ? 0 : ReportError(kErrors, 0);
+    return ok ? 0 : ReportError(kErrors, kErrNonStandardHeader);
   }
 };
 cTiffHeaderModule gTiffHeaderModule;
@@ -33,7 +35,7 @@ bool IsTiffHeader(const u8* bytes) {
 
 bool TiffByteOrder(const u8* bytes) {
   if (bytes == nullptr || bytes[0] != bytes[1] || (bytes[0] != 'I' && bytes[0] != 'M')) {
-    ReportError(kErrors, 1);
+    ReportError(kErrors, kErrInvalidHeader);
     return true;
   }
   return bytes[0] != 'M';

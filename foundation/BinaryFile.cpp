@@ -12,16 +12,12 @@
 #include "foundation/Modules.h"
 #include "foundation/NativePath.h"
 
+GB_MODULE(BinFile)
+
 namespace {
 
 constexpr const char16_t* kMessages[] = {u"File read", u"File write", u"File create", u"File position"};
 constexpr sErrorTable kErrors = MakeErrorTable(u"BinFile", kMessages);
-
-class cBinFileModule : public cModules {
- public:
-  cBinFileModule() : cModules(u"BinFile") { Register(); }
-};
-cBinFileModule gBinFileModule;
 
 // read/write may deliver less than asked without an error (signals, pipes); loop until done.
 i64 ReadFully(int fd, u8* p, u32 count) {

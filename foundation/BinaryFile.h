@@ -5,7 +5,8 @@
 // storage: the one shared instance NoFile() stands for "no file", and every primitive on it
 // answers 0x80000000. cBinaryFile performs the primitives on a POSIX file descriptor; cMemoryFile
 // (MemoryFile.h) on a buffer in memory. Paths are the program's internal form (backslashes) and are
-// converted only here, at the system call.
+// converted only here, at the system call. The core opens files through the file system
+// (cFileSystem::Open, FileSystem.h), whose disk answer a cBinaryFile is, so that tests can fail it.
 // Ownership: OpenForReading/OpenForWriting hand out a new object that the caller deletes; the
 // destructor closes the file. One thread at a time per object.
 // Sizes and positions are 32-bit; files of 2 GB or more are refused when opened.

@@ -12,6 +12,8 @@ namespace {
 
 constexpr const char16_t* kMessages[] = {u"Data size declaration"};
 constexpr sErrorTable kErrors = MakeErrorTable(u"BinFileBase", kMessages);
+enum eError : u32 { kErrDataSizeDeclaration, kErrCount };
+static_assert(std::size(kMessages) == kErrCount);
 
 class cBinFileBaseModule : public cModules {
  public:
@@ -21,7 +23,8 @@ class cBinFileBaseModule : public cModules {
   }
   // The readers assume one byte per u8 and two per UTF-16 unit.
   i32 SelfTest(i32, i32) override {
-    if (sizeof(u8) != 1 || sizeof(char16_t) != 2 || sizeof(u32) != 4) return ReportError(kErrors, 0);
+    if (sizeof(u8) != 1 || sizeof(char16_t) != 2 || sizeof(u32) != 4)
+      return ReportError(kErrors, kErrDataSizeDeclaration);
     return Ok(NoFile().Read(nullptr, 0) == rc::kFail);
   }
 };

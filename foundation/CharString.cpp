@@ -14,13 +14,9 @@
 #include "foundation/RetCode.h"
 #include "foundation/TextConvert.h"
 
-namespace {
+GB_MODULE(CharString)
 
-class cCharStringModule : public cModules {
- public:
-  cCharStringModule() : cModules(u"CharString") { Register(); }
-};
-cCharStringModule gCharStringModule;
+namespace {
 
 constexpr i32 kLeftOver = rc::Code(0xB0000000u);
 constexpr size_t kMaxFormatLength = 59;
@@ -168,11 +164,6 @@ bool cCharString::IsWhite(char16_t c) {
 
 char16_t cCharString::UpperChar(char16_t c) {
   MapCaseRange(&c, 1, true);
-  return c;
-}
-
-char16_t cCharString::LowerChar(char16_t c) {
-  MapCaseRange(&c, 1, false);
   return c;
 }
 

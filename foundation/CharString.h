@@ -30,7 +30,6 @@ class cCharString : public std::u16string {
   static bool IsWhite(char16_t c);
   // Case mapping of one code unit; surrogates and characters without a mapping stay as they are.
   static char16_t UpperChar(char16_t c);
-  static char16_t LowerChar(char16_t c);
   // Case mapping of a run of code units in place; surrogate pairs are mapped as one character.
   static void UpperCaseRange(char16_t* text, size_t length);
   static void LowerCaseRange(char16_t* text, size_t length);
@@ -78,15 +77,15 @@ class cCharString : public std::u16string {
   void AssignBytes(std::string_view bytes);
 
   // Reads an integer in `base`; answers the characters read, ORed with 0xB0000000 when some are left.
-  i32 ParseInt(i64& out, int base = 10) const;
-  i32 ParseDouble(double& out) const;
+  [[nodiscard]] i32 ParseInt(i64& out, int base = 10) const;
+  [[nodiscard]] i32 ParseDouble(double& out) const;
   // 0 when the whole text is one floating-point number, else 0x80000000.
   i32 IsDouble(double& out) const;
 
   // Percent-encodes (strict) and stores as the text of the tag at `path` under `tag`.
   i32 SaveToMarkup(cMarkupTag* tag, std::u16string_view path) const;
   // Reads and percent-decodes the text of the tag at `path`; 0, or the lookup's code.
-  i32 LoadFromMarkup(cMarkupTag* tag, std::u16string_view path);
+  [[nodiscard]] i32 LoadFromMarkup(cMarkupTag* tag, std::u16string_view path);
 
   std::string ToUtf8() const;
   static cCharString FromUtf8(std::string_view bytes);

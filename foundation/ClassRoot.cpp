@@ -11,6 +11,8 @@ namespace {
 constexpr const char16_t* kMessages[] = {u"Unknown sort type", u"Invalid shared data", u"Invalid pointer",
                                          u"SelfTest"};
 constexpr sErrorTable kErrors = MakeErrorTable(u"ClassRoot", kMessages);
+enum eError : u32 { kErrUnknownSortType, kErrInvalidSharedData, kErrInvalidPointer, kErrSelfTest, kErrCount };
+static_assert(std::size(kMessages) == kErrCount);
 
 class cClassRootModule : public cModules {
  public:
@@ -20,7 +22,7 @@ class cClassRootModule : public cModules {
     cClassRoot a, b;
     const bool ok = a.IsEqual(b) && !a.IsLess(b) && !IsValid(NullClassRoot()) && IsValid(a) &&
                     NullClassRoot().Code() == rc::kFail;
-    if (!ok) return ReportError(kErrors, 3);
+    if (!ok) return ReportError(kErrors, kErrSelfTest);
     return 0;
   }
 };
@@ -118,7 +120,7 @@ int cClassRoot::CompareBySortRule(const cClassRoot& other) const {
     case kSortBySize:
       return cmp(ObjectSize(), other.ObjectSize());
     default:
-      ReportError(kErrors, 0);
+      ReportError(kErrors, kErrUnknownSortType);
       return 2;
   }
 }

@@ -38,12 +38,10 @@ class cClassRoot : public cRetCode {
 
   virtual i32 SetMessageCallback(tMessageFn fn, void* context);
   virtual i32 ClearMessageCallback();
-  virtual void GetMessageCallback(sCallback<tMessageFn>& out) const { out = message_; }
   // Logs "name: text" and calls the message callback; returns the text's length.
   virtual i32 Message(const std::u16string& text);
   virtual i32 SetProgressCallback(tProgressFn fn, void* context);
   virtual i32 ClearProgressCallback();
-  virtual void GetProgressCallback(sCallback<tProgressFn>& out) const { out = progress_; }
   // Logs "name percent: N" and calls the progress callback; returns 0.
   virtual i32 Progress(i32 percent);
 
@@ -54,7 +52,6 @@ class cClassRoot : public cRetCode {
   // The object's name (at most 38 characters), worked out when first asked for after a change:
   // nodes are made by the hundred per photo and hardly any of them is ever named in a log.
   const char16_t* DebugName() const;
-  i32 SortRule() const { return *sort_rule_; }
 
   // The program-wide sort rule setting (value 1; nothing changes it).
   static const i32* SharedSortRule();

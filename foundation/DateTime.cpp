@@ -17,6 +17,8 @@ namespace {
 
 constexpr const char16_t* kMessages[] = {u"SelfTest", u"Seconds overflow"};
 constexpr sErrorTable kErrors = MakeErrorTable(u"AnsiTime", kMessages);
+enum eError : u32 { kErrSelfTest, kErrSecondsOverflow, kErrCount };
+static_assert(std::size(kMessages) == kErrCount);
 
 // What SetSeconds falls back to for a value the platform cannot convert.
 constexpr i64 kOverflowSeconds = 2147483647;
@@ -178,7 +180,7 @@ class cDateTimeModule : public cModules {
     std::u16string stamp;
     const bool ok = t.Seconds() == 1709647629 && back.Equals(t) && back.Day() == 5 && t.Fields().weekday == 2 &&
                     FormatPortable(t, kTimeStampFormat, stamp) == 0 && stamp == u"_24_03_05_14_07_09";
-    if (!ok) return ReportError(kErrors, 0);
+    if (!ok) return ReportError(kErrors, kErrSelfTest);
     return 0;
   }
 };
@@ -224,7 +226,7 @@ i32 cDateTime::SetSeconds(i64 s) {
   std::time_t t = static_cast<std::time_t>(s);
   std::tm g{};
   if (gmtime_r(&t, &g) == nullptr) {
-    ReportError(kErrors, 1);
+    ReportError(kErrors, kErrSecondsOverflow);
     t = static_cast<std::time_t>(kOverflowSeconds);
     gmtime_r(&t, &g);
   }
@@ -237,7 +239,7 @@ i32 cDateTime::AddSeconds(i64 d) {
   const i64 ms = milliseconds_;
   i64 sum = 0;
   if (__builtin_add_overflow(Seconds(), d, &sum)) {
-    ReportError(kErrors, 1);
+    ReportError(kErrors, kErrSecondsOverflow);
     sum = kOverflowSeconds;
   }
   const i32 result = SetSeconds(sum);
@@ -302,13 +304,6 @@ i32 cDateTime::Set(i32 year, i32 month, i32 day, i32 hour, i32 minute, i32 secon
 
 i32 cDateTime::SetTime(i32 hour, i32 minute, i32 second, i64 millisecond) {
   fields_.hour = hour;
-  fields_.minute = minute;
-  fields_.second = second;
-  milliseconds_ = millisecond;
-  return Normalize();
-}
-
-i32 cDateTime::SetMinuteSecond(i32 minute, i32 second, i64 millisecond) {
   fields_.minute = minute;
   fields_.second = second;
   milliseconds_ = millisecond;

@@ -82,12 +82,11 @@ class cDateTime : public cDateTimeBase {
   // Month counts from 1; every field is replaced, then Normalize.
   virtual i32 Set(i32 year, i32 month, i32 day, i32 hour, i32 minute, i32 second, i64 millisecond);
   virtual i32 SetTime(i32 hour, i32 minute, i32 second, i64 millisecond);
-  virtual i32 SetMinuteSecond(i32 minute, i32 second, i64 millisecond);
   // year-month-dayThour:minute:seconds[.fraction][Z]; any one character separates the numbers.
   // 0x80000000 (object unchanged) when the text does not have that shape; else Set's result.
   // A trailing Z or z means UTC: the result is the local time of that instant.
-  virtual i32 ParseIso(std::u16string_view text);
-  virtual i32 ParseIso(const char16_t* text) { return ParseIso(std::u16string_view(text ? text : u"")); }
+  [[nodiscard]] virtual i32 ParseIso(std::u16string_view text);
+  [[nodiscard]] virtual i32 ParseIso(const char16_t* text) { return ParseIso(std::u16string_view(text ? text : u"")); }
   virtual bool Equals(const cDateTime& other) const { return Seconds() == other.Seconds(); }
   virtual bool IsBefore(const cDateTime& other) const { return Seconds() < other.Seconds(); }
   // A GUI-framework date (days since 1899-12-30, time of day as the fraction) decoded and Set.
@@ -101,7 +100,7 @@ class cDateTime : public cDateTimeBase {
   // The "secs" attribute of the markup form, and reading it back (SetSeconds); 0x80000000 for a
   // text that is not a decimal integer.
   std::u16string SecsText() const;
-  i32 LoadFromSecsText(std::u16string_view secs);
+  [[nodiscard]] i32 LoadFromSecsText(std::u16string_view secs);
 };
 
 // a.Seconds() - b.Seconds().

@@ -1,12 +1,8 @@
 #include "foundation/DebugLog.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <system_error>
-
-#include "devices/DeviceFileStorageBase.h"
 #include "foundation/DataFolder.h"
 #include "foundation/DateTime.h"
+#include "foundation/FileSystem.h"
 #include "foundation/Modules.h"
 #include "foundation/NativePath.h"
 #include "foundation/NumberText.h"
@@ -63,15 +59,14 @@ std::u16string cDebugLog::FolderPath() const {
   return folder;
 }
 
+cFileSystem& cDebugLog::Files() const { return files_ != nullptr ? *files_ : FileSystem(); }
+
 i32 cDebugLog::Write(std::u16string_view text, i32 lineEnds) {
   ++write_count_;
   if (file_name_.empty()) return rc::kFail;
-  std::FILE* file = std::fopen(FilePathNative().c_str(), "ab");
-  if (file == nullptr) return rc::kFail;
   std::string bytes = Utf16ToUtf8(text);
   for (i32 i = 0; i < lineEnds; ++i) bytes.push_back('\n');
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  return Ok(std::fclose(file) == 0 && written);
+  return Files().Append(ResolvedName(), bytes);
 }
 
 std::u16string cDebugLog::SessionTime() const {
@@ -104,26 +99,16 @@ i32 cDebugLog::MouseRecord(eMouseRecord kind, std::u16string_view where) {
 }
 
 i32 cDebugLog::CopyTo(std::u16string_view path) const {
-  std::error_code ec;
-  std::filesystem::copy_file(FilePathNative(), ToNativePath(path), std::filesystem::copy_options::overwrite_existing,
-                             ec);
-  return Ok(!ec);
+  if (file_name_.empty()) return rc::kFail;
+  return Files().CopyFile(ResolvedName(), std::u16string(path));
 }
 
 i32 cDebugLog::WriteErrorReport(std::u16string_view path) const {
   if (report_rule_ == eReportRule::kReplaceWithLog) return CopyTo(path);
-  std::FILE* log = std::fopen(FilePathNative().c_str(), "rb");
-  if (log == nullptr) return rc::kFail;
+  if (file_name_.empty()) return rc::kFail;
   std::string run;
-  if (std::fseek(log, static_cast<long>(run_start_), SEEK_SET) == 0) {
-    char buffer[16384];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, log)) > 0;) run.append(buffer, n);
-  }
-  std::fclose(log);
-  std::FILE* report = std::fopen(ToNativePath(path).c_str(), "ab");
-  if (report == nullptr) return rc::kFail;
-  const bool written = std::fwrite(run.data(), 1, run.size(), report) == run.size();
-  return Ok(std::fclose(report) == 0 && written);
+  GB_RETURN_IF_FAILED(Files().ReadFrom(ResolvedName(), run_start_, run));
+  return Files().Append(std::u16string(path), run);
 }
 
 i32 cDebugLog::DumpToErrorReport(std::u16string& out) {
@@ -148,12 +133,11 @@ i32 cDebugLog::OpenDaily() {
   std::u16string name;
   StampName(now, kBaseName, kDateStampFormat, kExtension, name);
   SetFileName(folder + name);
-  std::error_code ec;
-  const std::uintmax_t size = std::filesystem::file_size(FilePathNative(), ec);
-  run_start_ = ec ? 0 : static_cast<u64>(size);
+  const i64 size = Files().FileSize(ResolvedName());
+  run_start_ = size < 0 ? 0 : static_cast<u64>(size);
   const i32 result = StartSession();
   std::u16string pattern = folder + kBaseName + u"*.";
   pattern += kExtension;
-  (void)FileStorage().DeleteOldFiles(pattern, kFilesToKeep);
+  (void)Files().DeleteOldFiles(pattern, kFilesToKeep);
   return result;
 }

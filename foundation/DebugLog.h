@@ -17,6 +17,8 @@
 #include "foundation/ClassRoot.h"
 #include "foundation/FilenameString.h"
 
+class cFileSystem;
+
 class cDebugLog : public cClassRoot {
  public:
   static constexpr const char16_t* kBaseName = u"GlimmerboxLog";
@@ -81,11 +83,15 @@ class cDebugLog : public cClassRoot {
   // for error reports. Set before the log opens, so the first session carries the note already.
   void SetSessionNote(std::u16string_view note) { session_note_ = note; }
   void SetReportRule(eReportRule rule) { report_rule_ = rule; }
+  // The file system the log reads and writes through (tests make it fail); nullptr: the installed
+  // one (FileSystem.h).
+  void SetFileSystem(cFileSystem* files) { files_ = files; }
 
  private:
   // The file name with a relative name placed in the data folder.
   cFilenameString ResolvedName() const;
   std::u16string SessionTime() const;
+  cFileSystem& Files() const;
 
   cFilenameString file_name_;
   u32 write_count_ = 0;
@@ -94,6 +100,7 @@ class cDebugLog : public cClassRoot {
   eReportRule report_rule_ = eReportRule::kReplaceWithLog;
   // Size of the log file when OpenDaily opened it: where this run's part of the file begins.
   u64 run_start_ = 0;
+  cFileSystem* files_ = nullptr;
 };
 
 cDebugLog& DebugLog();

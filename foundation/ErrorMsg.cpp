@@ -5,15 +5,7 @@
 #include "foundation/Modules.h"
 #include "foundation/NumberText.h"
 
-namespace {
-
-class cErrorMsgModule : public cModules {
- public:
-  cErrorMsgModule() : cModules(u"ErrorMsg") { Register(); }
-};
-cErrorMsgModule gErrorMsgModule;
-
-}  // namespace
+GB_MODULE(ErrorMsg)
 
 cErrorMsg& ErrorReporter() {
   static cErrorMsg instance;

@@ -54,7 +54,6 @@ class cErrorMsg : public cClassRoot {
   u32 Mode() const { return mode_; }
   void SetMode(u32 mode) { mode_ = mode; }
   u32 ReportedCount() const { return reported_count_; }
-  u32 FirstErrorCount() const { return first_error_count_; }
   bool PopupEnabled() const { return popup_enabled_; }
   void SetPopupEnabled(bool on) { popup_enabled_ = on; }
 

@@ -2,18 +2,10 @@
 
 #include <algorithm>
 
-#include "devices/DeviceFileStorageBase.h"
+#include "foundation/FileSystem.h"
 #include "foundation/Modules.h"
 
-namespace {
-
-class cFileListModule : public cModules {
- public:
-  cFileListModule() : cModules(u"FileList") { Register(); }
-};
-cFileListModule gFileListModule;
-
-}  // namespace
+GB_MODULE(FileList)
 
 size_t cFileList::FindPosition(const cFilenameString& name) const {
   // The list is sorted by its own order, whose last step is ComparePaths, so the first element that
@@ -55,7 +47,7 @@ void cFileList::RemoveAt(size_t index) {
 }
 
 i32 cFileList::ListDirectory(cFileList& list, std::u16string_view pattern, bool recurse) {
-  cDeviceFileStorageBase& storage = FileStorage();
-  if (pattern.empty()) return storage.ListMatchingFiles(storage.CurrentFolder() + u"*.*", list, recurse);
-  return storage.ListMatchingFiles(pattern, list, recurse);
+  cFileSystem& files = FileSystem();
+  if (pattern.empty()) return files.ListMatchingFiles(files.CurrentFolder() + u"*.*", list, recurse);
+  return files.ListMatchingFiles(pattern, list, recurse);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // cFileList: an ordered list of file names kept sorted by one of the orders of cFilenameString
 // (1 by title, 2 by extension, 3 by file time, else by whole path), filled from directory listings
-// of the file-storage device. `Append` keeps insertion order instead (the recent-files list).
-// The list owns its strings. UI thread only when the order is by file time (it asks file storage).
+// of the installed file system (FileSystem.h). `Append` keeps insertion order instead (the
+// recent-files list). The list owns its strings. UI thread only when the order is by file time
+// (it asks the installed file system).
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,9 +37,9 @@ class cFileList {
   auto begin() const { return items_.begin(); }
   auto end() const { return items_.end(); }
 
-  // Asks file storage for the files matching `pattern` (the current folder's "*.*" when empty)
-  // and inserts them into `list`; answers ListMatchingFiles' result.
-  static i32 ListDirectory(cFileList& list, std::u16string_view pattern, bool recurse);
+  // Asks the installed file system for the files matching `pattern` (the current folder's "*.*"
+  // when empty) and inserts them into `list`; answers ListMatchingFiles' result.
+  [[nodiscard]] static i32 ListDirectory(cFileList& list, std::u16string_view pattern, bool recurse);
 
  private:
   i32 sort_kind_ = cFilenameString::kSortByTitle;

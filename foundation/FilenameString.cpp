@@ -2,18 +2,13 @@
 
 #include <algorithm>
 
-#include "devices/DeviceFileStorageBase.h"
 #include "foundation/DateTime.h"
+#include "foundation/FileSystem.h"
 #include "foundation/Modules.h"
 
+GB_MODULE(FilenameString)
+
 namespace {
-
-
-class cFilenameStringModule : public cModules {
- public:
-  cFilenameStringModule() : cModules(u"FilenameString") { Register(); }
-};
-cFilenameStringModule gFilenameStringModule;
 
 int Sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
 
@@ -224,7 +219,7 @@ i32 cFilenameString::RelocateUnder(std::u16string_view base, std::u16string_view
   return 0;
 }
 
-i32 cFilenameString::MakeRelativeToCurrent() { return MakeRelative(FileStorage().CurrentFolder()); }
+i32 cFilenameString::MakeRelativeToCurrent() { return MakeRelative(FileSystem().CurrentFolder()); }
 
 i32 cFilenameString::AddTimestamp(std::u16string_view format) {
   cDateTime now;
@@ -287,8 +282,8 @@ bool cFilenameString::LessThan(const cFilenameString& other, i32 sortKind) const
     }
     case kSortByFileTime: {
       cDateTime a, b;
-      FileStorage().FileTime(*this, a);
-      FileStorage().FileTime(other, b);
+      FileSystem().FileTime(*this, a);
+      FileSystem().FileTime(other, b);
       if (a.Seconds() != b.Seconds()) return a.Seconds() < b.Seconds();
       if (a.Milliseconds() != b.Milliseconds()) return a.Milliseconds() < b.Milliseconds();
       break;

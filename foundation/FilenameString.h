@@ -11,7 +11,7 @@
 //   last dot       the last '.' of the file name, unless it is the last character
 //   title          the file name without everything from its first '.'
 // Plain value type (adds no data to cCharString); any thread, but MakeRelativeToCurrent and sort
-// kind 3 ask the file-storage device, which belongs to the UI thread.
+// kind 3 ask the installed file system (FileSystem.h), which belongs to the UI thread.
 #include <string>
 #include <string_view>
 
@@ -75,7 +75,7 @@ class cFilenameString : public cCharString {
   i32 MakeRelative(std::u16string_view base);
   // 0x80000000 for an empty text; when MakeRelative(base) fails, SetDirectory(fallbackDir). Answers 0.
   i32 RelocateUnder(std::u16string_view base, std::u16string_view fallbackDir);
-  // MakeRelative against the file storage's current folder.
+  // MakeRelative against the installed file system's current folder.
   i32 MakeRelativeToCurrent();
   // Inserts the current local time formatted by `format` ("_%y_%m_%d_%H_%M_%S" when empty) after
   // the title: directory, title, time text, the rest of the file name. Answers the length.

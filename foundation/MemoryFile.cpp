@@ -4,15 +4,7 @@
 
 #include "foundation/Modules.h"
 
-namespace {
-
-class cMemoryFileModule : public cModules {
- public:
-  cMemoryFileModule() : cModules(u"MemoryFile") { Register(); }
-};
-cMemoryFileModule gMemoryFileModule;
-
-}  // namespace
+GB_MODULE(MemoryFile)
 
 cMemoryFile::cMemoryFile() : cBinaryFileBase(u"memory", kModeReadWrite) { flags_ |= kOpen; }
 
@@ -29,6 +21,12 @@ cMemoryFile::cMemoryFile(std::string_view bytes, u32 mode, std::u16string name)
   flags_ |= kOpen;
 }
 
+cMemoryFile::cMemoryFile(sBorrowed, const u8* bytes, u32 size, std::u16string name)
+    : cBinaryFileBase(std::move(name), kModeRead), borrowed_(bytes) {
+  size_ = size;
+  flags_ |= kOpen;
+}
+
 i32 cMemoryFile::Close() {
   if (!IsOpen()) return rc::kFail;
   flags_ = 0;
@@ -40,10 +38,10 @@ i32 cMemoryFile::Read(void* buffer, u32 count) {
   const u32 left = size_ > position_ ? size_ - position_ : 0;
   if (count > left) {
     ReportBinaryFileError(kErrFileRead);
-    if (left > 0) std::memcpy(buffer, bytes_.data() + position_, left);
+    if (left > 0) std::memcpy(buffer, Data() + position_, left);
     return static_cast<i32>(left);
   }
-  if (count > 0) std::memcpy(buffer, bytes_.data() + position_, count);
+  if (count > 0) std::memcpy(buffer, Data() + position_, count);
   if (position_ == size_) flags_ |= kAtEnd;
   position_ += count;
   return static_cast<i32>(count);
@@ -65,7 +63,9 @@ i32 cMemoryFile::Write(const void* bytes, u32 count) {
 
 i32 cMemoryFile::Seek(u32 position) {
   if (!IsOpen()) return rc::kFail;
-  if (position > kMaxSize || ((flags_ & kWrite) == 0 && position > size_)) {
+  // A file of our own refuses to read beyond its end at once; borrowed bytes stand for a file on
+  // disk, where the seek succeeds and the read after it comes short.
+  if (position > kMaxSize || ((flags_ & kWrite) == 0 && borrowed_ == nullptr && position > size_)) {
     ReportBinaryFileError(kErrFilePosition);
     return rc::kFail;
   }

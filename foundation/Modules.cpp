@@ -7,6 +7,10 @@ namespace {
 
 constexpr const char16_t* kMessages[] = {u"Self-Test", u"CodeCheck"};
 constexpr sErrorTable kErrors = MakeErrorTable(u"Modules", kMessages);
+// A pass whose failure is not reported as the module list's own error.
+constexpr int kNoPassError = -1;
+enum eError : int { kErrSelfTest, kErrCodeCheck, kErrCount };
+static_assert(std::size(kMessages) == kErrCount);
 
 std::u16string& SharedStatus() {
   static std::u16string text;
@@ -19,11 +23,6 @@ int& DumpDepth() {
 }
 
 cModuleList* Resolve(cModuleList* list) { return list ? list : &ModuleList(); }
-
-class cModulesModule : public cModules {
- public:
-  cModulesModule() : cModules(u"Modules") { Register(); }
-};
 
 // After a pass: the collected status wins; without one, a failed self-test or code check is
 // reported as the module list's own error.
@@ -99,16 +98,14 @@ cModuleList& ModuleList() {
   return list;
 }
 
-namespace {
-cModulesModule gModulesModule;
-}
+GB_MODULE(Modules)
 
 i32 InitAll(cModuleList* list) {
   cModuleList* l = Resolve(list);
   cModules::ClearStatusText();
   i32 result = 0;
   for (cModules* m = l->Head(); !l->IsEnd(m); m = m->Next()) result = Worst(result, m->Init());
-  FinishPass(result, u"InitAll", -1);
+  FinishPass(result, u"InitAll", kNoPassError);
   return result;
 }
 
@@ -117,7 +114,7 @@ i32 SelfTestAll(cModuleList* list) {
   cModules::ClearStatusText();
   i32 result = 0;
   for (cModules* m = l->Head(); !l->IsEnd(m); m = m->Next()) result = Worst(result, m->SelfTest(0, 0));
-  FinishPass(result, u"SelfTestAll", 0);
+  FinishPass(result, u"SelfTestAll", kErrSelfTest);
   return result;
 }
 
@@ -127,7 +124,7 @@ i32 CodeCheckAll(i32 mode, cCodeCheckParam* param, cModuleList* list) {
   i32 result = 0;
   for (cModules* m = l->Head(); !l->IsEnd(m); m = m->Next())
     result = Worst(result, m->CodeCheck(mode, param));
-  FinishPass(result, u"CodeCheckAll", 1);
+  FinishPass(result, u"CodeCheckAll", kErrCodeCheck);
   return result;
 }
 
@@ -140,7 +137,7 @@ i32 DoneAll(cModuleList* list) {
     while (!l->IsEnd(last->Next())) last = last->Next();
   }
   for (cModules* m = last; !l->IsEnd(m); m = m->Previous()) result = Worst(result, m->Done());
-  FinishPass(result, u"DoneAll", -1);
+  FinishPass(result, u"DoneAll", kNoPassError);
   return result;
 }
 

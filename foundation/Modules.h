@@ -23,12 +23,10 @@ class cModules {
   cModules& operator=(const cModules&) = delete;
 
   virtual u32 Priority() const { return kDefaultPriority; }
-  virtual i32 Spare() { return 0; }
   virtual i32 Init() { return 0; }
   virtual i32 Done() { return 0; }
   virtual i32 SelfTest(i32 /*a*/, i32 /*b*/) { return 0; }
   virtual i32 CodeCheck(i32 /*mode*/, cCodeCheckParam* /*param*/) { return 0; }
-  virtual i32 Spare2() { return 0; }
   // Appends child tags describing the module's state to `tag`; answers `tag`.
   virtual cMarkupTag* DataDump(cMarkupTag* tag) { return tag; }
   // Popup titled "<name> Module".
@@ -67,7 +65,6 @@ class cModuleList {
  public:
   cModuleList();
   cModules* Head() const { return head_; }
-  cModules* Sentinel() { return &sentinel_; }
   bool IsEnd(const cModules* m) const { return m == &sentinel_; }
   void Insert(cModules* module);
   int Count() const;
@@ -88,3 +85,15 @@ i32 DoneAll(cModuleList* list = nullptr);
 cMarkupTag* DataDumpAll(cMarkupTag* tag, cModuleList* list = nullptr);
 // Shows a pass's collected status text through the error reporter's popup. Answers 0.
 i32 ShowPassResult(const std::u16string& text, const std::u16string& title);
+
+// The registration of a source file whose module only names itself (default priority, no work in
+// any pass): one line at namespace scope in the .cpp. GB_MODULE(ExifGps) defines and registers
+// cExifGpsModule with the module name "ExifGps". A module that does work in a pass stays a class.
+#define GB_MODULE(Name)                                     \
+  namespace {                                               \
+  class c##Name##Module : public cModules {                 \
+   public:                                                  \
+    c##Name##Module() : cModules(u"" #Name) { Register(); } \
+  };                                                        \
+  c##Name##Module g##Name##Module;                          \
+  }

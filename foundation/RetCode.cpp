@@ -38,10 +38,4 @@ i32 cRetCodeBase::Add(i32 code) {
 
 #include "foundation/Modules.h"
 
-namespace {
-class cRetCodeModule : public cModules {
- public:
-  cRetCodeModule() : cModules(u"RetCode") { Register(); }
-};
-cRetCodeModule gRetCodeModule;
-}  // namespace
+GB_MODULE(RetCode)

@@ -38,29 +38,25 @@ class cRetCodeBase {
   explicit cRetCodeBase(i32 code) : code_(code) {}
   virtual ~cRetCodeBase() = default;
 
+  // The one operation a class changes: null objects answer a fixed failure whatever was stored.
   virtual i32 Code() const { return code_; }
-  virtual i32 SetCode(i32 code) { code_ = code; return code_; }
-  virtual i32 SetOk(bool condition) { return SetCode(Ok(condition)); }
-  virtual i32 SetResult(i32 code) { return SetCode(code); }
-  virtual i32 SetStatusCode(i32 code) { return SetCode(code); }
-  virtual i32 KeepWorst(i32 code) { return SetCode(Worst(Code(), code)); }
+  i32 SetCode(i32 code) {
+    code_ = code;
+    return code_;
+  }
+  i32 KeepWorst(i32 code) { return SetCode(Worst(Code(), code)); }
   // A failure ORs its bits into the stored code and counts one error.
-  virtual i32 AddError(i32 code);
+  i32 AddError(i32 code);
   // Negative: as AddError, counted once more; otherwise the value adds to a successful code.
-  virtual i32 Accumulate(i32 code);
-  virtual i32 AddCondition(bool condition) { return SetCode(Code() | Ok(condition)); }
-  virtual bool IsFailed() const { return Code() < 0; }
-  virtual bool IsOk() const { return Code() >= 0; }
-  virtual i32 FailIfErrors() { return AddError(error_count_ == 0 ? rc::kOk : rc::kFail); }
-  virtual i32 CountIfFailed(i32 code);
-  virtual i32 Recount() { return CountIfFailed(Code()); }
+  i32 Accumulate(i32 code);
+  i32 AddCondition(bool condition) { return SetCode(Code() | Ok(condition)); }
+  bool IsFailed() const { return Code() < 0; }
+  i32 FailIfErrors() { return AddError(error_count_ == 0 ? rc::kOk : rc::kFail); }
+  i32 CountIfFailed(i32 code);
   // Two failures combine bits; one failure wins; two successes add, limited to the largest i32.
-  virtual i32 Add(i32 code);
-  virtual i32 Add(const cRetCodeBase& other) { return Add(other.Code()); }
-  virtual i32 AddOk(bool condition) { return Add(Ok(condition)); }
+  i32 Add(i32 code);
 
   u32 ErrorCount() const { return error_count_; }
-  friend void IncrementErrorCount(cRetCodeBase& r) { ++r.error_count_; }
   friend void DecrementErrorCount(cRetCodeBase& r) {
     if (r.error_count_ > 0) --r.error_count_;
   }

@@ -3,15 +3,7 @@
 #include "foundation/Modules.h"
 #include "foundation/RetCode.h"
 
-namespace {
-
-class cStringArrayModule : public cModules {
- public:
-  cStringArrayModule() : cModules(u"StringArray") { Register(); }
-};
-cStringArrayModule gStringArrayModule;
-
-}  // namespace
+GB_MODULE(StringArray)
 
 i32 cStringArray::AssignList(const char16_t* const* list) {
   items_.clear();

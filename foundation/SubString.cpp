@@ -10,13 +10,9 @@
 #include "foundation/RetCode.h"
 #include "foundation/TextConvert.h"
 
-namespace {
+GB_MODULE(SubString)
 
-class cSubStringModule : public cModules {
- public:
-  cSubStringModule() : cModules(u"SubString") { Register(); }
-};
-cSubStringModule gSubStringModule;
+namespace {
 
 locale_t NumericLocale() {
   static const locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));

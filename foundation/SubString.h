@@ -31,8 +31,8 @@ class cSubString {
   char16_t Next();
   char16_t Peek(size_t n = 0) const;
   // 0, or 0x80000000 when no number was read.
-  i32 ReadDouble(double& out);
-  i32 ReadInt(i64& out, int base = 10);
+  [[nodiscard]] i32 ReadDouble(double& out);
+  [[nodiscard]] i32 ReadInt(i64& out, int base = 10);
   void TakeSinceLast(std::u16string& out);
   void TakeFromMark(std::u16string& out) const;
   void SetPosition(size_t n);

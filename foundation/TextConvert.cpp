@@ -2,13 +2,9 @@
 
 #include "foundation/Modules.h"
 
-namespace {
+GB_MODULE(TextConvert)
 
-class cTextConvertModule : public cModules {
- public:
-  cTextConvertModule() : cModules(u"TextConvert") { Register(); }
-};
-cTextConvertModule gTextConvertModule;
+namespace {
 
 constexpr const char16_t* kMessages[] = {u"Null buffer", u"Overrun", u"Missing end tag", u"File syntax"};
 constexpr sErrorTable kErrors = MakeErrorTable(u"TextConvert", kMessages);

@@ -118,10 +118,6 @@ class lcVectorPtr {
     items_[index] = item;
     return Count();
   }
-  void Dump(std::ostream& out) const {
-    out << "lcVectorPtr InstallFill = " << static_cast<const void*>(fill_);
-    for (int i = 0; i < Count(); ++i) out << "  Object " << i << " 0x" << std::hex << reinterpret_cast<std::uintptr_t>(items_[i]) << std::dec;
-  }
 
   void Append(T* item) { items_.push_back(item); }
   int Count() const { return static_cast<int>(items_.size()); }

@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   {
     cExifDocumentBase doc;
     cMemoryFile in(bytes, cBinaryFileBase::kModeRead);
-    doc.ReadFrom(in, exifkind::kApp1);
+    (void)doc.ReadFrom(in, exifkind::kApp1);  // only crashes and hangs count here
   }
   return 0;
 }

@@ -23,12 +23,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::u16string text;
   Utf8ToUtf16(bytes, text);
 
+  // A fuzzer looks for crashes and hangs: malformed input failing to parse is expected.
   cMarkupTag root;
-  root.ParseString(text);
+  (void)root.ParseString(text);
   std::u16string written;
   root.Write(written, 0, true, 2);
   cMarkupTag again;
-  again.ParseString(written);
+  (void)again.ParseString(written);
   cMarkupTag copy;
   copy.Assign(again);
   cMarkupTag* found = nullptr;

@@ -4,15 +4,7 @@
 #include "foundation/TextConvert.h"
 #include "markup/MarkupTag.h"
 
-namespace {
-
-class cPhotoTagsModule : public cModules {
- public:
-  cPhotoTagsModule() : cModules(u"PhotoTags") { Register(); }
-};
-cPhotoTagsModule gPhotoTagsModule;
-
-}  // namespace
+GB_MODULE(PhotoTags)
 
 std::u16string cPhotoTags::Escape(std::u16string_view text) { return PercentEncodeStrict(text); }
 

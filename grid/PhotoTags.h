@@ -33,7 +33,7 @@ class cPhotoTags {
   // The tag `name` (created at the end when missing, with "Glimmerbox" and "grid" on the way)
   // gets `value`. Answers kChanged, kUnchanged when it already held that value, or 0x900000e3
   // for a name that cannot be stored (see IsStorableName); the document is then untouched.
-  i32 Set(std::u16string_view name, std::u16string_view value);
+  [[nodiscard]] i32 Set(std::u16string_view name, std::u16string_view value);
   // Removes every tag named `name`: kChanged, or kUnchanged when there was none.
   i32 Delete(std::u16string_view name);
 

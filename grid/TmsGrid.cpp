@@ -5,13 +5,9 @@
 
 #include "foundation/Modules.h"
 
-namespace {
+GB_MODULE(TmsGrid)
 
-class cTmsGridModule : public cModules {
- public:
-  cTmsGridModule() : cModules(u"TmsGrid") { Register(); }
-};
-cTmsGridModule gTmsGridModule;
+namespace {
 
 i32 Scaled(i32 value, double q) { return static_cast<i32>(std::lround(value * q)); }
 

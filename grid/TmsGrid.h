@@ -63,7 +63,6 @@ class cTmsGrid : public cClassRoot {
   const char16_t* ClassName() const override { return u"TmsGrid"; }
 
   cControlGridBase& Grid() const { return grid_; }
-  i32 PhotoRowCount() const { return grid_.RowCount() > 0 ? grid_.RowCount() - 1 : 0; }
   const std::u16string& Header(i32 column) const { return grid_.Cell(column, 0); }
 
   // Clears the grid to the five fixed columns (grey, read-only, header font 14) and one row; the

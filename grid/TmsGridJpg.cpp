@@ -15,9 +15,8 @@
 #include "foundation/Modules.h"
 #include "foundation/NativePath.h"
 #include "foundation/NumberText.h"
-#include "foundation/TextConvert.h"
 #include "grid/PhotoTags.h"
-#include "maps/Coordinate.h"
+#include "markup/Coordinate.h"
 #include "markup/MarkupTag.h"
 #include "photos/Image.h"
 #include "photos/ImageOwnerBase.h"
@@ -39,12 +38,11 @@ class cTmsGridJpgModule : public cModules {
 };
 cTmsGridJpgModule gTmsGridJpgModule;
 
-constexpr u32 kEntryBase = 0x580000;
 constexpr u16 kWindowsFirstTag = 0x9C9B;
 
 bool IsWindowsType(i32 type) { return type >= cTmsGrid::kTypeWindowsFirst && type <= cTmsGrid::kTypeWindowsLast; }
 u32 WindowsKind(i32 type) {
-  return kEntryBase + kWindowsFirstTag + static_cast<u32>(type - cTmsGrid::kTypeWindowsFirst);
+  return exifkind::Entry(static_cast<u16>(kWindowsFirstTag + (type - cTmsGrid::kTypeWindowsFirst)));
 }
 
 // The text of the first EXIF entry found by `kindId` or by `name`; empty when there is none.
@@ -605,7 +603,7 @@ i32 cTmsGridJpg::FillRow(i32 row, cPhoto& photo) {
         // The user reads the folder in the system's own form, not the program's internal one.
         std::u16string folder;
         photo.FileName().Directory(folder);
-        (void)Utf8ToUtf16(ToNativePath(folder), text);
+        text = ShownPath(folder);
         break;
       }
       case kTypeFileDate: {

@@ -147,10 +147,10 @@ class cTmsGridJpg : public cTmsGrid {
   // Sets the cell of column `name` (added when `create`, empty in the other rows) to `value`, makes
   // it a custom column and colours the cell editable. Answers the column or 0x80000000 (also for
   // a fixed column's header).
-  i32 SetTagCell(i32 row, const std::u16string& name, bool create, const std::u16string& value);
+  [[nodiscard]] i32 SetTagCell(i32 row, const std::u16string& name, bool create, const std::u16string& value);
   // The first entry `kindId` of the photo's EXIF data fills the column of its name, which then
   // gets `type` and becomes read-only. Answers the column or 0x80000000.
-  i32 SetExifTagCell(i32 row, cPhoto& photo, bool create, i32 type, u32 kindId);
+  [[nodiscard]] i32 SetExifTagCell(i32 row, cPhoto& photo, bool create, i32 type, u32 kindId);
   // Every tag of the photo's document, then the five Windows text tags.
   i32 FillTags(i32 row, cPhoto& photo, bool create);
   // Every photo row filled again, hidden rows hidden, rows recoloured; then the zoom applied again.
@@ -165,10 +165,10 @@ class cTmsGridJpg : public cTmsGrid {
   // --- layout (albums) ---
   // Below `markup`: "grid<columns" with one "ColumnId" per column (attributes type, hide, width;
   // the escaped header as text).
-  i32 SaveColumns(cMarkupTag& markup) const;
+  [[nodiscard]] i32 SaveColumns(cMarkupTag& markup) const;
   // The layout of "grid<columns" below `markup`: replaces the columns of a grid without photo
   // rows, or adds the missing columns to one with photos; no layout and no photos: ResetColumns.
-  i32 LoadColumns(cMarkupTag& markup);
+  [[nodiscard]] i32 LoadColumns(cMarkupTag& markup);
 
   // The saved height of a photo row (the height it gets when shown again).
   i32 SavedRowHeight(i32 row) const;

@@ -39,14 +39,15 @@ class cAppConfigXml : public cMarkupFile {
   // existing result replaces `name`. 0 when the final name exists, else 0x80000000.
   i32 LocateFile(std::u16string& name) const;
   // The module's Init: the file name becomes the data folder's "GlimmerboxConfig.xml"; Reload().
-  i32 OpenInDataFolder();
+  [[nodiscard]] i32 OpenInDataFolder();
 
   // The recent-file list, for the file-storage module. ReadRecentFiles walks at most
   // kMaxRecentFiles "File" entries in document order and keeps those `exists` accepts (by default
   // the file exists); `list` is emptied only when the list element is present. Answers the number
   // kept, or 0xc00000e1 when there is no list.
   using tExistsFn = bool (*)(void* context, const std::u16string& path);
-  i32 ReadRecentFiles(std::vector<std::u16string>& list, tExistsFn exists = nullptr, void* context = nullptr);
+  [[nodiscard]] i32 ReadRecentFiles(std::vector<std::u16string>& list, tExistsFn exists = nullptr,
+                                    void* context = nullptr);
   // Replaces the stored entries by `list`; each is added in sorted order, so the file lists them
   // from the last to the first. Answers the number written. The caller saves.
   i32 WriteRecentFiles(const std::vector<std::u16string>& list);

@@ -5,15 +5,7 @@
 #include "foundation/TextConvert.h"
 #include "markup/MarkupTag.h"
 
-namespace {
-
-class cCharStringMarkupModule : public cModules {
- public:
-  cCharStringMarkupModule() : cModules(u"CharStringMarkup") { Register(); }
-};
-cCharStringMarkupModule gCharStringMarkupModule;
-
-}  // namespace
+GB_MODULE(CharStringMarkup)
 
 i32 cCharString::SaveToMarkup(cMarkupTag* tag, std::u16string_view path) const {
   if (!IsTag(tag)) return rc::kInvalid;

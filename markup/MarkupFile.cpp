@@ -1,67 +1,23 @@
 #include "markup/MarkupFile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 
+#include "foundation/FileSystem.h"
 #include "foundation/Modules.h"
 #include "foundation/NativePath.h"
 #include "foundation/TextConvert.h"
 #include "markup/MarkupReaderState.h"
 
-namespace {
+GB_MODULE(MarkupFile)
 
-class cMarkupFileModule : public cModules {
- public:
-  cMarkupFileModule() : cModules(u"MarkupFile") { Register(); }
-};
-cMarkupFileModule gMarkupFileModule;
+namespace {
 
 bool StartsAt(const cSubString& c, std::u16string_view s) {
   const size_t p = c.Position();
   return c.Length() - p >= s.size() && std::u16string_view(c.Text() + p, s.size()) == s;
-}
-
-// Writes `bytes` to `native` through a temporary file in the same folder, flushed and then renamed
-// over the target, so a failed write never leaves a cut file behind. An existing file keeps its
-// permissions.
-i32 WriteFileSafely(const std::string& native, const std::string& bytes) {
-  std::string temp = native + ".tmp-XXXXXX";
-  const int fd = mkstemp(temp.data());
-  if (fd < 0) return rc::kWriteFailed;
-  struct stat old {};
-  mode_t mode;
-  if (stat(native.c_str(), &old) == 0) {
-    mode = old.st_mode & 07777;
-  } else {
-    const mode_t mask = umask(022);
-    umask(mask);
-    mode = 0666 & ~mask;
-  }
-  bool ok = fchmod(fd, mode) == 0;
-  size_t done = 0;
-  while (ok && done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0)
-      ok = false;
-    else
-      done += static_cast<size_t>(n);
-  }
-  ok = ok && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  ok = ok && std::rename(temp.c_str(), native.c_str()) == 0;
-  if (!ok) {
-    unlink(temp.c_str());
-    return rc::kWriteFailed;
-  }
-  return 0;
 }
 
 std::string ToUtf16Bytes(std::u16string_view text) {
@@ -85,6 +41,8 @@ cMarkupFile::cMarkupFile(std::u16string_view fileName, std::u16string_view topEl
 }
 
 cMarkupFile::~cMarkupFile() = default;
+
+cFileSystem& cMarkupFile::Files() const { return files_ != nullptr ? *files_ : FileSystem(); }
 
 bool cMarkupFile::FileExists(std::u16string_view name) {
   if (name.empty()) return false;
@@ -161,7 +119,7 @@ i32 cMarkupFile::Save(std::u16string_view name) {
   std::ostringstream stream;
   if (!utf8_) stream.write("\xFF\xFE", 2);
   GB_RETURN_IF_FAILED(WriteDocument(stream));
-  return WriteFileSafely(ToNativePath(file_name_), stream.str());
+  return Files().WriteSafely(file_name_, stream.str()) < 0 ? rc::kWriteFailed : 0;
 }
 
 // --- Reading ---
@@ -272,16 +230,17 @@ i32 cMarkupFile::Load(std::u16string_view name, cMarkupTag* root) {
   file_name_ = fileName;
   Clear();
   if (fileName.empty() || !FileExists(fileName)) return rc::kFail;
-  std::ifstream file(ToNativePath(fileName), std::ios::binary);
-  if (!file) return rc::kFail;
-  char mark[2] = {0, 0};
+  std::string bytes;
+  // Read quietly: a markup file that cannot be read is answered, not reported (the configuration
+  // is read before there is anyone to tell).
+  GB_RETURN_IF_FAILED(Files().ReadFrom(fileName, 0, bytes));
   utf8_ = 1;
-  if (file.read(mark, 2) && static_cast<u8>(mark[0]) == 0xFF && static_cast<u8>(mark[1]) == 0xFE) {
+  size_t start = 0;
+  if (bytes.size() >= 2 && static_cast<u8>(bytes[0]) == 0xFF && static_cast<u8>(bytes[1]) == 0xFE) {
     utf8_ = 0;
-  } else {
-    file.clear();
-    file.seekg(0);
+    start = 2;
   }
+  std::istringstream file(bytes.substr(start), std::ios::binary);
   return ReadAll(file, root);
 }
 

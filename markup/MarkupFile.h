@@ -14,6 +14,8 @@
 
 #include "markup/MarkupTag.h"
 
+class cFileSystem;
+
 class cMarkupFile : public cMarkupTag {
  public:
   cMarkupFile();
@@ -69,12 +71,17 @@ class cMarkupFile : public cMarkupTag {
 
   // Whether a file (not a folder) exists at the internal path `name`.
   static bool FileExists(std::u16string_view name);
+  // The file system Load and Save read and write through (tests make it fail); nullptr: the
+  // installed one (foundation/FileSystem.h).
+  void SetFileSystem(cFileSystem* files) { files_ = files; }
 
  private:
   // Reads one line of any length (continued while a tag is still open at its end) into the buffer.
   bool ReadLine(std::istream& file);
   void Decode(std::string_view bytes);
+  cFileSystem& Files() const;
 
+  cFileSystem* files_ = nullptr;
   std::u16string file_name_;
   u8 utf8_ = 1;
   cMarkupTag declaration_;

@@ -50,34 +50,34 @@ class cMarkupTag : public cClassRoot {
   i32 ObjectSize() const override { return static_cast<i32>(sizeof(cMarkupTag)); }
   i32 BaseSize() const override { return static_cast<i32>(sizeof(cClassRoot)); }
 
-  // --- Virtual operations in slot order ---
-  virtual const char16_t* KeyAttributeName() const { return u"name"; }
+  // --- Building the tree ---
+  const char16_t* KeyAttributeName() const { return u"name"; }
   // Deletes the children, empties name, text and attributes; kind and CDATA depth 0.
   virtual void Clear();
   // Deep copy of name, attributes, text, kind, depth and copies of all children; 0.
-  virtual i32 Assign(const cMarkupTag& other);
-  // A new tag named `name` with parent `parent`, not yet added anywhere. Readers may override it to
-  // build tags of their own class.
-  virtual cMarkupTag* NewTag(std::u16string_view name, cMarkupTag* parent);
+  i32 Assign(const cMarkupTag& other);
+  // A new tag named `name` with parent `parent`, not yet added anywhere.
+  cMarkupTag* NewTag(std::u16string_view name, cMarkupTag* parent);
   // Adds `child` at its place in the sibling order; a keyed child equal to it is deleted first.
   // Every add answers `child` (the null tag when this is the null tag; `child` is then deleted).
   // A child belongs to one tag: take it out of another with Detach before adding it here.
-  virtual cMarkupTag* AddSorted(cMarkupTag* child);
-  virtual cMarkupTag* Append(cMarkupTag* child);
-  virtual cMarkupTag* Prepend(cMarkupTag* child);
+  cMarkupTag* AddSorted(cMarkupTag* child);
+  cMarkupTag* Append(cMarkupTag* child);
+  cMarkupTag* Prepend(cMarkupTag* child);
   // Before the child `other` (identity); at the end when it is not a child.
-  virtual cMarkupTag* InsertBefore(cMarkupTag* child, const cMarkupTag* other);
+  cMarkupTag* InsertBefore(cMarkupTag* child, const cMarkupTag* other);
   // Before the first child named `name`; at the end when there is none.
-  virtual cMarkupTag* InsertBeforeNamed(cMarkupTag* child, std::u16string_view name);
+  cMarkupTag* InsertBeforeNamed(cMarkupTag* child, std::u16string_view name);
   // After the first child named `name`; appended when there is none or it is the last child.
-  virtual cMarkupTag* InsertAfterNamed(cMarkupTag* child, std::u16string_view name);
+  cMarkupTag* InsertAfterNamed(cMarkupTag* child, std::u16string_view name);
   // After the first child named `name` whose attribute `key` equals `value` (same rule).
-  virtual cMarkupTag* InsertAfterKeyed(cMarkupTag* child, std::u16string_view name, std::u16string_view key,
-                                       std::u16string_view value);
-  virtual cMarkupTag* InsertAfterKeyed(cMarkupTag* child, std::u16string_view name, std::u16string_view key, i64 value);
+  cMarkupTag* InsertAfterKeyed(cMarkupTag* child, std::u16string_view name, std::u16string_view key,
+                               std::u16string_view value);
+  cMarkupTag* InsertAfterKeyed(cMarkupTag* child, std::u16string_view name, std::u16string_view key, i64 value);
   // Adds one character to the text; 1.
-  virtual i32 AppendChar(char16_t ch);
-  // The reader. ParseText collects character data into this tag until a "<" outside CDATA or the
+  i32 AppendChar(char16_t ch);
+  // --- The reader (a subclass may override these four to read without building a tree) ---
+  // ParseText collects character data into this tag until a "<" outside CDATA or the
   // end. ParseStep reads one construct for `current` (the tag being filled) and may change it.
   // OnStartTag receives a new tag once its ">" was read: the base appends it to `current` and,
   // unless `selfClosing`, makes it current; an override takes ownership of `tag`. OnEndTag closes
@@ -86,28 +86,24 @@ class cMarkupTag : public cClassRoot {
   virtual i32 ParseStep(cSubString& cursor, cMarkupTag*& current);
   virtual i32 OnStartTag(cSubString& cursor, cMarkupTag*& current, cMarkupTag* tag, bool selfClosing);
   virtual i32 OnEndTag(cSubString& cursor, cMarkupTag*& current, std::u16string_view name);
-  // The writer: `level` is the indentation level, `unit` the spaces per level, `lineEnds` turns on
+  // --- The writer (a document overrides Write to add what stands before its content) ---
+  // `level` is the indentation level, `unit` the spaces per level, `lineEnds` turns on
   // line feeds. Everything is appended to `out`.
-  virtual void WriteIndent(std::u16string& out, int level, int unit) const;
-  virtual i32 WriteTextTo(void* context, tTextReceiverFn receiver, int level, bool lineEnds, int unit) const;
-  virtual void WriteText(std::u16string& out, int level, bool lineEnds, int unit) const;
-  virtual void WriteContent(std::u16string& out, int level, bool lineEnds, int unit) const;
+  void WriteIndent(std::u16string& out, int level, int unit) const;
+  void WriteText(std::u16string& out, int level, bool lineEnds, int unit) const;
+  void WriteContent(std::u16string& out, int level, bool lineEnds, int unit) const;
   virtual void Write(std::u16string& out, int level, bool lineEnds, int unit) const;
   // Write into `out` (appending); answers the length of `out`.
-  virtual i32 WriteToString(std::u16string& out, int level, bool lineEnds, int unit) const;
+  i32 WriteToString(std::u16string& out, int level, bool lineEnds, int unit) const;
   // Level 0 with line ends, through the installed clipboard writer; 0xa00000e0 when none is installed.
-  virtual i32 CopyToClipboard(int unit) const;
-  // Write, then the text to `file` as UTF-8 bytes when `utf8`, else as UTF-16 little-endian text.
-  // 0, or 0xb00000e4 when the stream fails.
-  virtual i32 WriteToFile(std::ostream& file, bool utf8, bool lineEnds, int unit, int level) const;
-  virtual i32 WriteAttributesTo(void* context, tTextReceiverFn receiver) const;
+  i32 CopyToClipboard(int unit) const;
   // Each attribute as a space, key, "=" and the value in double quotes (single quotes when it holds
   // a double quote but no single one). "&" is written as "&amp;", "<" as "&lt;", and a double
   // quote inside double quotes as "&quot;"; the reader gives back the value as it was.
-  virtual void WriteAttributes(std::u16string& out) const;
+  void WriteAttributes(std::u16string& out) const;
   // Same name and same key value (an absent key counts as the empty value).
   bool IsEqual(const cClassRoot& other) const override;
-  virtual bool HasName(std::u16string_view name) const { return name_ == name; }
+  bool HasName(std::u16string_view name) const { return name_ == name; }
   // The sibling order: by name, then by key value (ordinal). Evaluated by the root of the tree.
   virtual bool Precedes(const cMarkupTag& a, const cMarkupTag& b) const;
   bool IsLess(const cClassRoot& other) const override;
@@ -198,9 +194,9 @@ class cMarkupTag : public cClassRoot {
 
   // --- Reading ---
   // ParseStep on `current` until the input ends (or the reader stopped); the OR of the results.
-  i32 ParseAll(cSubString& cursor, cMarkupTag*& current);
+  [[nodiscard]] i32 ParseAll(cSubString& cursor, cMarkupTag*& current);
   // Reads `text` into this tag: the OR of the results, or 0xc00000e1 when an end tag is missing.
-  i32 ParseString(std::u16string_view text);
+  [[nodiscard]] i32 ParseString(std::u16string_view text);
   // Starts a fresh reader run (syntax report budget, caches); ParseString and file reads call it.
   void BeginReading();
   // True after the reader refused input (nesting beyond kMaxDepth) until the next BeginReading.

@@ -146,38 +146,6 @@ i32 cMarkupTag::WriteToString(std::u16string& out, int level, bool lineEnds, int
   return static_cast<i32>(out.size());
 }
 
-i32 cMarkupTag::WriteTextTo(void* context, tTextReceiverFn receiver, int level, bool lineEnds, int unit) const {
-  if (receiver == nullptr) return rc::kInvalid;
-  std::u16string out;
-  WriteText(out, level, lineEnds, unit);
-  return receiver(context, out);
-}
-
-i32 cMarkupTag::WriteAttributesTo(void* context, tTextReceiverFn receiver) const {
-  if (receiver == nullptr) return rc::kInvalid;
-  std::u16string out;
-  WriteAttributes(out);
-  return receiver(context, out);
-}
-
-i32 cMarkupTag::WriteToFile(std::ostream& file, bool utf8, bool lineEnds, int unit, int level) const {
-  std::u16string text;
-  Write(text, level, lineEnds, unit);
-  if (utf8) {
-    const std::string bytes = Utf16ToUtf8(text);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  } else {
-    std::string bytes;
-    bytes.reserve(text.size() * 2);
-    for (char16_t c : text) {
-      bytes.push_back(static_cast<char>(c & 0xff));
-      bytes.push_back(static_cast<char>(c >> 8));
-    }
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
-  return file ? 0 : rc::kWriteFailed;
-}
-
 i32 cMarkupTag::StoreTagAsText(const cMarkupTag& source) {
   if (IsNullTag()) return rc::kInvalid;
   std::u16string text;

@@ -9,13 +9,9 @@
 #include "photos/ImageBaseJpg.h"
 #include "visual/ControlTreeBase.h"
 
-namespace {
+GB_MODULE(ExifTree)
 
-class cExifTreeModule : public cModules {
- public:
-  cExifTreeModule() : cModules(u"ExifTree") { Register(); }
-};
-cExifTreeModule gExifTreeModule;
+namespace {
 
 // Deeply nested data (a maker note of directories in directories) is cut off here rather than
 // building a tree nobody can read.

@@ -2,13 +2,9 @@
 
 #include "foundation/Modules.h"
 
-namespace {
+GB_MODULE(Image)
 
-class cImageModule : public cModules {
- public:
-  cImageModule() : cModules(u"Image") { Register(); }
-};
-cImageModule gImageModule;
+namespace {
 
 cImage* gPlaceholder = nullptr;
 

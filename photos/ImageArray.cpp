@@ -5,13 +5,9 @@
 #include "foundation/Modules.h"
 #include "visual/ControlScrollerBase.h"
 
-namespace {
+GB_MODULE(ImageArray)
 
-class cImageArrayModule : public cModules {
- public:
-  cImageArrayModule() : cModules(u"ImageArray") { Register(); }
-};
-cImageArrayModule gImageArrayModule;
+namespace {
 
 bool Before(const cImage* a, const cImage* b) { return a->OrdersBefore(*b); }
 

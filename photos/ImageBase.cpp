@@ -5,13 +5,9 @@
 #include "foundation/NativePath.h"
 #include "foundation/NumberText.h"
 
-namespace {
+GB_MODULE(ImageBase)
 
-class cImageBaseModule : public cModules {
- public:
-  cImageBaseModule() : cModules(u"ImageBase") { Register(); }
-};
-cImageBaseModule gImageBaseModule;
+namespace {
 
 std::u16string Flag(bool value) { return value ? u"1" : u"0"; }
 

@@ -2,13 +2,9 @@
 
 #include "foundation/Modules.h"
 
-namespace {
+GB_MODULE(ImageBaseJpg)
 
-class cImageBaseJpgModule : public cModules {
- public:
-  cImageBaseJpgModule() : cModules(u"ImageBaseJpg") { Register(); }
-};
-cImageBaseJpgModule gImageBaseJpgModule;
+namespace {
 
 }  // namespace
 

@@ -7,13 +7,9 @@
 #include "photos/PhotoViewParts.h"
 #include "visual/ControlMenuBase.h"
 
-namespace {
+GB_MODULE(ImageOwnerBase)
 
-class cImageOwnerBaseModule : public cModules {
- public:
-  cImageOwnerBaseModule() : cModules(u"ImageOwnerBase") { Register(); }
-};
-cImageOwnerBaseModule gImageOwnerBaseModule;
+namespace {
 
 // The popup menu, in this order.
 struct sPopupEntry {

@@ -9,13 +9,9 @@
 #include "photos/ImageOwnerBase.h"
 #include "photos/ImageRectangle.h"
 
-namespace {
+GB_MODULE(ImageOwnerEdit)
 
-class cImageOwnerEditModule : public cModules {
- public:
-  cImageOwnerEditModule() : cModules(u"ImageOwnerEdit") { Register(); }
-};
-cImageOwnerEditModule gImageOwnerEditModule;
+namespace {
 
 // Paths in what the user reads are written the system's way.
 std::u16string Shown(const std::u16string& internal) { return ShownPath(internal); }

@@ -5,15 +5,7 @@
 #include "visual/ControlCheckboxBase.h"
 #include "visual/ControlShapeBase.h"
 
-namespace {
-
-class cImageRectangleModule : public cModules {
- public:
-  cImageRectangleModule() : cModules(u"ImageRectangle") { Register(); }
-};
-cImageRectangleModule gImageRectangleModule;
-
-}  // namespace
+GB_MODULE(ImageRectangle)
 
 cImageRectangle::cImageRectangle(cVisibleBase* parent, cControlShapeBase* frame, cControlCheckboxBase* checkbox,
                                  std::unique_ptr<cPlatformObject> picture)

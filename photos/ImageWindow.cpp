@@ -9,13 +9,9 @@
 #include "photos/UnreadableText.h"
 #include "visual/ControlScrollerBase.h"
 
-namespace {
+GB_MODULE(ImageWindow)
 
-class cImageWindowModule : public cModules {
- public:
-  cImageWindowModule() : cModules(u"ImageWindow") { Register(); }
-};
-cImageWindowModule gImageWindowModule;
+namespace {
 
 // Virtual-key numbers of the arrow keys.
 constexpr i32 kKeyLeft = 37;

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "foundation/FilenameString.h"
-#include "maps/Coordinate.h"
+#include "markup/Coordinate.h"
 #include "markup/MarkupTag.h"
 #include "photos/PhotoPlatform.h"
 

@@ -3,13 +3,9 @@
 #include "foundation/CharString.h"
 #include "foundation/Modules.h"
 
-namespace {
+GB_MODULE(PhotoPlatform)
 
-class cPhotoPlatformModule : public cModules {
- public:
-  cPhotoPlatformModule() : cModules(u"PhotoPlatform") { Register(); }
-};
-cPhotoPlatformModule gPhotoPlatformModule;
+namespace {
 
 // Without a framework nothing can be decoded.
 class cNullBitmap final : public cBitmapBase {

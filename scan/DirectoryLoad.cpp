@@ -8,13 +8,9 @@
 #include "scan/ImgCompare.h"
 #include "scan/SievePhoto.h"
 
-namespace {
+GB_MODULE(DirectoryLoad)
 
-class cDirectoryLoadModule : public cModules {
- public:
-  cDirectoryLoadModule() : cModules(u"DirectoryLoad") { Register(); }
-};
-cDirectoryLoadModule gDirectoryLoadModule;
+namespace {
 
 // Windows-style attribute bit of a folder (file storage).
 constexpr i32 kAttrDirectory = 0x10;
@@ -64,8 +60,10 @@ i32 cDirectoryLoad::LoadDirectory(const cFilenameString& path) {
       ShowStatus(std::u16string());
       HideProgress();
       SetProgress(0, 0);
-      // Each directory whose files are added counts, with a status line every 25 of them.
-      CreateRoot(path)->Scan(FilePattern());
+      // Each directory whose files are added counts, with a status line every 25 of them. A folder
+      // that cannot be listed has told the user already, and the load goes on with what was found:
+      // the answer is the tree's count below.
+      (void)CreateRoot(path)->Scan(FilePattern());
       if (StopRequested()) DebugLog().WriteLine(u"Scan stopped by the user");
       PrunePhase();
       Root()->UpdateCounts();

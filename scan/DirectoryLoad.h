@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "photos/DirectoryLoadBase.h"
+#include "scan/DirectoryLoadBase.h"
 
 class cImgCompare;
 class cSievePhoto;
@@ -33,7 +33,7 @@ class cDirectoryLoad : public cDirectoryLoadBase {
   // Answers the number of photo files kept; 0xc00000e1 when `path` is not an existing directory
   // (the previous tree stays); 0x80000000 for an empty path (nothing happens). Unreadable
   // folders below are shown once each and left out; the rest is loaded.
-  i32 LoadDirectory(const cFilenameString& path);
+  [[nodiscard]] i32 LoadDirectory(const cFilenameString& path);
   // Loads the root path again.
   i32 LoadCurrent() { return LoadDirectory(RootPath()); }
   // Preview reset, the root highlighted and expanded, preview shown, status text, active photo.

@@ -1,5 +1,5 @@
 // The scanning half of cDirectoryLoadBase: the branch tree it owns and the tree-wide commands of
-// the Directories menu and the tree's popup menu. The records are in photos/DirectoryLoadBase.cpp.
+// the Directories menu and the tree's popup menu. The records are in scan/DirectoryLoadBase.cpp.
 #include "devices/DeviceFileStorageBase.h"
 #include "exif/ExifFile.h"
 #include "foundation/DebugLog.h"
@@ -7,20 +7,13 @@
 #include "foundation/Modules.h"
 #include "foundation/NativePath.h"
 #include "foundation/NumberText.h"
-#include "photos/DirectoryLoadBase.h"
 #include "photos/UnreadableText.h"
+#include "scan/DirectoryLoadBase.h"
 #include "scan/DirectoryTreeBranch.h"
 
+GB_MODULE(DirectoryLoadTree)
+
 namespace {
-
-class cDirectoryLoadTreeModule : public cModules {
- public:
-  cDirectoryLoadTreeModule() : cModules(u"DirectoryLoadTree") { Register(); }
-};
-cDirectoryLoadTreeModule gDirectoryLoadTreeModule;
-
-// Texts for the user show paths in the system's form.
-std::u16string Shown(std::u16string_view internal) { return ShownPath(internal); }
 
 }  // namespace
 
@@ -105,7 +98,7 @@ i32 cDirectoryLoadBase::PrunePhase() {
 }
 
 void cDirectoryLoadBase::ShowScanError(const cFilenameString& folder, i32 code) {
-  const std::u16string text = u"Cannot read the folder " + Shown(folder) + u" (error " +
+  const std::u16string text = u"Cannot read the folder " + ShownPath(folder) + u" (error " +
                               HexText(static_cast<u32>(code)) + u"); the scan goes on without it.";
   DebugLog().WriteLine(text);
   ErrorReporter().Popup(u"Directories", text);

@@ -8,13 +8,9 @@
 #include "scan/DirectoryTreeBranch.h"
 #include "visual/ControlScrollerBase.h"
 
-namespace {
+GB_MODULE(DirectoryLoadView)
 
-class cDirectoryLoadViewModule : public cModules {
- public:
-  cDirectoryLoadViewModule() : cModules(u"DirectoryLoadView") { Register(); }
-};
-cDirectoryLoadViewModule gDirectoryLoadViewModule;
+namespace {
 
 using cBranch = cDirectoryLoadBase::cDirectoryTreeBranch;
 using sFile = cDirectoryLoadBase::sFile;

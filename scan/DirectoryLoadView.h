@@ -65,8 +65,6 @@ class cDirectoryLoadView : public cDirectoryLoad {
   void FixActive() override { (void)preview_->FixActive(); }
   cVisibleBase* TransientParent() const override { return preview_.get(); }
 
-  // The application treats the preview like the main collection through these.
-  void SetPreviewClickedHook(tOwnerHookFn fn, void* context) { preview_->SetClickedHook(fn, context); }
   void SetPreviewActiveChangedHook(tOwnerHookFn fn, void* context) { preview_->SetActiveChangedHook(fn, context); }
   void SetPreviewPhotoRemovedHook(tOwnerHookFn fn, void* context) { preview_->SetPhotoRemovedHook(fn, context); }
   void SetPreviewBeforeSaveAllHook(tOwnerHookFn fn, void* context) { preview_->SetBeforeSaveAllHook(fn, context); }

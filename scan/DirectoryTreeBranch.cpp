@@ -4,13 +4,9 @@
 #include "foundation/Modules.h"
 #include "foundation/NumberText.h"
 
-namespace {
+GB_MODULE(DirectoryTreeBranch)
 
-class cDirectoryTreeBranchModule : public cModules {
- public:
-  cDirectoryTreeBranchModule() : cModules(u"DirectoryTreeBranch") { Register(); }
-};
-cDirectoryTreeBranchModule gDirectoryTreeBranchModule;
+namespace {
 
 std::u16string Num(int n) { return DecimalText(n); }
 

@@ -8,7 +8,7 @@
 // is made and deleted when it is deleted; the loader owns the root branch. UI thread only.
 #include <string>
 
-#include "photos/DirectoryLoadBase.h"
+#include "scan/DirectoryLoadBase.h"
 
 class cDirectoryLoadBase::cDirectoryTreeBranch : public cClassRoot {
  public:
@@ -125,5 +125,5 @@ class cDirectoryLoadBase::cTreeViewFile : public cDirectoryTreeBranch {
   // and scans a child per subfolder. Answers the number of photo files in the subtree, or
   // 0xb00000e2 when this directory could not be listed (shown to the user; what was found so far
   // stays, the remaining subfolders are not scanned, and the caller goes on with its next one).
-  i32 Scan(std::u16string_view pattern);
+  [[nodiscard]] i32 Scan(std::u16string_view pattern);
 };

@@ -4,15 +4,7 @@
 #include "scan/DirectoryLoadView.h"
 #include "visual/ControlScrollerBase.h"
 
-namespace {
-
-class cImageArrayDirLoadModule : public cModules {
- public:
-  cImageArrayDirLoadModule() : cModules(u"ImageArrayDirLoad") { Register(); }
-};
-cImageArrayDirLoadModule gImageArrayDirLoadModule;
-
-}  // namespace
+GB_MODULE(ImageArrayDirLoad)
 
 cImageArrayDirLoad::cImageArrayDirLoad(cDirectoryLoadView& loader, cVisibleBase* parent,
                                        std::unique_ptr<cPlatformObject> platform,

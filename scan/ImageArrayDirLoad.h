@@ -30,7 +30,6 @@ class cImageArrayDirLoad : public cImageArray {
 
   bool SyncEnabled() const { return sync_enabled_; }
   void SetSyncEnabled(bool on) { sync_enabled_ = on; }
-  bool BulkChange() const { return bulk_depth_ > 0; }
 
   // Each runs the collection's operation as one bulk change, then syncs the records.
   i32 SetSelected(cImage* photo, bool value, bool notify) override;

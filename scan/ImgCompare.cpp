@@ -14,13 +14,9 @@
 #include "markup/MarkupTag.h"
 #include "scan/SievePhoto.h"
 
-namespace {
+GB_MODULE(ImgCompare)
 
-class cImgCompareModule : public cModules {
- public:
-  cImgCompareModule() : cModules(u"ImgCompare") { Register(); }
-};
-cImgCompareModule gImgCompareModule;
+namespace {
 
 PCRE2_SPTR16 Units(std::u16string_view text) { return reinterpret_cast<PCRE2_SPTR16>(text.data()); }
 

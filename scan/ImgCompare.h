@@ -14,7 +14,7 @@
 
 #include "foundation/ClassRoot.h"
 #include "foundation/DateTime.h"
-#include "maps/Coordinate.h"
+#include "markup/Coordinate.h"
 
 class cSievePhoto;
 
@@ -75,7 +75,6 @@ class cImgCompare : public cClassRoot {
   bool SearchFileNames() const { return search_file_names_; }
   bool SearchNarrative() const { return search_narrative_; }
   bool SearchTags() const { return search_tags_; }
-  double Radius() const { return radius_; }
   const cCoordinate& Centre() const { return centre_; }
 
  private:

@@ -10,13 +10,9 @@
 #include "markup/MarkupTag.h"
 #include "photos/Photo.h"
 
-namespace {
+GB_MODULE(SievePhoto)
 
-class cSievePhotoModule : public cModules {
- public:
-  cSievePhotoModule() : cModules(u"SievePhoto") { Register(); }
-};
-cSievePhotoModule gSievePhotoModule;
+namespace {
 
 // Where the date taken is kept, in the order it is looked for.
 constexpr u16 kDateTakenTags[] = {0x9003, 0x9004, 0x0132};

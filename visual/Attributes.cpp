@@ -1,8 +1,8 @@
 #include "visual/Attributes.h"
 
-#include "visual/VisualModule.h"
+#include "foundation/Modules.h"
 
-GB_VISUAL_MODULE(Attributes)
+GB_MODULE(Attributes)
 
 bool sFont::operator==(const sFont& other) const {
   const bool family_ok = family.empty() || other.family.empty() || family == other.family;

@@ -1,8 +1,8 @@
 #include "visual/ControlButtonBase.h"
 
-#include "visual/VisualModule.h"
+#include "foundation/Modules.h"
 
-GB_VISUAL_MODULE(ControlButtonBase)
+GB_MODULE(ControlButtonBase)
 
 i32 cControlButtonBase::Click() {
   LogEvent(u" pressed");

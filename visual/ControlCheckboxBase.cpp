@@ -1,8 +1,8 @@
 #include "visual/ControlCheckboxBase.h"
 
-#include "visual/VisualModule.h"
+#include "foundation/Modules.h"
 
-GB_VISUAL_MODULE(ControlCheckboxBase)
+GB_MODULE(ControlCheckboxBase)
 
 i32 cControlCheckboxBase::CheckChanged(bool checked) {
   checked_ = checked;

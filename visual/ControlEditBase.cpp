@@ -1,8 +1,8 @@
 #include "visual/ControlEditBase.h"
 
-#include "visual/VisualModule.h"
+#include "foundation/Modules.h"
 
-GB_VISUAL_MODULE(ControlEditBase)
+GB_MODULE(ControlEditBase)
 
 i32 cControlEditBase::TextChanged(const std::u16string& text) {
   text_ = text;

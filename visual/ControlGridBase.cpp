@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <numeric>
 
+#include "foundation/Modules.h"
 #include "foundation/NumberText.h"
-#include "visual/VisualModule.h"
 
-GB_VISUAL_MODULE(ControlGridBase)
+GB_MODULE(ControlGridBase)
 
 namespace {
 const std::u16string kEmpty;

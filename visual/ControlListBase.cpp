@@ -1,8 +1,8 @@
 #include "visual/ControlListBase.h"
 
-#include "visual/VisualModule.h"
+#include "foundation/Modules.h"
 
-GB_VISUAL_MODULE(ControlListBase)
+GB_MODULE(ControlListBase)
 
 cListItemBase::cListItemBase(cControlListBase* list, std::unique_ptr<cPlatformObject> platform)
     : cVisibleBase(list, std::move(platform)), list_(list) {

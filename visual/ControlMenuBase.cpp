@@ -1,9 +1,9 @@
 #include "visual/ControlMenuBase.h"
 
 #include "foundation/DebugLog.h"
-#include "visual/VisualModule.h"
+#include "foundation/Modules.h"
 
-GB_VISUAL_MODULE(ControlMenuBase)
+GB_MODULE(ControlMenuBase)
 
 i32 cPopupItemBase::Chosen() {
   DebugLog().WriteLine(u"Menu " + Text());

@@ -1,11 +1,5 @@
 #include "visual/ControlObject.h"
 
-#include "visual/ControlMenuBase.h"
-#include "visual/VisualModule.h"
+#include "foundation/Modules.h"
 
-GB_VISUAL_MODULE(ControlObject)
-
-i32 cControlObject::ShowPopupMenu() {
-  if (!popup_menu_) return rc::kFail;
-  return popup_menu_->Popup(ClientToScreen(LocalToAbsolute(MousePosition())));
-}
+GB_MODULE(ControlObject)

@@ -1,10 +1,8 @@
 #pragma once
 // cControlBase and cControlObject: a visible object bound to one framework control. Every control
-// kind of the visual layer derives from cControlObject; hit testing, the popup menu and the hint
-// go to the framework control. The popup menu is not owned. UI thread only.
+// kind of the visual layer derives from cControlObject; hit testing and the hint go to the
+// framework control. UI thread only.
 #include "visual/VisibleObject.h"
-
-class cControlPopupMenuBase;
 
 class cControlBase : public cVisibleObject {
  public:
@@ -25,11 +23,4 @@ class cControlObject : public cControlBase {
 
   // The framework control, or nullptr.
   void* FrameworkControl() const { return Platform() ? Platform()->Native() : nullptr; }
-  void SetPopupMenu(cControlPopupMenuBase* menu) { popup_menu_ = menu; }
-  cControlPopupMenuBase* PopupMenu() const { return popup_menu_; }
-  // Shows the popup menu at the pointer; 0x80000000 when there is none.
-  virtual i32 ShowPopupMenu();
-
- private:
-  cControlPopupMenuBase* popup_menu_ = nullptr;
 };

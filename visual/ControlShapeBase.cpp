@@ -1,8 +1,8 @@
 #include "visual/ControlShapeBase.h"
 
-#include "visual/VisualModule.h"
+#include "foundation/Modules.h"
 
-GB_VISUAL_MODULE(ControlShapeBase)
+GB_MODULE(ControlShapeBase)
 
 cControlShapeBase* cControlShapeOwnerBase::AddShape(eShapeKind kind, const sRect& bounds) {
   cControlShapeBase* shape = CreateShape(kind);

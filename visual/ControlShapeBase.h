@@ -42,8 +42,6 @@ class cControlShapeOwnerBase : public cControlObject {
 
   // Creates a shape of `kind` at `bounds` (in this owner's coordinates); it is owned here.
   cControlShapeBase* AddShape(eShapeKind kind, const sRect& bounds);
-  int ShapeCount() const { return shapes_.Count(); }
-  cControlShapeBase* Shape(int index) const { return shapes_.At(index); }
   // Deletes one shape (0, or 0xc00000e1 when it is not one of ours) or all of them.
   i32 DeleteShape(cControlShapeBase* shape) { return shapes_.Delete(shape); }
   void DeleteShapes() { shapes_.DeleteAll(); }

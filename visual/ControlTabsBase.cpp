@@ -1,9 +1,9 @@
 #include "visual/ControlTabsBase.h"
 
+#include "foundation/Modules.h"
 #include "foundation/NumberText.h"
-#include "visual/VisualModule.h"
 
-GB_VISUAL_MODULE(ControlTabsBase)
+GB_MODULE(ControlTabsBase)
 
 cControlTabItemBase* cControlTabsBase::AddTab(const std::u16string& text) {
   cControlTabItemBase* tab = CreateTab();

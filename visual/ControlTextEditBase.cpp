@@ -1,8 +1,8 @@
 #include "visual/ControlTextEditBase.h"
 
-#include "visual/VisualModule.h"
+#include "foundation/Modules.h"
 
-GB_VISUAL_MODULE(ControlTextEditBase)
+GB_MODULE(ControlTextEditBase)
 
 int cControlTextEditBase::LineCount() const {
   const std::u16string text = Text();

@@ -1,8 +1,8 @@
 #include "visual/ControlTreeBase.h"
 
-#include "visual/VisualModule.h"
+#include "foundation/Modules.h"
 
-GB_VISUAL_MODULE(ControlTreeBase)
+GB_MODULE(ControlTreeBase)
 
 using cTreeBranchBase = cControlTreeBase::cTreeBranchBase;
 

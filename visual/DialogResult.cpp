@@ -4,13 +4,9 @@
 
 #include "foundation/Modules.h"
 
-namespace {
+GB_MODULE(DialogResult)
 
-class cDialogResultModule : public cModules {
- public:
-  cDialogResultModule() : cModules(u"DialogResult") { Register(); }
-};
-cDialogResultModule gDialogResultModule;
+namespace {
 
 struct sAnswerResult {
   eFrameworkAnswer answer;

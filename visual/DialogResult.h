@@ -3,17 +3,9 @@
 // The framework binding reports which button closed a box as an eFrameworkAnswer; everything the
 // program sees is one of the result codes 2..8. Batch operations keep the last answer, so a
 // yes-to-all or no-to-all suppresses further questions. Constant data; any thread.
+// The result codes themselves (dlg::) are the foundation's, so that lower layers can ask too.
 #include "foundation/BaseDefs.h"
-
-namespace dlg {
-constexpr i32 kNone = 2;  // none, pending, or the box was closed without a button
-constexpr i32 kYes = 3;
-constexpr i32 kNo = 4;
-constexpr i32 kYesToAll = 5;
-constexpr i32 kNoToAll = 6;
-constexpr i32 kOk = 7;
-constexpr i32 kCancel = 8;
-}  // namespace dlg
+#include "foundation/MessageTarget.h"
 
 // The kinds of box the visible objects show.
 enum class eDialogKind : i32 {

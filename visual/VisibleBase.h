@@ -82,7 +82,6 @@ class cVisibleBase : public cClassRoot {
   cVisibleBase* Parent() const { return parent_; }
   cVisibleBase* Root() const;
   cPlatformObject* Platform() const { return platform_.get(); }
-  bool HasPlatform() const { return platform_ != nullptr; }
   void SetPlatform(std::unique_ptr<cPlatformObject> platform);
 
   // Visibility: 1 after construction; a bound object answers its framework control's flag.
@@ -118,8 +117,6 @@ class cVisibleBase : public cClassRoot {
 
   const sAttributes& Attributes() const { return attributes_; }
   virtual i32 SetAttributes(const sAttributes& attributes);
-  sPoint Point() const { return point_; }
-  void SetPoint(sPoint p) { point_ = p; }
 
   // Input events. Each logs what the debug log keeps and then calls the matching callback.
   const sInputState& Input() const { return input_; }
@@ -161,22 +158,13 @@ class cVisibleBase : public cClassRoot {
 
   void SetChangeCallback(tChangeFn fn, void* context) { change_ = {fn, context}; }
   void ClearChangeCallback();
-  void GetChangeCallback(sCallback<tChangeFn>& out) const { out = change_; }
   void SetDialogCallback(tDialogResultFn fn, void* context) { dialog_ = {fn, context}; }
   void ClearDialogCallback();
   void GetDialogCallback(sCallback<tDialogResultFn>& out) const { out = dialog_; }
   void SetMouseCallback(tMouseFn fn, void* context) { mouse_ = {fn, context}; }
-  void ClearMouseCallback() { mouse_.Clear(); }
-  void GetMouseCallback(sCallback<tMouseFn>& out) const { out = mouse_; }
   void SetScrollCallback(tScrollFn fn, void* context) { scroll_ = {fn, context}; }
-  void ClearScrollCallback() { scroll_.Clear(); }
-  void GetScrollCallback(sCallback<tScrollFn>& out) const { out = scroll_; }
   void SetKeyCallback(tKeyFn fn, void* context) { key_ = {fn, context}; }
-  void ClearKeyCallback() { key_.Clear(); }
-  void GetKeyCallback(sCallback<tKeyFn>& out) const { out = key_; }
   void SetClickCallback(tClickFn fn, void* context) { click_ = {fn, context}; }
-  void ClearClickCallback() { click_.Clear(); }
-  void GetClickCallback(sCallback<tClickFn>& out) const { out = click_; }
 
   // Hooks run by the dynamic-class factory after construction and before destruction.
   virtual void CreationHook() {}
@@ -210,7 +198,6 @@ class cVisibleBase : public cClassRoot {
   bool enabled_ = true;
   sRect bounds_;
   sAttributes attributes_;
-  sPoint point_;
   sInputState input_;
   sGestureState gesture_;
   f32 scale_ = 1.0f;

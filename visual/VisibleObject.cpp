@@ -1,9 +1,9 @@
 #include "visual/VisibleObject.h"
 
 #include "foundation/DebugLog.h"
-#include "visual/VisualModule.h"
+#include "foundation/Modules.h"
 
-GB_VISUAL_MODULE(VisibleObject)
+GB_MODULE(VisibleObject)
 
 cVisibleObject::cVisibleObject(cVisibleBase* parent, std::unique_ptr<cPlatformObject> platform)
     : cVisibleBase(parent, std::move(platform)) {
@@ -50,6 +50,9 @@ i32 cVisibleObject::AskWith(eDialogKind kind, const std::u16string& text, tDialo
 i32 cVisibleObject::AskYesNo(const std::u16string& text) { return Ask(eDialogKind::kYesNo, text); }
 i32 cVisibleObject::AskYesNoCancel(const std::u16string& text) { return Ask(eDialogKind::kYesNoCancel, text); }
 i32 cVisibleObject::AskOkCancel(const std::u16string& text) { return Ask(eDialogKind::kOkCancel, text); }
+i32 cVisibleObject::AskQuestion(const std::u16string& text, eQuestion question) {
+  return question == eQuestion::kYesNo ? AskYesNo(text) : AskYesNoCancel(text);
+}
 
 i32 cVisibleObject::AskYesNo(const std::u16string& text, tDialogResultFn fn, void* context) {
   return AskWith(eDialogKind::kYesNo, text, fn, context);

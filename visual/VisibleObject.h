@@ -25,6 +25,8 @@ class cVisibleObject : public cVisibleBase, public cMessageTarget {
   virtual i32 AskYesNoCancel(const std::u16string& text);
   // OK / Cancel, default OK.
   virtual i32 AskOkCancel(const std::u16string& text);
+  // A lower layer's question (cMessageTarget): AskYesNo or AskYesNoCancel.
+  i32 AskQuestion(const std::u16string& text, eQuestion question) override;
   // The same, delivering the result to `fn` and restoring the default dialog callback afterwards.
   i32 AskYesNo(const std::u16string& text, tDialogResultFn fn, void* context);
   i32 AskYesNoCancel(const std::u16string& text, tDialogResultFn fn, void* context);

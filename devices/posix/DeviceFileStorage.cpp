@@ -55,9 +55,6 @@ cDeviceFileStorageModule gDeviceFileStorageModule;
 
 std::string Native(std::u16string_view internal) { return ToNativePath(internal); }
 
-// Texts shown to the user name paths in the system's form.
-std::u16string Shown(std::u16string_view internal) { return ShownPath(internal); }
-
 void LogUnrepresentable(const fs::path& path) {
   DebugLog().WriteLine(u"Skipped a file whose name holds a backslash: " + cCharString::FromUtf8(path.string()));
 }
@@ -141,7 +138,7 @@ cDeviceFileStorage::cDeviceFileStorage(eRank rank) : cDeviceFileStorageBase(rank
 i32 cDeviceFileStorage::FileExists(std::u16string_view path, bool report) {
   struct stat st {};
   const bool exists = !path.empty() && ::stat(Native(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
-  if (!exists && report) Show(u"File not found", Shown(path));
+  if (!exists && report) Show(u"File not found", ShownPath(path));
   return Ok(exists);
 }
 
@@ -150,7 +147,7 @@ i32 cDeviceFileStorage::FolderOfFileExists(std::u16string_view path, bool report
   struct stat st {};
   const bool exists =
       cFilenameString(path).Directory(folder) == 0 && ::stat(Native(folder).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-  if (!exists && report) Show(u"Folder not found", Shown(path));
+  if (!exists && report) Show(u"Folder not found", ShownPath(path));
   return Ok(exists);
 }
 
@@ -384,7 +381,7 @@ i32 cDeviceFileStorage::MoveByCopy(std::u16string_view source, const std::string
   if (result >= 0) result = Place(temp, to, replace);
   if (result < 0) {
     ::unlink(temp.c_str());
-    DebugLog().WriteLine(u"Not moved: " + Shown(source) + u" (" + std::u16string(MoveFailureText(result)) + u")");
+    DebugLog().WriteLine(u"Not moved: " + ShownPath(source) + u" (" + std::u16string(MoveFailureText(result)) + u")");
     return result;
   }
   SyncFolderOf(to);
@@ -501,7 +498,7 @@ i32 cDeviceFileStorage::ListSubfolders(std::u16string_view path, cFileList& list
   const i32 n = static_cast<i32>(subfolders.size());
   bool take = n < kSubfolderQuestionLimit;
   if (!take) {
-    const std::u16string question = Shown(path) + u" contains " + DecimalText(n) + u" subfolders. Include?";
+    const std::u16string question = ShownPath(path) + u" contains " + DecimalText(n) + u" subfolders. Include?";
     take = Ask(question, kButtonsYesNo) == kAnswerYes;
   }
   if (take) list.AddAll(subfolders);
@@ -520,12 +517,12 @@ i32 cDeviceFileStorage::DeleteFolder(std::u16string_view path) {
   std::error_code ec;
   const fs::path target = fs::absolute(native, ec).lexically_normal();
   if (native.empty() || ec || target == target.root_path()) {
-    DebugLog().WriteLine(u"DeleteFolder refused: " + Shown(path));
+    DebugLog().WriteLine(u"DeleteFolder refused: " + ShownPath(path));
     return rc::kFail;
   }
   fs::remove_all(native, ec);
   if (ec) {
-    const std::u16string text = u"Cannot delete " + Shown(path) + u": " + cCharString::FromUtf8(ec.message());
+    const std::u16string text = u"Cannot delete " + ShownPath(path) + u": " + cCharString::FromUtf8(ec.message());
     DebugLog().WriteLine(text);
     Show(u"Glimmerbox", text);
     return rc::kMissing;

@@ -8,13 +8,9 @@
 #include "foundation/Modules.h"
 #include "markup/MarkupTag.h"
 
-namespace {
+GB_MODULE(DeviceClipboard)
 
-class cDeviceClipboardModule : public cModules {
- public:
-  cDeviceClipboardModule() : cModules(u"DeviceClipboard") { Register(); }
-};
-cDeviceClipboardModule gDeviceClipboardModule;
+namespace {
 
 QClipboard* SystemClipboard() {
   if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return nullptr;

@@ -9,13 +9,9 @@
 #include "foundation/NativePath.h"
 #include "visual/qt/ScriptedResponder.h"
 
-namespace {
+GB_MODULE(DeviceFileStorageQt)
 
-class cDeviceFileStorageQtModule : public cModules {
- public:
-  cDeviceFileStorageQtModule() : cModules(u"DeviceFileStorageQt") { Register(); }
-};
-cDeviceFileStorageQtModule gDeviceFileStorageQtModule;
+namespace {
 
 cDeviceFileStorageQt gFileStorageQt;
 

@@ -6,13 +6,9 @@
 #include "foundation/Modules.h"
 #include "visual/qt/KeyCodes.h"
 
-namespace {
+GB_MODULE(DeviceKeyboard)
 
-class cDeviceKeyboardModule : public cModules {
- public:
-  cDeviceKeyboardModule() : cModules(u"DeviceKeyboard") { Register(); }
-};
-cDeviceKeyboardModule gDeviceKeyboardModule;
+namespace {
 
 cDeviceKeyboard gDeviceKeyboard;
 

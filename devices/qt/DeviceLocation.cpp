@@ -2,14 +2,6 @@
 
 #include "foundation/Modules.h"
 
-namespace {
-
-class cDeviceLocationModule : public cModules {
- public:
-  cDeviceLocationModule() : cModules(u"DeviceLocation") { Register(); }
-};
-cDeviceLocationModule gDeviceLocationModule;
-
-}  // namespace
+GB_MODULE(DeviceLocation)
 
 cDeviceLocation::cDeviceLocation() { UpdateDebugName(); }

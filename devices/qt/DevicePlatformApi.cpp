@@ -14,13 +14,9 @@
 #include "foundation/CharString.h"
 #include "foundation/Modules.h"
 
-namespace {
+GB_MODULE(DevicePlatformApi)
 
-class cDevicePlatformApiModule : public cModules {
- public:
-  cDevicePlatformApiModule() : cModules(u"DevicePlatformApi") { Register(); }
-};
-cDevicePlatformApiModule gDevicePlatformApiModule;
+namespace {
 
 constexpr std::array<int, 5> kCrashSignals = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 // A handler stuck on a damaged heap (a lock held by the crashed code) must not keep the process

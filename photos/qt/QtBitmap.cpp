@@ -4,10 +4,10 @@
 #include <QImageWriter>
 #include <QTransform>
 
+#include "foundation/Modules.h"
 #include "foundation/NativePath.h"
-#include "visual/VisualModule.h"
 
-GB_VISUAL_MODULE(QtBitmap)
+GB_MODULE(QtBitmap)
 
 namespace {
 

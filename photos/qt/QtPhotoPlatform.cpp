@@ -7,8 +7,8 @@
 #include <QPainter>
 
 #include "foundation/CharString.h"
+#include "foundation/Modules.h"
 #include "photos/qt/QtBitmap.h"
-#include "visual/VisualModule.h"
 #include "visual/qt/ControlCheckbox.h"
 #include "visual/qt/ControlShape.h"
 #include "visual/qt/DynamicClass.h"
@@ -16,7 +16,7 @@
 #include "visual/qt/PopupMenu.h"
 #include "visual/qt/QtPlatform.h"
 
-GB_VISUAL_MODULE(QtPhotoPlatform)
+GB_MODULE(QtPhotoPlatform)
 
 namespace {
 

@@ -55,7 +55,7 @@ std::string MakeTrip(const std::string& tag) {
   };
   for (const auto& [source, target] : kFiles) {
     fs::create_directories(fs::path(root + "/" + target).parent_path());
-    fs::copy_file(testsupport::TestDataDir() + "/jpeg/exif-samples/" + source, root + "/" + target);
+    fs::copy_file(testsupport::FixturesDir() + "/jpeg/" + source, root + "/" + target);
   }
   return root;
 }
@@ -446,9 +446,10 @@ TEST_F(TagsWorkflowTest, HeaderClicksSortTheRowsAndThePopupPastesIntoTheSelectio
 // grid's order, tile after tile.
 TEST_F(TagsWorkflowTest, ThumbnailsFollowAGridSortedDescending) {
   NewWindow();
-  const std::vector<std::string> names = {"landscape_3.jpg",   "Canon_40D.jpg",   "kodak-dc210.jpg",  "DSCN0010.jpg",
-                                          "Nikon_D70.jpg",     "landscape_1.jpg", "BlueSquare.jpg",   "Pentax_K10D.jpg",
-                                          "canon_hdr_YES.jpg", "DSCN0029.jpg",    "Sony_HDR-HC3.jpg", "no_exif.jpg"};
+  const std::vector<std::string> names = {"landscape_3.jpg", "Canon_40D.jpg",       "dji_phantom4_2.jpg",
+                                          "DSCN0010.jpg",    "Nikon_D70.jpg",       "landscape_1.jpg",
+                                          "hopper.jpg",      "Pentax_K10D.jpg",     "Olympus.jpg",
+                                          "DSCN0029.jpg",    "FurnaceCreekInn.jpg", "no_exif.jpg"};
   cScriptedResponder::Instance().PushText(CopyPhotos(names));
   Trigger("Open");
   cImageWindowGrid* collection = form->Collection();

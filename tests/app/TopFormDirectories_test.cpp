@@ -47,7 +47,7 @@ QString MakeTrip(const std::string& tag) {
   };
   for (const auto& [source, target] : kFiles) {
     fs::create_directories(fs::path(root + "/" + target).parent_path());
-    fs::copy_file(testsupport::TestDataDir() + "/jpeg/exif-samples/" + source, root + "/" + target);
+    fs::copy_file(testsupport::FixturesDir() + "/jpeg/" + source, root + "/" + target);
   }
   fs::create_directories(root + "/Empty");
   return QString::fromStdString(root);

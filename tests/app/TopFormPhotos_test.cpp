@@ -371,7 +371,7 @@ TEST_F(TopFormPhotosTest, WheelZoomsAroundThePointerAndDraggingScrolls) {
 
 TEST_F(TopFormPhotosTest, BadFilesAreLeftOutAndNeverShown) {
   const std::string dir = testsupport::MakeTempDir("formbad");
-  const std::string malformed = testsupport::TestDataDir() + "/malformed/pillow/";
+  const std::string malformed = testsupport::FixturesDir() + "/malformed-reported/";
   QStringList paths;
   for (const char* name : {"truncated_jpeg.jpg", "junk_jpeg_header.jpg", "invalid-exif.jpg"}) {
     std::filesystem::copy_file(malformed + name, dir + "/" + name);
@@ -380,7 +380,7 @@ TEST_F(TopFormPhotosTest, BadFilesAreLeftOutAndNeverShown) {
   testsupport::WriteFile(dir + "/empty.jpg", "");
   testsupport::WriteFile(dir + "/text.jpg", "not a picture");
   paths << QString::fromStdString(dir + "/empty.jpg") << QString::fromStdString(dir + "/text.jpg");
-  std::filesystem::copy_file(testsupport::TestDataDir() + "/jpeg/exif-samples/landscape_1.jpg", dir + "/good.jpg");
+  std::filesystem::copy_file(testsupport::FixturesDir() + "/jpeg/landscape_1.jpg", dir + "/good.jpg");
   paths << QString::fromStdString(dir + "/good.jpg");
   TTopForm form;
   form.show();

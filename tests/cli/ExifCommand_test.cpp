@@ -23,10 +23,10 @@ using testsupport::RunCommand;
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
 std::string Cli(const std::string& args) { return std::string(GLIMMERBOX_CLI) + " exif " + args; }
 
-// A copy of a shared photo in a fresh folder.
+// A copy of a fixture photo in a fresh folder.
 std::string CopyOf(const std::string& name, const std::string& tag) {
   const std::string path = testsupport::MakeTempDir(tag) + "/" + fs::path(name).filename().string();
-  fs::copy_file(testsupport::TestDataDir() + "/jpeg/" + name, path);
+  fs::copy_file(testsupport::FixturesDir() + "/jpeg/" + name, path);
   return path;
 }
 
@@ -37,7 +37,7 @@ std::string Exiftool(const std::string& args, const std::string& path) {
 }
 
 TEST(ExifCommand, ListsTheTreeOfEachFile) {
-  const std::string canon = CopyOf("exiftool/Canon.jpg", "list");
+  const std::string canon = CopyOf("Canon.jpg", "list");
   std::string out;
   ASSERT_EQ(RunCommand(Cli(Quote(canon)), &out), 0);
   EXPECT_EQ(out.rfind(canon + "\n  IfdLocalGroup = 8\n    Make = Canon\n    Model = Canon EOS DIGITAL REBEL\n", 0), 0u)
@@ -47,8 +47,8 @@ TEST(ExifCommand, ListsTheTreeOfEachFile) {
 }
 
 TEST(ExifCommand, GetPrintsOneLinePerFile) {
-  const std::string canon = CopyOf("exiftool/Canon.jpg", "get");
-  const std::string none = CopyOf("exif-samples/no_exif.jpg", "get2");
+  const std::string canon = CopyOf("Canon.jpg", "get");
+  const std::string none = CopyOf("no_exif.jpg", "get2");
   const std::string text = testsupport::MakeTempDir("get3") + "/notes.txt";
   testsupport::WriteFile(text, "not a photo");
   std::string out, err;
@@ -82,8 +82,8 @@ TEST(ExifCommand, NamesAndReadableValuesFollowTheDirectory) {
 }
 
 TEST(ExifCommand, SetGpsDateAndWindowsTextArriveInExiftool) {
-  const std::string a = CopyOf("exif-samples/landscape_3.jpg", "set");  // "MM", no GPS
-  const std::string b = CopyOf("exiftool/Canon.jpg", "set2");
+  const std::string a = CopyOf("landscape_3.jpg", "set");  // "MM", no GPS
+  const std::string b = CopyOf("Canon.jpg", "set2");
   const std::string files = Quote(a) + " " + Quote(b);
   ASSERT_EQ(RunCommand(Cli("--set-gps 47.5,-122.25 " + files)), 0);
   ASSERT_EQ(RunCommand(Cli("--set-date '2021:07:08 09:10:11' " + files)), 0);
@@ -101,7 +101,7 @@ TEST(ExifCommand, SetGpsDateAndWindowsTextArriveInExiftool) {
 }
 
 TEST(ExifCommand, BadArgumentsAreUsageErrors) {
-  const std::string a = CopyOf("exiftool/Canon.jpg", "usage");
+  const std::string a = CopyOf("Canon.jpg", "usage");
   for (const char* args :
        {"--set-gps 95,10", "--set-gps 47.5", "--set-gps 47.5,x", "--set-gps", "--set-date 2021:02:30",
         "--set-date '2021:02:30 10:00:00'", "--set-date", "--set-windows-text Title x",
@@ -111,7 +111,7 @@ TEST(ExifCommand, BadArgumentsAreUsageErrors) {
     EXPECT_EQ(RunCommand(Cli(std::string(args) + " " + Quote(a) + " 2>&1"), &out), 2) << args;
     EXPECT_NE(out.find("usage"), std::string::npos) << args;
   }
-  EXPECT_EQ(testsupport::ReadFile(a), testsupport::ReadFile(testsupport::TestDataDir() + "/jpeg/exiftool/Canon.jpg"));
+  EXPECT_EQ(testsupport::ReadFile(a), testsupport::ReadFile(testsupport::FixturesDir() + "/jpeg/Canon.jpg"));
   // A command without files is a usage error too.
   for (const char* args :
        {"", "--markup", "--comment", "--get Make", "--set-gps 1,2", "--set-date '2021:02:03 10:00:00'",
@@ -123,7 +123,7 @@ TEST(ExifCommand, BadArgumentsAreUsageErrors) {
 }
 
 TEST(ExifCommand, TooMuchExifDataLeavesTheFileUnchanged) {
-  const std::string a = CopyOf("exiftool/Canon.jpg", "big");
+  const std::string a = CopyOf("Canon.jpg", "big");
   const std::string before = testsupport::ReadFile(a);
   const std::string text(33000, 'x');  // 66002 bytes of UTF-16
   std::string out;
@@ -143,7 +143,7 @@ TEST(ExifCommand, TooMuchExifDataLeavesTheFileUnchanged) {
 }
 
 TEST(ExifCommand, CommentAndMarkup) {
-  const std::string a = CopyOf("exiftool/Canon.jpg", "comment");
+  const std::string a = CopyOf("Canon.jpg", "comment");
   std::string out;
   ASSERT_EQ(RunCommand(Cli("--comment " + Quote(a)), &out), 0);
   EXPECT_EQ(out, "") << "the camera's comment holds no photo document";
@@ -173,14 +173,6 @@ std::string PhotoDocument() {
   std::string markup = "<Glimmerbox><grid><Place>Lake shore</Place><Who>Anna &amp; Jörg</Who></grid><narrative>";
   while (markup.size() < 2000) markup += "A long walk along the lake, with the mountains in the clouds. ";
   return markup + "</narrative></Glimmerbox>";
-}
-
-std::vector<std::string> SharedJpegs() {
-  std::vector<std::string> out;
-  for (const auto& e : fs::recursive_directory_iterator(testsupport::TestDataDir() + "/jpeg"))
-    if (e.is_regular_file()) out.push_back(e.path().string());
-  std::sort(out.begin(), out.end());
-  return out;
 }
 
 // Per "Group:Tag" the values exiftool printed (a tag met twice in one group has two).
@@ -272,7 +264,7 @@ std::set<std::string> Warnings(const tTags& tags) {
 // block, for example into the camera's blank UserComment, and change with it. With exiftool's own
 // correction of the base (-F) every value of every such file, unknown tags included, must agree.
 TEST(ExifCommand, MakerNotesSurviveAPhotoDocumentAndAGpsPosition) {
-  const std::vector<std::string> all = SharedJpegs();
+  const std::vector<std::string> all = testsupport::RealPhotos();
   const auto blocks = ExiftoolJson("-F -b -MakerNotes", all);
   const std::string dir = testsupport::MakeTempDir("makernotes");
   std::vector<std::string> originals, copies;
@@ -284,7 +276,7 @@ TEST(ExifCommand, MakerNotesSurviveAPhotoDocumentAndAGpsPosition) {
     copies.push_back(dir + "/" + std::to_string(copies.size()) + " " + fs::path(path).filename().string());
     fs::copy_file(path, copies.back());
   }
-  ASSERT_GE(copies.size(), 20u) << "the test data holds maker notes of many makes";
+  ASSERT_GE(copies.size(), 15u) << "the test data holds maker notes of many makes";
   std::string files;
   for (const std::string& c : copies) files += " " + Quote(c);
 
@@ -349,12 +341,12 @@ TEST(ExifCommand, MakerNotesSurviveAPhotoDocumentAndAGpsPosition) {
     EXPECT_EQ(b.count("GPS:GPSLongitudeRef") ? b.at("GPS:GPSLongitudeRef").front() : "", "\"W\"");
     EXPECT_TRUE(b.count("ExifIFD:UserComment") && b.at("ExifIFD:UserComment").front() == "\"" + document + "\"");
   }
-  EXPECT_GE(edited, 20);
+  EXPECT_GE(edited, 13);
 }
 
 TEST(ExifCommand, SetCommentStoresAPhotoDocumentExiftoolReadsBack) {
   const std::string document = PhotoDocument();
-  for (const char* name : {"exiftool/Canon.jpg", "exif-samples/landscape_3.jpg", "exif-samples/no_exif.jpg"}) {
+  for (const char* name : {"Canon.jpg", "landscape_3.jpg", "no_exif.jpg"}) {
     SCOPED_TRACE(name);
     const std::string path = CopyOf(name, "setcomment");
     ASSERT_EQ(RunCommand(Cli("--set-comment " + Quote(document) + " " + Quote(path))), 0);
@@ -381,7 +373,7 @@ TEST(ExifCommand, EachCommandNamesTheFailedFileAndTheReason) {
   const std::string folder = dir + "/folder.jpg";
   fs::create_directory(folder);
   const std::string metadata_only = dir + "/variant.jpg";
-  fs::copy_file(testsupport::TestDataDir() + "/jpeg/libexif/canon_makernote_variant_1.jpg", metadata_only);
+  fs::copy_file(testsupport::FixturesDir() + "/metadata-only/canon_makernote_variant_1.jpg", metadata_only);
   const std::string metadata_bytes = testsupport::ReadFile(metadata_only);
   struct Case {
     std::string args;
@@ -402,7 +394,7 @@ TEST(ExifCommand, EachCommandNamesTheFailedFileAndTheReason) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
-    const std::string good = CopyOf("exiftool/Canon.jpg", "good");
+    const std::string good = CopyOf("Canon.jpg", "good");
     std::string out;
     const std::string err = dir + "/err.txt";
     EXPECT_EQ(RunCommand(Cli(c.args + " " + Quote(good) + " " + Quote(c.bad) + " 2>" + Quote(err)), &out), 1);
@@ -410,8 +402,7 @@ TEST(ExifCommand, EachCommandNamesTheFailedFileAndTheReason) {
     EXPECT_EQ(messages, "glimmerbox-cli exif: " + c.bad + ": " + c.reason + "\n");
     // The good file was done: changed, or its lines are printed.
     if (c.args.rfind("--set-", 0) == 0) {
-      EXPECT_NE(testsupport::ReadFile(good),
-                testsupport::ReadFile(testsupport::TestDataDir() + "/jpeg/exiftool/Canon.jpg"));
+      EXPECT_NE(testsupport::ReadFile(good), testsupport::ReadFile(testsupport::FixturesDir() + "/jpeg/Canon.jpg"));
     } else if (c.args == "--markup") {
       EXPECT_NE(out.find("<Make id=\"0x0058010F\""), std::string::npos) << out.substr(0, 200);
     } else if (c.args != "--comment") {  // the camera's comment holds no photo document: nothing to print

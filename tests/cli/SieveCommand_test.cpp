@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "maps/Coordinate.h"
+#include "markup/Coordinate.h"
 #include "scan/ScanTestTree.h"
 #include "scan/SievePhoto.h"
 #include "support/TestSupport.h"
@@ -167,11 +167,11 @@ void MakeUnlistableFolder(const std::string& parent) {
 
 TEST(SieveCommand, UnreadableFolderIsReportedOnceAndTheRestIsSieved) {
   const std::string base = testsupport::MakeTempDir("cli-unreadable");
-  CopyPhoto("exif-samples/DSCN0010.jpg", base + "/A/b.jpg");
-  CopyPhoto("exif-samples/DSCN0029.jpg", base + "/Z/c.jpg");
+  CopyPhoto("DSCN0010.jpg", base + "/A/b.jpg");
+  CopyPhoto("DSCN0029.jpg", base + "/Z/c.jpg");
   MakeUnlistableFolder(base + "/M");
   // A broken JPEG simply does not match.
-  Touch(base + "/Z/broken.jpg", testsupport::ReadFile(Photo("exif-samples/DSCN0010.jpg")).substr(0, 400));
+  Touch(base + "/Z/broken.jpg", testsupport::ReadFile(Photo("DSCN0010.jpg")).substr(0, 400));
   const sRun r = Sieve(base, "--taken 2008-10-22..2008-10-22");
   testsupport::RunCommand("rm -rf " + Quote(base + "/M"));
   EXPECT_EQ(r.status, 0);
@@ -192,7 +192,7 @@ TEST(SieveCommand, RootFolderThatCannotBeListedIsAFailure) {
   if (::geteuid() != 0 || testsupport::RunCommand("command -v setpriv >/dev/null", nullptr) != 0)
     GTEST_SKIP() << "needs root and setpriv to run the command as another user";
   const std::string base = testsupport::MakeTempDir("cli-locked");
-  CopyPhoto("exif-samples/DSCN0010.jpg", base + "/Locked/a.jpg");
+  CopyPhoto("DSCN0010.jpg", base + "/Locked/a.jpg");
   ASSERT_EQ(::chmod(base.c_str(), 0755), 0);
   ASSERT_EQ(::chmod((base + "/Locked").c_str(), 0), 0);
   std::string out;

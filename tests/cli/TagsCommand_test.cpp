@@ -46,13 +46,13 @@ sTagsRun Tags(std::vector<std::string> args) {
   return r;
 }
 
-// Copies of shared photos in a fresh folder, writable like a user's own files.
+// Copies of fixture photos in a fresh folder, writable like a user's own files.
 std::vector<std::string> CopiesOf(const std::vector<std::string>& names, const std::string& tag) {
   const std::string dir = testsupport::MakeTempDir(tag);
   std::vector<std::string> paths;
   for (const std::string& name : names) {
     const std::string path = dir + "/" + fs::path(name).filename().string();
-    fs::copy_file(testsupport::TestDataDir() + "/jpeg/" + name, path);
+    fs::copy_file(testsupport::FixturesDir() + "/jpeg/" + name, path);
     fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
     paths.push_back(path);
   }
@@ -80,7 +80,7 @@ std::string TagsSeenByThePhoto(const std::string& path) {
   return seen;
 }
 
-const std::vector<std::string> kTwoPhotos = {"exif-samples/landscape_1.jpg", "exif-samples/Canon_40D.jpg"};
+const std::vector<std::string> kTwoPhotos = {"landscape_1.jpg", "Canon_40D.jpg"};
 
 TEST(TagsCommand, SetStoresEscapedNameAndValueWithTheVersion) {
   struct Case {
@@ -136,7 +136,7 @@ TEST(TagsCommand, TheCommandLineToolSetsAndListsTags) {
 }
 
 TEST(TagsCommand, ChangesApplyInOrderAndDeleteKeepsTheOtherTags) {
-  const std::vector<std::string> photos = CopiesOf({"exif-samples/landscape_1.jpg"}, "tags-delete");
+  const std::vector<std::string> photos = CopiesOf({"landscape_1.jpg"}, "tags-delete");
   const std::string& photo = photos[0];
   ASSERT_EQ(Tags({"--set", "A=1", "--set", "My B=2", "--set", "C=3", photo}).status, 0);
   const sTagsRun r = Tags({"--delete", "My B", "--set", "A=one", "--set", "D=4", photo});
@@ -165,7 +165,7 @@ TEST(TagsCommand, AChangeThatChangesNothingLeavesTheFileAlone) {
 }
 
 TEST(TagsCommand, APhotoWithoutExifDataGetsItsDocument) {
-  const std::vector<std::string> photos = CopiesOf({"exif-samples/no_exif.jpg"}, "tags-noexif");
+  const std::vector<std::string> photos = CopiesOf({"no_exif.jpg"}, "tags-noexif");
   const sTagsRun r = Tags({"--set", "Place=Rome", photos[0]});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(Comment(photos[0]).find("<Place>Rome</Place>"), std::string::npos) << Comment(photos[0]);
@@ -227,7 +227,7 @@ TEST(TagsCommand, EachBadFileIsReportedAndTheOthersAreStillChanged) {
 }
 
 TEST(TagsCommand, UsageErrorsTouchNoFile) {
-  const std::vector<std::string> photos = CopiesOf({"exif-samples/landscape_1.jpg"}, "tags-usage");
+  const std::vector<std::string> photos = CopiesOf({"landscape_1.jpg"}, "tags-usage");
   const std::string before = testsupport::ReadFile(photos[0]);
   struct Case {
     std::vector<std::string> args;

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/ErrorMsg.h"
+#include "foundation/MessageTarget.h"
 #include "visual/VisibleObject.h"
 
 namespace {
@@ -156,6 +158,32 @@ TEST(DeviceFileStorageBase, QuestionsGoToTheRootVisibleObject) {
   EXPECT_EQ(root.yes_no_cancel, (std::vector<std::u16string>{u"Create folder \\new\\?"}));
   EXPECT_EQ(answer, Base::kAnswerYesToAll);
   EXPECT_EQ(storage.created.size(), 2u);
+}
+
+// A message target of no toolkit: what the command-line tool or a test installs.
+class cPlainTarget : public cMessageTarget {
+ public:
+  i32 ShowMessage(const std::u16string&, const std::u16string&) override { return dlg::kOk; }
+  i32 AskQuestion(const std::u16string& text, eQuestion question) override {
+    asked.emplace_back(text, question);
+    return dlg::kNoToAll;
+  }
+  std::vector<std::pair<std::u16string, eQuestion>> asked;
+};
+
+TEST(DeviceFileStorageBase, QuestionsGoToAnyMessageTarget) {
+  cMissingFolderStorage storage;
+  cPlainTarget target;
+  ErrorReporter().SetRootVisible(&target);
+  i32 answer = Base::kAnswerNone;
+  EXPECT_EQ(storage.EnsureFolderOfFile(u"\\new\\a.jpg", answer), rc::kFail) << "no to all: nothing created";
+  EXPECT_EQ(storage.EnsureFolderOfFile(u"\\new\\b.jpg", answer), rc::kFail);
+  ErrorReporter().SetRootVisible(nullptr);
+  ASSERT_EQ(target.asked.size(), 1u) << "no to all answers the rest of the batch";
+  EXPECT_EQ(target.asked[0].first, u"Create folder \\new\\?");
+  EXPECT_EQ(target.asked[0].second, cMessageTarget::eQuestion::kYesNoCancelAll);
+  EXPECT_EQ(answer, Base::kAnswerNoToAll);
+  EXPECT_TRUE(storage.created.empty());
 }
 
 TEST(DeviceFileStorageBase, RecentFilesKeepInsertionOrder) {

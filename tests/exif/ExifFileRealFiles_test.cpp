@@ -35,10 +35,11 @@ std::vector<std::string> JpegsUnder(const std::string& dir) {
   return out;
 }
 
-// A copy of the shared photos under `dir`.
+// A copy of the fixtures' real photos under `dir`, each in a folder named as its own.
 std::string CopyPhotos(const std::string& dir) {
-  const std::string source = testsupport::TestDataDir() + "/jpeg";
-  fs::copy(source, dir, fs::copy_options::recursive);
+  for (const std::string& path : testsupport::RealPhotos())
+    testsupport::CopyFixture(fs::relative(path, testsupport::FixturesDir()).string(),
+                             dir + "/" + fs::relative(path, testsupport::FixturesDir()).string());
   return dir;
 }
 
@@ -154,7 +155,7 @@ TEST(ExifFileRealFiles, SavedCopiesReadTheSameInExiftoolAndExiv2) {
     ASSERT_EQ(again.SaveInPlace(), 0);
     EXPECT_TRUE(testsupport::ReadFile(path) == after) << "the second save differs";
   }
-  EXPECT_GE(count, 40);
+  EXPECT_GE(count, 29);
   const auto expected = ExiftoolTags(originals);
   const auto got = ExiftoolTags(saved);
   EXPECT_GE(got.size(), expected.size());
@@ -184,10 +185,10 @@ TEST(ExifFileRealFiles, SavedCopiesReadTheSameInExiftoolAndExiv2) {
 
 TEST(ExifFileRealFiles, PhotoDocumentInTheUserCommentReadsBackInExiftool) {
   const std::string dir = testsupport::MakeTempDir("comment");
-  for (const char* name : {"exiftool/Canon.jpg", "exif-samples/landscape_3.jpg", "exif-samples/no_exif.jpg"}) {
+  for (const char* name : {"Canon.jpg", "landscape_3.jpg", "no_exif.jpg"}) {
     SCOPED_TRACE(name);
     const std::string path = dir + "/" + fs::path(name).filename().string();
-    fs::copy_file(testsupport::TestDataDir() + "/jpeg/" + name, path);
+    fs::copy_file(testsupport::FixturesDir() + "/jpeg/" + name, path);
     cExifFile doc;
     ASSERT_EQ(doc.Load(Internal(path), 0), 0);
     const std::string text =

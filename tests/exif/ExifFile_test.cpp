@@ -25,8 +25,9 @@
 #include "exif/LogWatch.h"
 #include "foundation/CharString.h"
 #include "foundation/NativePath.h"
-#include "maps/Coordinate.h"
+#include "markup/Coordinate.h"
 #include "markup/MarkupTag.h"
+#include "support/FileSystemFault.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -434,7 +435,7 @@ TEST(ExifFile, DumpMarkupDescribesEveryNode) {
 // --- the safe save ------------------------------------------------------------------------------
 
 // The disk, except that the temporary file is a memory file that takes only `limit` bytes.
-class cLimitedFiles : public cSaveFileSystem {
+class cLimitedFiles : public cFileSystem {
  public:
   explicit cLimitedFiles(u32 limit) : limit_(limit) {}
   std::unique_ptr<cBinaryFileBase> OpenTemp(const std::u16string&) override {
@@ -463,7 +464,7 @@ class cDiskFullFile : public cBinaryFile {
   u32 room_;
 };
 
-class cDiskFullFiles : public cSaveFileSystem {
+class cDiskFullFiles : public cFileSystem {
  public:
   explicit cDiskFullFiles(u32 limit) : limit_(limit) {}
   std::unique_ptr<cBinaryFileBase> OpenTemp(const std::u16string& temp) override {
@@ -475,17 +476,17 @@ class cDiskFullFiles : public cSaveFileSystem {
 };
 
 // The disk, with one later step failing: the read-back of the temporary file, or the rename.
-class cFailingStepFiles : public cSaveFileSystem {
+class cFailingStepFiles : public cFileSystem {
  public:
   explicit cFailingStepFiles(eSaveFailure step) : step_(step) {}
   i32 ReadAll(const std::u16string& path, std::string& out) override {
-    const i32 r = cSaveFileSystem::ReadAll(path, out);
+    const i32 r = cFileSystem::ReadAll(path, out);
     if (step_ == eSaveFailure::kReadBack && ToNativePath(path).find(".tmp") != std::string::npos && !out.empty())
       out[out.size() / 2] ^= 1;  // one bit flipped on the way back
     return r;
   }
   i32 ReplaceWith(const std::u16string& temp, const std::u16string& target) override {
-    return step_ == eSaveFailure::kReplace ? rc::kFail : cSaveFileSystem::ReplaceWith(temp, target);
+    return step_ == eSaveFailure::kReplace ? rc::kFail : cFileSystem::ReplaceWith(temp, target);
   }
 
  private:
@@ -496,6 +497,63 @@ std::vector<std::string> FolderContents(const std::string& folder) {
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
   return names;
+}
+
+TEST(ExifFile, LoadsAnswerAFileThatCannotBeOpened) {
+  const std::string path = Put("unopenable", ExifJpeg(Tiff(true, {{{0x0112, 3, 1, U16(1, true)}}})));
+  for (const u32 stop : {0u, exifkind::kApp1}) {
+    SCOPED_TRACE(stop);
+    cFileSystemFault files;
+    cExifFile doc;
+    doc.SetFileSystem(&files);
+    ASSERT_EQ(doc.Load(Internal(path), stop), 0) << "the disk answers while nothing fails";
+    files.FailOn(cFileSystemFault::kOpen);
+    cExifFile failing;
+    failing.SetFileSystem(&files);
+    EXPECT_LT(failing.Load(Internal(path), stop), 0);
+    EXPECT_FALSE(failing.LoadedCompletely());
+    EXPECT_EQ(files.Injected(), 1) << "one attempt: the head read does not open the file twice";
+  }
+  cFileSystemFault files;
+  files.FailOn(cFileSystemFault::kOpen);
+  cFileSystemFault::cScopedInstall installed(files);
+  EXPECT_FALSE(HasJpegStart(Internal(path))) << "asks the installed file system";
+  EXPECT_EQ(files.Injected(), 1);
+}
+
+// Each step of a save fails in turn through the file system: the failure is the one the user
+// reads, the original keeps its bytes and no temporary file is left behind.
+TEST(ExifFile, EveryFailingStepOfTheFileSystemFailsTheSave) {
+  const std::string original = ExifJpeg(Tiff(true, {{{0x0112, 3, 1, U16(1, true)}}}));
+  const std::string path = Put("failing-steps", original);
+  const std::string folder = fs::path(path).parent_path().string();
+  const struct {
+    const char* name;
+    u32 fault;
+    const char16_t* match;
+    eSaveFailure expected;
+  } kCases[] = {
+      {"the original cannot be read", cFileSystemFault::kRead, u"", eSaveFailure::kOriginalUnread},
+      {"no temporary file", cFileSystemFault::kCreateTemp, u"", eSaveFailure::kTempCreate},
+      {"the temporary file cannot be opened", cFileSystemFault::kOpen, u".tmp", eSaveFailure::kTempWrite},
+      {"the flush fails", cFileSystemFault::kFlush, u"", eSaveFailure::kTempWrite},
+      {"the temporary file cannot be read back", cFileSystemFault::kRead, u".tmp", eSaveFailure::kReadBack},
+      {"the rename fails", cFileSystemFault::kReplace, u"", eSaveFailure::kReplace},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    cExifFile doc;
+    ASSERT_EQ(doc.Load(Internal(path), 0), 0);
+    ASSERT_EQ(SetGpsPosition(*doc.FindApp1(), 1, 2), 0);
+    cFileSystemFault files;
+    files.FailOn(c.fault, c.match);
+    doc.SetFileSystem(&files);
+    EXPECT_LT(doc.SaveInPlace(), 0);
+    EXPECT_EQ(doc.LastSaveFailure(), c.expected);
+    EXPECT_EQ(files.Injected(), 1);
+    EXPECT_EQ(testsupport::ReadFile(path), original);
+    EXPECT_EQ(FolderContents(folder), std::vector<std::string>{"photo.jpg"}) << "no temporary file is left";
+  }
 }
 
 TEST(ExifFile, SaveFailuresLeaveTheOriginalByteIdentical) {
@@ -514,7 +572,7 @@ TEST(ExifFile, SaveFailuresLeaveTheOriginalByteIdentical) {
     ASSERT_EQ(doc.Load(Internal(path), 0), 0);
     ASSERT_EQ(SetGpsPosition(*doc.FindApp1(), 1, 2), 0);
     cLimitedFiles files(c.limit);
-    doc.SetSaveFileSystem(&files);
+    doc.SetFileSystem(&files);
     EXPECT_LT(doc.SaveInPlace(), 0);
     EXPECT_EQ(doc.LastSaveFailure(), eSaveFailure::kTempWrite);
     EXPECT_EQ(testsupport::ReadFile(path), original);
@@ -523,7 +581,7 @@ TEST(ExifFile, SaveFailuresLeaveTheOriginalByteIdentical) {
   // The same when the disk fills up, when the new file reads back wrong and when the rename fails.
   struct Disk {
     const char* name;
-    std::unique_ptr<cSaveFileSystem> files;
+    std::unique_ptr<cFileSystem> files;
     eSaveFailure expected;
   };
   Disk disks[] = {
@@ -539,7 +597,7 @@ TEST(ExifFile, SaveFailuresLeaveTheOriginalByteIdentical) {
     cExifFile doc;
     ASSERT_EQ(doc.Load(Internal(path), 0), 0);
     ASSERT_EQ(SetGpsPosition(*doc.FindApp1(), 1, 2), 0);
-    doc.SetSaveFileSystem(d.files.get());
+    doc.SetFileSystem(d.files.get());
     EXPECT_LT(doc.SaveInPlace(), 0);
     EXPECT_EQ(doc.LastSaveFailure(), d.expected);
     EXPECT_EQ(testsupport::ReadFile(path), original);

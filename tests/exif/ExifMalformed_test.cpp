@@ -22,48 +22,48 @@ std::vector<std::string> FilesUnder(const std::string& dir) {
   return out;
 }
 
-// What reading each shared malformed file must answer: ok (the stream itself is sound, only parts
-// that the engine keeps as raw bytes are odd) or failure.
+// What reading each file reported to other projects as breaking their reader must answer: ok (the
+// stream itself is sound, only parts that the engine keeps as raw bytes are odd) or failure.
 struct Expectation {
   const char* file;
   bool ok;
   const char* why;
 };
-constexpr Expectation kShared[] = {
-    {"exif-samples/30-type_error.jpg", true, "the Exif pointer is a string pointing outside: kept unread"},
-    {"exif-samples/45-gps_ifd.jpg", true, "the GPS pointer is too short to hold an offset: kept unread"},
-    {"exiv2/005-invalid-mem", false, "not a JPEG"},
-    {"exiv2/1-string-format.jpg", false, "segment runs past the end"},
-    {"exiv2/2-invalid-memory-access", false, "not a JPEG"},
-    {"exiv2/exiv2-bug1247.jpg", false, "17 bytes"},
-    {"exiv2/exiv2-bug479.jpg", true, "odd EXIF entries kept unread; the stream is sound"},
-    {"exiv2/issue_1833_poc.jpg", false, "broken"},
-    {"exiv2/issue_1881_poc.jpg", false, "broken"},
-    {"exiv2/issue_1912_poc.jpg", false, "broken"},
-    {"exiv2/issue_3455_sigma_print0x0009_empty.jpg", true, "a value pointer beyond the EXIF body: kept unread"},
-    {"exiv2/issue_ghsa_g44w_q3vm_gwjq_poc.jpg", false, "broken"},
-    {"metadata-extractor-images/255015e07b6f9137b53b0f97d67a8aef.jpg", false, "broken"},
-    {"metadata-extractor-images/f012a4321f00f12af6b1eee7580ffb9c.jpg", false, "broken"},
-    {"pillow/exif-ifd-offset.jpg", true, "directory offset outside the body: kept unread"},
-    {"pillow/hopper_bad_exif.jpg", true, "broken EXIF entries kept unread; the image is sound"},
+constexpr Expectation kReported[] = {
+    {"30-type_error.jpg", true, "the Exif pointer is a string pointing outside: kept unread"},
+    {"45-gps_ifd.jpg", true, "the GPS pointer is too short to hold an offset: kept unread"},
+    {"005-invalid-mem", false, "not a JPEG"},
+    {"1-string-format.jpg", false, "segment runs past the end"},
+    {"2-invalid-memory-access", false, "not a JPEG"},
+    {"exiv2-bug1247.jpg", false, "17 bytes"},
+    {"exiv2-bug479.jpg", true, "odd EXIF entries kept unread; the stream is sound"},
+    {"issue_1833_poc.jpg", false, "broken"},
+    {"issue_1881_poc.jpg", false, "broken"},
+    {"issue_1912_poc.jpg", false, "broken"},
+    {"issue_3455_sigma_print0x0009_empty.jpg", true, "a value pointer beyond the EXIF body: kept unread"},
+    {"issue_ghsa_g44w_q3vm_gwjq_poc.jpg", false, "broken"},
+    {"255015e07b6f9137b53b0f97d67a8aef.jpg", false, "broken"},
+    {"f012a4321f00f12af6b1eee7580ffb9c.jpg", false, "broken"},
+    {"exif-ifd-offset.jpg", true, "directory offset outside the body: kept unread"},
+    {"hopper_bad_exif.jpg", true, "broken EXIF entries kept unread; the image is sound"},
     // The ones below are sound at the segment level: their EXIF is not recognised as such and is
     // kept as a plain APP1 segment, or the damage lies in scan data, which is kept as it is.
-    {"pillow/invalid-exif.jpg", true, "APP1 without a valid TIFF header, kept plain"},
-    {"pillow/junk_jpeg_header.jpg", false, "junk before the first marker"},
-    {"pillow/multiple_exif.jpg", true, "EXIF split over two APP1 segments: values past the first kept unread"},
-    {"pillow/truncated_exif_dpi.jpg", true, "truncated TIFF header, kept plain"},
-    {"pillow/truncated_jpeg.jpg", true, "truncated scan data, kept as it is"},
-    {"tinyexif/20160108-162501.jpg", true, "odd maker note only, kept as bytes"},
+    {"invalid-exif.jpg", true, "APP1 without a valid TIFF header, kept plain"},
+    {"junk_jpeg_header.jpg", false, "junk before the first marker"},
+    {"multiple_exif.jpg", true, "EXIF split over two APP1 segments: values past the first kept unread"},
+    {"truncated_exif_dpi.jpg", true, "truncated TIFF header, kept plain"},
+    {"truncated_jpeg.jpg", true, "truncated scan data, kept as it is"},
+    {"20160108-162501.jpg", true, "odd maker note only, kept as bytes"},
 };
 
-TEST(ExifMalformed, SharedFilesEndAsExpected) {
-  const std::string dir = testsupport::TestDataDir() + "/malformed";
+TEST(ExifMalformed, ReportedFilesEndAsExpected) {
+  const std::string dir = testsupport::FixturesDir() + "/malformed-reported";
   const auto files = FilesUnder(dir);
-  ASSERT_EQ(files.size(), std::size(kShared)) << "a new file needs an expectation";
+  ASSERT_EQ(files.size(), std::size(kReported)) << "a new file needs an expectation";
   for (const std::string& path : files) {
     const std::string rel = fs::relative(path, dir).string();
     const Expectation* e = nullptr;
-    for (const Expectation& x : kShared)
+    for (const Expectation& x : kReported)
       if (rel == x.file) e = &x;
     ASSERT_NE(e, nullptr) << rel;
     cLogWatch log;
@@ -80,7 +80,7 @@ TEST(ExifMalformed, SharedFilesEndAsExpected) {
 // A broken stream ends with a failure; broken EXIF data alone reads, with what could not be read
 // noted, and is written back unchanged.
 TEST(ExifMalformed, OwnMalformedFilesReadAsFarAsTheyAreSound) {
-  const std::string dir = std::string(GLIMMERBOX_SOURCE_DIR) + "/tests/data/malformed";
+  const std::string dir = testsupport::FixturesDir() + "/malformed";
   const Expectation own[] = {
       {"huge-rational-count.jpg", true, "the entry's value cannot lie in the body: kept unread"},
       {"ifd-chain-loop.jpg", true, "the loop ends at the directory bound"},

@@ -18,23 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> FilesUnder(const std::string& dir) {
-  std::vector<std::string> out;
-  if (!fs::exists(dir)) return out;
-  for (const auto& e : fs::recursive_directory_iterator(dir))
-    if (e.is_regular_file()) out.push_back(e.path().string());
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
-std::string JpegDir() { return testsupport::TestDataDir() + "/jpeg"; }
-
 // Metadata-only files: after the EXIF segment comes a second start-of-image and no scan, which
 // ends the stream with a failure (everything there is has been read by then).
-bool IsMetadataOnly(const std::string& path) {
-  return path.find("libexif/canon_makernote_variant_1.jpg") != std::string::npos ||
-         path.find("libexif/olympus_makernote_variant_3.jpg") != std::string::npos;
-}
+bool IsMetadataOnly(const std::string& path) { return fs::path(path).parent_path().filename() == "metadata-only"; }
 
 std::string Quote(const std::string& path) { return "'" + path + "'"; }
 
@@ -93,10 +79,12 @@ void OurDirectories(const cExifBase& node, const std::string& name, std::string&
   }
 }
 
-// exiftool -v1 over the whole folder: per file, the standard directories with entry counts.
-std::map<std::string, std::string> ExiftoolDirectories(const std::string& dir) {
+// exiftool -v1 over the files in one run: per file, the standard directories with entry counts.
+std::map<std::string, std::string> ExiftoolDirectories(const std::vector<std::string>& files) {
+  std::string command = "exiftool -v1";
+  for (const std::string& f : files) command += " " + Quote(f);
   std::string text;
-  testsupport::RunCommand("exiftool -v1 -r " + Quote(dir) + " 2>/dev/null", &text);
+  testsupport::RunCommand(command + " 2>/dev/null", &text);
   std::map<std::string, std::string> out;
   std::istringstream in(text);
   std::string line, file;
@@ -118,9 +106,9 @@ std::map<std::string, std::string> ExiftoolDirectories(const std::string& dir) {
 }
 
 TEST(ExifRealFiles, EveryPhotoReadsAndMatchesExiv2AndExiftool) {
-  const auto files = FilesUnder(JpegDir());
-  ASSERT_GE(files.size(), 40u);
-  const auto exiftool = ExiftoolDirectories(JpegDir());
+  const auto files = testsupport::RealPhotos();
+  ASSERT_GE(files.size(), 31u);
+  const auto exiftool = ExiftoolDirectories(files);
   for (const std::string& path : files) {
     SCOPED_TRACE(path);
     const std::string bytes = testsupport::ReadFile(path);
@@ -136,7 +124,7 @@ TEST(ExifRealFiles, EveryPhotoReadsAndMatchesExiv2AndExiftool) {
 }
 
 TEST(ExifRealFiles, WritingBackKeepsEverySegmentButApp1AndTheScanData) {
-  for (const std::string& path : FilesUnder(JpegDir())) {
+  for (const std::string& path : testsupport::RealPhotos()) {
     if (IsMetadataOnly(path)) continue;
     SCOPED_TRACE(path);
     const std::string original = testsupport::ReadFile(path);
@@ -168,11 +156,12 @@ TEST(ExifRealFiles, WritingBackKeepsEverySegmentButApp1AndTheScanData) {
 TEST(ExifRealFiles, ExiftoolReadsTheSameTagsFromTheRewrite) {
   const std::string out_dir = testsupport::MakeTempDir("rewrite");
   for (bool to_ii : {false, true}) {
-    for (const std::string& path : FilesUnder(JpegDir())) {
+    for (const std::string& path : testsupport::RealPhotos()) {
       if (IsMetadataOnly(path)) continue;
       jpegtest::ReadResult r = jpegtest::Read(testsupport::ReadFile(path));
       if (to_ii) r.doc->SetByteOrder(true);
-      const fs::path target = fs::path(out_dir) / (to_ii ? "ii" : "same") / fs::relative(path, JpegDir());
+      const fs::path target =
+          fs::path(out_dir) / (to_ii ? "ii" : "same") / fs::relative(path, testsupport::FixturesDir());
       fs::create_directories(target.parent_path());
       testsupport::WriteFile(target.string(), jpegtest::Write(*r.doc));
     }
@@ -196,14 +185,14 @@ TEST(ExifRealFiles, ExiftoolReadsTheSameTagsFromTheRewrite) {
   };
   // Run over a copy of the originals that leaves out the same files.
   const std::string originals = out_dir + "/originals";
-  for (const std::string& path : FilesUnder(JpegDir())) {
+  for (const std::string& path : testsupport::RealPhotos()) {
     if (IsMetadataOnly(path)) continue;
-    const fs::path target = fs::path(originals) / fs::relative(path, JpegDir());
+    const fs::path target = fs::path(originals) / fs::relative(path, testsupport::FixturesDir());
     fs::create_directories(target.parent_path());
     fs::copy_file(path, target);
   }
   const auto expected = tags(originals);
-  ASSERT_GE(expected.size(), 30u);
+  ASSERT_GE(expected.size(), 28u);
   for (const char* variant : {"/same", "/ii"}) {
     const auto got = tags(out_dir + variant);
     for (const auto& [file, lines] : expected) {

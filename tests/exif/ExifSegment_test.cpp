@@ -186,4 +186,28 @@ TEST(ExifSegment, MarkerFillBytesLimit) {
   }
 }
 
+TEST(ExifSegment, MarkerInMemoryFollowsTheRuleOfTheFileReader) {
+  struct Case {
+    std::string bytes;
+    size_t at;
+    i32 marker;
+    size_t after;  // where `at` ends on success
+  };
+  const Case cases[] = {
+      {"\xFF\xE1", 0, 0xE1, 2},
+      {std::string(8, '\xFF') + "\xDA", 0, 0xDA, 9},       // seven fill bytes
+      {std::string(9, '\xFF') + "\xDA", 0, rc::kFail, 0},  // eight are one too many
+      {std::string("\x00\xFF\xD9", 3), 1, 0xD9, 3},        // from inside the stream
+      {"\xE1\xFF", 0, rc::kFail, 0},                       // no 0xFF first
+      {"\xFF\xFF\xFF", 0, rc::kFail, 0},                   // the stream ends before the marker byte
+  };
+  for (const Case& c : cases) {
+    size_t at = c.at;
+    EXPECT_EQ(MarkerAt(c.bytes, at), c.marker) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(at, c.marker < 0 ? c.at : c.after) << testing::PrintToString(c.bytes);
+    cMemoryFile f(std::string_view(c.bytes).substr(c.at), cBinaryFileBase::kModeRead);
+    EXPECT_EQ(ReadMarker(f), c.marker) << "the file reader agrees: " << testing::PrintToString(c.bytes);
+  }
+}
+
 }  // namespace

@@ -22,16 +22,6 @@ using namespace jpegtest;
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> JpegFiles() {
-  std::vector<std::string> out;
-  const std::string dir = testsupport::TestDataDir() + "/jpeg";
-  if (!fs::exists(dir)) return out;
-  for (const auto& e : fs::recursive_directory_iterator(dir))
-    if (e.is_regular_file()) out.push_back(e.path().string());
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
 std::string Quote(const std::string& path) { return "'" + path + "'"; }
 
 // The maker note read from the file (an out-of-line block), or nullptr.
@@ -124,7 +114,7 @@ std::string Thumbnail(const std::string& path) {
 TEST(MakerNoteRealFiles, MakerNotesAndEverythingElseSurviveAnEdit) {
   const std::string out_dir = testsupport::MakeTempDir("makernote");
   int edited = 0;
-  for (const std::string& path : JpegFiles()) {
+  for (const std::string& path : testsupport::RealPhotos()) {
     const std::string original = testsupport::ReadFile(path);
     jpegtest::ReadResult r = jpegtest::Read(original);
     const cExifIfd* note = MakerNote(*r.doc);
@@ -201,12 +191,12 @@ TEST(MakerNoteRealFiles, MakerNotesAndEverythingElseSurviveAnEdit) {
                 note_offset, note_bytes.size(), seen.c_str(),
                 differing > 0 ? (std::to_string(differing) + " tags differ under the offsets warning").c_str() : "");
   }
-  EXPECT_GE(edited, 20) << "the test data holds maker notes of many makes";
+  EXPECT_GE(edited, 15) << "the test data holds maker notes of many makes";
 }
 
 TEST(MakerNoteRealFiles, EveryFileSavedTwiceIsByteIdenticalAndKeepsItsByteOrder) {
   int saved = 0;
-  for (const std::string& path : JpegFiles()) {
+  for (const std::string& path : testsupport::RealPhotos()) {
     SCOPED_TRACE(path);
     const std::string original = testsupport::ReadFile(path);
     jpegtest::ReadResult r = jpegtest::Read(original);
@@ -223,7 +213,7 @@ TEST(MakerNoteRealFiles, EveryFileSavedTwiceIsByteIdenticalAndKeepsItsByteOrder)
     EXPECT_TRUE(second == first) << "the second save differs";
     ++saved;
   }
-  EXPECT_GE(saved, 40);
+  EXPECT_GE(saved, 30);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "exif/LogWatch.h"
 #include "foundation/Endian.h"
@@ -246,6 +247,38 @@ TEST(MemoryFile, WriteAfterSeekBeyondTheEndFillsWithZeros) {
   EXPECT_EQ(f.View(), std::string("\0\0\0\0x", 5));
   EXPECT_EQ(f.SeekRelative(-10), rc::kFail);
   EXPECT_EQ(f.Position(), 5u);
+}
+
+TEST(MemoryFile, BorrowedBytesSeekAndReadAsTheFileOnDisk) {
+  const std::string bytes = "0123456789";
+  auto disk = OpenDisk(bytes, cBinaryFileBase::kModeRead);
+  cMemoryFile borrowed(cMemoryFile::sBorrowed{}, reinterpret_cast<const u8*>(bytes.data()),
+                       static_cast<u32>(bytes.size()), u"head");
+  EXPECT_EQ(borrowed.View().data(), bytes.data()) << "the bytes are read where they are, not copied";
+  // The same steps on both; a seek beyond the end succeeds and the read there comes short.
+  auto steps = [](cBinaryFileBase& f) {
+    std::vector<i64> seen;
+    char buf[8] = {};
+    seen.push_back(f.Seek(20));
+    seen.push_back(f.Read(buf, 2));
+    seen.push_back(f.Seek(10));
+    seen.push_back(f.IsAtEnd());
+    seen.push_back(f.Seek(3));
+    seen.push_back(f.Read(buf, 4));
+    seen.push_back(std::string(buf, 4) == "3456");
+    seen.push_back(f.Position());
+    seen.push_back(f.Size());
+    seen.push_back(f.Write("x", 1));
+    seen.push_back(f.Size());
+    return seen;
+  };
+  cLogWatch log;
+  const std::vector<i64> on_disk = steps(*disk);
+  EXPECT_EQ(steps(borrowed), on_disk);
+  EXPECT_EQ(on_disk[0], 0) << "the seek beyond the end succeeds";
+  EXPECT_EQ(on_disk[1], 0) << "the read there comes short";
+  EXPECT_TRUE(log.Saw("Error in BinFile: File read"));
+  EXPECT_EQ(borrowed.View(), bytes);
 }
 
 TEST(Endian, ReadsAndWritesBothOrders) {

@@ -15,6 +15,7 @@
 #include "foundation/DataFolder.h"
 #include "foundation/DateTime.h"
 #include "foundation/ErrorMsg.h"
+#include "support/FileSystemFault.h"
 #include "support/RecordingTarget.h"
 #include "support/TestSupport.h"
 
@@ -172,6 +173,36 @@ TEST_F(DebugLogFixture, AWriteThatCannotOpenFailsAndStillCounts) {
   EXPECT_EQ(log.SetFileName(folder), static_cast<i32>(folder.size()));
   EXPECT_EQ(log.WriteLine(u"x"), rc::kFail);
   EXPECT_EQ(log.WriteCount(), 2u);
+}
+
+TEST_F(DebugLogFixture, FailuresOfTheFileSystemAreAnsweredNotSwallowed) {
+  cFileSystemFault files;
+  cDebugLog log;
+  log.SetFileSystem(&files);
+  log.OpenDaily();
+  ASSERT_EQ(log.WriteLine(u"kept"), 0);
+  const std::string before = testsupport::ReadFile(TodaysLog());
+
+  files.FailOn(cFileSystemFault::kAppend);
+  EXPECT_EQ(log.WriteLine(u"lost"), rc::kFail);
+  EXPECT_EQ(testsupport::ReadFile(TodaysLog()), before) << "nothing of a failed write reaches the file";
+
+  const std::u16string report = DataFolderInternal() + u"ErrorReport.txt";
+  files.FailOn(cFileSystemFault::kCopy);
+  EXPECT_EQ(log.WriteErrorReport(report), rc::kFail) << "the window's rule copies the log";
+  EXPECT_FALSE(fs::exists(home_ + "/ErrorReport.txt"));
+
+  log.SetReportRule(cDebugLog::eReportRule::kAppendRun);
+  files.FailOn(cFileSystemFault::kRead, u"GlimmerboxLog");
+  EXPECT_EQ(log.WriteErrorReport(report), rc::kFail) << "the command-line tool's rule reads its run back";
+  files.FailOn(cFileSystemFault::kAppend, u"ErrorReport");
+  EXPECT_EQ(log.WriteErrorReport(report), rc::kFail);
+  EXPECT_FALSE(fs::exists(home_ + "/ErrorReport.txt"));
+  EXPECT_EQ(files.Injected(), 4);
+
+  files.FailOn(0);
+  EXPECT_EQ(log.WriteErrorReport(report), 0);
+  EXPECT_EQ(Lines(testsupport::ReadFile(home_ + "/ErrorReport.txt")), (std::vector<std::string>{kStart, "kept"}));
 }
 
 std::u16string ProbeDump() { return u"<DataDumpAll>\n  <Probe count=\"1\"/>\n</DataDumpAll>\n"; }

@@ -27,7 +27,7 @@ inline double SecondsOf(const std::chrono::steady_clock::time_point& from) {
 inline void RebuildAndSortFiveThousandRows(cControlGridBase& grid, const char* label) {
   constexpr int kRows = 5000;
   const std::string path = testsupport::MakeTempDir("grid-bench") + "/DSCN0010.jpg";
-  std::filesystem::copy_file(testsupport::TestDataDir() + "/jpeg/exif-samples/DSCN0010.jpg", path);
+  std::filesystem::copy_file(testsupport::FixturesDir() + "/jpeg/DSCN0010.jpg", path);
   std::u16string internal;
   ASSERT_TRUE(FromNativePath(path, internal));
   cTmsGridJpg tags(grid);
@@ -38,9 +38,10 @@ inline void RebuildAndSortFiveThousandRows(cControlGridBase& grid, const char* l
     ASSERT_EQ(photo->SetFile(internal), 0);
     // Values in a scrambled order, so that the sort has work to do.
     const int key = static_cast<int>((static_cast<unsigned>(i) * 2654435761u) % 100000u);
-    cPhotoTags(photo->Document())
-        .Set(u"Place",
-             u"Place " + std::u16string(1, u'A' + key % 26) + cCharString::FromAscii(std::to_string(key).c_str()));
+    ASSERT_GE(cPhotoTags(photo->Document())
+                  .Set(u"Place", u"Place " + std::u16string(1, u'A' + key % 26) +
+                                     cCharString::FromAscii(std::to_string(key).c_str())),
+              0);
     tags.AppendPhotoRow(std::move(photo));
   }
   const double append = SecondsOf(start);

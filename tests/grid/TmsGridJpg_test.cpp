@@ -31,17 +31,17 @@ namespace {
 namespace fs = std::filesystem;
 using G = cTmsGrid;
 
-// A photo of a fresh copy of a shared test photo, with `tags` in its document as if read from it.
+// A photo of a fresh copy of a fixture photo, with `tags` in its document as if read from it.
 std::unique_ptr<cPhoto> Photo(const std::string& name, const std::vector<cPhotoTags::sTag>& tags = {}) {
   static int n = 0;
   const std::string path =
       testsupport::MakeTempDir("grid-" + std::to_string(++n)) + "/" + fs::path(name).filename().string();
-  fs::copy_file(testsupport::TestDataDir() + "/jpeg/" + name, path);
+  fs::copy_file(testsupport::FixturesDir() + "/jpeg/" + name, path);
   std::u16string internal;
   EXPECT_TRUE(FromNativePath(path, internal));
   auto photo = std::make_unique<cImage>(nullptr);
   EXPECT_EQ(photo->SetFile(internal), 0);
-  for (const cPhotoTags::sTag& tag : tags) cPhotoTags(photo->Document()).Set(tag.name, tag.value);
+  for (const cPhotoTags::sTag& tag : tags) EXPECT_GE(cPhotoTags(photo->Document()).Set(tag.name, tag.value), 0);
   return photo;
 }
 
@@ -61,9 +61,8 @@ class TmsGridJpg : public ::testing::Test {
   void SetUp() override { tags_.ResetColumns(); }
   // Appends `count` photos without tags; answers nothing, the photos are PhotoOfRow(1..count).
   void AddPhotos(int count) {
-    static const char* kNames[] = {"exif-samples/landscape_1.jpg", "exif-samples/Canon_40D.jpg",
-                                   "exif-samples/DSCN0010.jpg",    "exif-samples/no_exif.jpg",
-                                   "exif-samples/landscape_2.jpg", "exif-samples/Nikon_D70.jpg"};
+    static const char* kNames[] = {"landscape_1.jpg", "Canon_40D.jpg",   "DSCN0010.jpg",
+                                   "no_exif.jpg",     "landscape_2.jpg", "Nikon_D70.jpg"};
     for (int i = 0; i < count; ++i) tags_.AppendPhotoRow(Photo(kNames[i % 6]));
   }
   void ClearChanged() {
@@ -93,8 +92,8 @@ TEST_F(TmsGridJpg, ANewGridShowsExactlyTheFiveGreyReadOnlyColumns) {
 }
 
 TEST_F(TmsGridJpg, LoadingPhotosFillsTheFixedColumnsAndChangesNoPhoto) {
-  tags_.AppendPhotoRow(Photo("exif-samples/DSCN0010.jpg", {{u"Place", u"Lake"}, {u"My Place", u"Piazza Navona"}}));
-  tags_.AppendPhotoRow(Photo("exif-samples/landscape_1.jpg", {{u"Who", u"Ann"}}));
+  tags_.AppendPhotoRow(Photo("DSCN0010.jpg", {{u"Place", u"Lake"}, {u"My Place", u"Piazza Navona"}}));
+  tags_.AppendPhotoRow(Photo("landscape_1.jpg", {{u"Who", u"Ann"}}));
   ASSERT_EQ(grid_.RowCount(), 3);
   EXPECT_EQ(grid_.Cell(0, 1), u"DSCN0010.jpg");
   EXPECT_EQ(grid_.Cell(0, 2), u"landscape_1.jpg");
@@ -181,7 +180,7 @@ TEST_F(TmsGridJpg, NamesThatCannotBeTagsAreRefused) {
   EXPECT_EQ(grid_.ColumnCount(), 5);
   EXPECT_EQ(grid_.ColumnType(0), G::kTypeFileName) << "a fixed column stays what it is";
   // A document tag named like a fixed column does not take it over either.
-  tags_.AppendPhotoRow(Photo("exif-samples/landscape_1.jpg", {{u"File Name", u"fake.jpg"}}));
+  tags_.AppendPhotoRow(Photo("landscape_1.jpg", {{u"File Name", u"fake.jpg"}}));
   EXPECT_EQ(grid_.Cell(0, 2), u"landscape_1.jpg");
   EXPECT_TRUE(grid_.IsReadOnly(0));
 }
@@ -278,9 +277,8 @@ TEST_F(TmsGridJpg, SortingACustomColumnMovesEachPhotoWithItsRow) {
 }
 
 TEST_F(TmsGridJpg, SortingTheGpsColumnPutsTheCurrentPhotoFirst) {
-  // Helsinki, Tuscany, Kenya and a photo without a position.
-  for (const char* name : {"exif-samples/landscape_1.jpg", "exif-samples/Kodak_CX7530.jpg", "exif-samples/DSCN0010.jpg",
-                           "exif-samples/HMD_Nokia_8.3_5G.jpg"})
+  // Kenya, Tuscany, Death Valley and a photo without a position.
+  for (const char* name : {"landscape_1.jpg", "Kodak_CX7530.jpg", "DSCN0010.jpg", "FurnaceCreekInn.jpg"})
     tags_.AppendPhotoRow(Photo(name));
   // Without a current photo nothing moves.
   ASSERT_EQ(tags_.SortByColumn(4), 0);
@@ -290,9 +288,9 @@ TEST_F(TmsGridJpg, SortingTheGpsColumnPutsTheCurrentPhotoFirst) {
     const char16_t* order[4];
   };
   const Case kCases[] = {
-      {u"HMD_Nokia_8.3_5G.jpg", {u"HMD_Nokia_8.3_5G.jpg", u"DSCN0010.jpg", u"Kodak_CX7530.jpg", u"landscape_1.jpg"}},
-      {u"DSCN0010.jpg", {u"DSCN0010.jpg", u"HMD_Nokia_8.3_5G.jpg", u"Kodak_CX7530.jpg", u"landscape_1.jpg"}},
-      {u"Kodak_CX7530.jpg", {u"Kodak_CX7530.jpg", u"DSCN0010.jpg", u"HMD_Nokia_8.3_5G.jpg", u"landscape_1.jpg"}},
+      {u"FurnaceCreekInn.jpg", {u"FurnaceCreekInn.jpg", u"DSCN0010.jpg", u"Kodak_CX7530.jpg", u"landscape_1.jpg"}},
+      {u"DSCN0010.jpg", {u"DSCN0010.jpg", u"Kodak_CX7530.jpg", u"FurnaceCreekInn.jpg", u"landscape_1.jpg"}},
+      {u"Kodak_CX7530.jpg", {u"Kodak_CX7530.jpg", u"DSCN0010.jpg", u"FurnaceCreekInn.jpg", u"landscape_1.jpg"}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::string(c.clicked, c.clicked + std::char_traits<char16_t>::length(c.clicked)));
@@ -314,13 +312,13 @@ TEST_F(TmsGridJpg, SortingTheGpsColumnPutsTheCurrentPhotoFirst) {
 }
 
 TEST_F(TmsGridJpg, PhotoRowsAreInsertedAndRemovedWithTheirPhotos) {
-  tags_.AppendPhotoRow(Photo("exif-samples/landscape_1.jpg"));
-  tags_.AppendPhotoRow(Photo("exif-samples/Canon_40D.jpg"));
+  tags_.AppendPhotoRow(Photo("landscape_1.jpg"));
+  tags_.AppendPhotoRow(Photo("Canon_40D.jpg"));
   const i32 place = tags_.AddCustomColumn(u"Place");
   grid_.CellEditFinished(place, 2, u"Canon");
-  EXPECT_EQ(tags_.AddPhotoRow(Photo("exif-samples/DSCN0010.jpg"), 0), 1);
-  EXPECT_EQ(tags_.AddPhotoRow(Photo("exif-samples/DSCN0029.jpg"), 2), 3);
-  EXPECT_EQ(tags_.AddPhotoRow(Photo("exif-samples/Nikon_D70.jpg"), 9), rc::kInvalid);
+  EXPECT_EQ(tags_.AddPhotoRow(Photo("DSCN0010.jpg"), 0), 1);
+  EXPECT_EQ(tags_.AddPhotoRow(Photo("DSCN0029.jpg"), 2), 3);
+  EXPECT_EQ(tags_.AddPhotoRow(Photo("Nikon_D70.jpg"), 9), rc::kInvalid);
   const std::u16string expected[] = {u"DSCN0010.jpg", u"landscape_1.jpg", u"DSCN0029.jpg", u"Canon_40D.jpg"};
   ASSERT_EQ(grid_.RowCount(), 5);
   for (i32 r = 1; r <= 4; ++r) {
@@ -383,7 +381,7 @@ TEST_F(TmsGridJpg, RebuildShowsTheDocumentsAsTheyAreNow) {
   grid_.CellEditFinished(place, 1, u"Rome");
   // The document changes behind the grid's back (another view, a reload).
   cPhotoTags(tags_.PhotoOfRow(1)->Document()).Delete(u"Place");
-  cPhotoTags(tags_.PhotoOfRow(2)->Document()).Set(u"Place", u"Oslo");
+  ASSERT_GE(cPhotoTags(tags_.PhotoOfRow(2)->Document()).Set(u"Place", u"Oslo"), 0);
   tags_.PhotoOfRow(2)->SetHidden(true);
   EXPECT_EQ(tags_.Rebuild(), 0);
   EXPECT_EQ(grid_.Cell(place, 1), u"") << "a tag the document lost is not shown (and not written back)";
@@ -396,8 +394,8 @@ TEST_F(TmsGridJpg, SaveColumnsWritesTheLayoutAndLoadColumnsRestoresIt) {
   tags_.AddCustomColumn(u"My Place");
   grid_.SetColumnWidth(5, 123);
   cMarkupTag album;
-  tags_.SaveColumns(album);
-  tags_.SaveColumns(album);  // saving twice keeps one layout
+  ASSERT_GE(tags_.SaveColumns(album), 0);
+  ASSERT_GE(tags_.SaveColumns(album), 0);  // saving twice keeps one layout
   std::u16string text;
   for (const cMarkupTag* child : album.Children()) child->WriteToString(text, 0, false, 0);
   EXPECT_NE(text.find(u"<ColumnId type=\"1024\" hide=\"0\" width=\"123\">My%20Place</ColumnId></columns></grid>"),
@@ -455,7 +453,7 @@ TEST_F(TmsGridJpg, AWindowsColumnFromALayoutIsEditableUntilTheRowsAreFilled) {
   ASSERT_EQ(empty_grid.ColumnCount(), 2);
   EXPECT_EQ(empty_grid.ColumnType(1), 1025);
   EXPECT_FALSE(empty_grid.IsReadOnly(1));
-  std::unique_ptr<cPhoto> photo = Photo("exif-samples/landscape_1.jpg");
+  std::unique_ptr<cPhoto> photo = Photo("landscape_1.jpg");
   ASSERT_EQ(SetWindowsText(photo->ExifSegment(), 0x580000 + 0x9C9B, std::u16string(u"Sunset")), 0);
   photo->SetChanged(false);
   cPhoto* shown = photo.get();
@@ -470,8 +468,8 @@ TEST_F(TmsGridJpg, AWindowsColumnFromALayoutIsEditableUntilTheRowsAreFilled) {
 
 TEST_F(TmsGridJpg, TheWindowsTextTagsOfAPhotoGetReadOnlyColumns) {
   // exiftool: XP Title "Der Goalie bin ig", XP Author "CREDIT", XP Keywords "tag", XP Subject "Cinema".
-  tags_.AppendPhotoRow(Photo("exif-samples/landscape_1.jpg"));
-  tags_.AppendPhotoRow(Photo("exif-samples/no_exif.jpg"));
+  tags_.AppendPhotoRow(Photo("landscape_1.jpg"));
+  tags_.AppendPhotoRow(Photo("no_exif.jpg"));
   struct Case {
     const char16_t* header;
     const char16_t* value;
@@ -727,9 +725,9 @@ TEST_F(TmsGridJpgOwned, KeysMoveFromTheCurrentPhotoWithoutAnOwner) {
   cTmsGridJpg other(other_grid);
   other.ResetColumns();
   EXPECT_EQ(other.KeyDown(cTmsGridJpg::kKeyDown, 0), rc::kFail);
-  other.AppendPhotoRow(Photo("exif-samples/Canon_40D.jpg"));
-  other.AppendPhotoRow(Photo("exif-samples/DSCN0010.jpg"));
-  other.AppendPhotoRow(Photo("exif-samples/Nikon_D70.jpg"));
+  other.AppendPhotoRow(Photo("Canon_40D.jpg"));
+  other.AppendPhotoRow(Photo("DSCN0010.jpg"));
+  other.AppendPhotoRow(Photo("Nikon_D70.jpg"));
   other.CellClicked(3, 2);
   other_grid.SelectCell(3, 2);
   EXPECT_EQ(other.KeyDown(cTmsGridJpg::kKeyUp, kCtrl), 0);
@@ -867,8 +865,8 @@ TEST(TmsGridJpgDump, TheLiveGridDumpsItsColumnsAndPhotoRows) {
   {
     cTmsGridJpg tags(grid);
     tags.ResetColumns();
-    tags.AppendPhotoRow(Photo("exif-samples/DSCN0010.jpg", {{u"Place", u"Lake & <hill>"}}));
-    tags.AppendPhotoRow(Photo("exif-samples/no_exif.jpg"));
+    tags.AppendPhotoRow(Photo("DSCN0010.jpg", {{u"Place", u"Lake & <hill>"}}));
+    tags.AppendPhotoRow(Photo("no_exif.jpg"));
     const i32 place = tags.FindColumn(u"Place");
     ASSERT_EQ(place, 5);
     const i32 columns = grid.ColumnCount();

@@ -49,7 +49,7 @@ TEST(AppConfigXml, FirstStartCreatesAnEmptyConfigurationAndLogsIt) {
 
 TEST(AppConfigXml, OpensInTheDataFolder) {
   cAppConfigXml config;
-  config.OpenInDataFolder();
+  (void)config.OpenInDataFolder();  // a first start finds no file; what counts is where it goes
   EXPECT_EQ(N(config.FileName()), N(Internal(DataFolderNative() + "GlimmerboxConfig.xml")));
   EXPECT_TRUE(testsupport::FileExists(DataFolderNative() + "GlimmerboxConfig.xml"));
   bool registered = false;

@@ -14,6 +14,7 @@
 #include "foundation/DebugLog.h"
 #include "foundation/NativePath.h"
 #include "markup/MarkupTestHelpers.h"
+#include "support/FileSystemFault.h"
 #include "support/TestSupport.h"
 
 using markuptest::N;
@@ -33,7 +34,7 @@ std::u16string Internal(const std::string& native) {
 
 std::vector<std::string> TrackFiles(const std::string& extension) {
   std::vector<std::string> files;
-  for (const auto& e : fs::recursive_directory_iterator(testsupport::TestDataDir() + "/tracks"))
+  for (const auto& e : fs::recursive_directory_iterator(testsupport::FixturesDir() + "/tracks"))
     if (e.is_regular_file() && e.path().extension() == extension) files.push_back(e.path().string());
   std::sort(files.begin(), files.end());
   return files;
@@ -107,6 +108,32 @@ TEST(MarkupFile, Utf16FilesKeepTheirEncoding) {
   EXPECT_EQ(TreeDifference(doc, back), "");
   ASSERT_EQ(back.Save(), 0);
   EXPECT_EQ(testsupport::ReadFile(path), bytes);
+}
+
+TEST(MarkupFile, AFileSystemThatFailsIsAnsweredNotSwallowed) {
+  const std::string dir = testsupport::MakeTempDir("markup-fault");
+  const std::string path = dir + "/album.xml";
+  cMarkupFile doc(Internal(path), u"Album");
+  doc.TopElement()->SetText(u"first");
+  ASSERT_EQ(doc.Save(), 0);
+  const std::string saved = testsupport::ReadFile(path);
+
+  cFileSystemFault files;
+  doc.SetFileSystem(&files);
+  doc.TopElement()->SetText(u"second");
+  files.FailOn(cFileSystemFault::kWrite);
+  EXPECT_EQ(doc.Save(), rc::kWriteFailed);
+  EXPECT_EQ(files.Injected(), 1);
+  EXPECT_EQ(testsupport::ReadFile(path), saved) << "a failed save leaves the file as it was";
+
+  cMarkupFile back;
+  back.SetFileSystem(&files);
+  files.FailOn(cFileSystemFault::kRead);
+  EXPECT_EQ(back.Load(Internal(path)), rc::kFail);
+  EXPECT_EQ(files.Injected(), 2);
+  files.FailOn(0);
+  ASSERT_EQ(back.Load(Internal(path)), 0) << "the same file reads once the file system answers";
+  EXPECT_EQ(back.TopElement()->Text(), u"first");
 }
 
 TEST(MarkupFile, Utf8SaveHasNoByteOrderMark) {
@@ -278,10 +305,10 @@ TEST(MarkupFile, RealTrackFilesLoadCleanlyAndRoundTrip) {
 }
 
 TEST(MarkupFile, RealContentIsReadCompletely) {
-  const std::string base = testsupport::TestDataDir() + "/tracks/";
+  const std::string base = testsupport::FixturesDir() + "/tracks/";
   cMarkupFile gpx;
-  ASSERT_EQ(gpx.Load(Internal(base + "gpxpy/cerknicko-jezero.gpx")), 0);
-  const std::string raw = testsupport::ReadFile(base + "gpxpy/cerknicko-jezero.gpx");
+  ASSERT_EQ(gpx.Load(Internal(base + "cerknicko-jezero.gpx")), 0);
+  const std::string raw = testsupport::ReadFile(base + "cerknicko-jezero.gpx");
   int expected = 0;
   for (size_t at = raw.find("<trkpt"); at != std::string::npos; at = raw.find("<trkpt", at + 1)) ++expected;
   EXPECT_GT(expected, 0);
@@ -293,7 +320,7 @@ TEST(MarkupFile, RealContentIsReadCompletely) {
 
   cMarkupFile bom;
   ReportCounter reports;
-  ASSERT_EQ(bom.Load(Internal(base + "gpxpy/unicode_with_bom.gpx")), 0);
+  ASSERT_EQ(bom.Load(Internal(base + "unicode_with_bom.gpx")), 0);
   EXPECT_EQ(reports.Count(), 0u);
   EXPECT_TRUE(bom.IsUtf8());
   cMarkupTag* name = nullptr;
@@ -301,7 +328,7 @@ TEST(MarkupFile, RealContentIsReadCompletely) {
   EXPECT_EQ(name->Text(), u"test");
 
   cMarkupFile kml;
-  ASSERT_EQ(kml.Load(Internal(base + "kml-samples/KML_Samples.kml")), 0);
+  ASSERT_EQ(kml.Load(Internal(base + "balloon-styles.kml")), 0);
   cMarkupTag* text = nullptr;
   ASSERT_EQ(kml.FindPathDeep(u"BalloonStyle<text", text), 0);
   EXPECT_EQ(text->TextKind(), cMarkupTag::kTextCData);

@@ -159,7 +159,7 @@ TEST(MarkupReader, MalformedInputIsReadInLinearTime) {
     std::u16string input;
     while (input.size() < 400000) input += piece;
     cMarkupTag root;
-    root.ParseString(input);
+    (void)root.ParseString(input);  // syntax errors may come; the reading must go on
     EXPECT_FALSE(root.ReadingStopped()) << N(piece);
   }
   // An attribute value of bare "&": each is looked at once, not followed to the end of the value.

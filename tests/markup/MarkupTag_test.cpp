@@ -251,7 +251,7 @@ TEST(MarkupTag, AssignCopiesDeeplyAndClearEmpties) {
   cMarkupTag source;
   ASSERT_EQ(source.ParseString(u"<a x='1'>t<b><![CDATA[c]]></b></a>"), 0);
   cMarkupTag copy;
-  copy.ParseString(u"<old/>");
+  ASSERT_EQ(copy.ParseString(u"<old/>"), 0);
   copy.Assign(source);
   EXPECT_EQ(TreeDifference(source, copy), "");
   EXPECT_NE(copy.Children().At(0), source.Children().At(0));

@@ -137,7 +137,7 @@ TEST(ImageBase, ThumbnailBoxKeepsTheProportions) {
 TEST(ImageBase, LoadWithinLoadsWholeWhenTheExifSizeFits) {
   cRecordingPlatform platform;
   cImage photo(nullptr);
-  ASSERT_EQ(photo.SetFile(Internal(testsupport::TestDataDir() + "/jpeg/exif-samples/Canon_40D.jpg")), 0);
+  ASSERT_EQ(photo.SetFile(Internal(testsupport::FixturesDir() + "/jpeg/Canon_40D.jpg")), 0);
   i32 w = 0;
   ASSERT_TRUE(photo.WidthIfKnown(w));
   Journal().clear();
@@ -151,7 +151,7 @@ TEST(ImageBase, LoadWithinLoadsWholeWhenTheExifSizeFits) {
 TEST(ImageBaseJpg, CameraCommentLeavesTheDocumentEmpty) {
   // NikonD70.jpg carries a camera's own UserComment.
   cImage photo(nullptr);
-  ASSERT_EQ(photo.SetFile(Internal(testsupport::TestDataDir() + "/jpeg/exiftool/NikonD70.jpg")), 0);
+  ASSERT_EQ(photo.SetFile(Internal(testsupport::FixturesDir() + "/jpeg/NikonD70.jpg")), 0);
   EXPECT_TRUE(photo.IsValid());
   EXPECT_EQ(photo.Document().ChildCount(), 0);
   EXPECT_GT(UserCommentSize(photo.ExifSegment()), 9u);
@@ -250,7 +250,7 @@ TEST(ImageBase, DebugTextShowsTheMarksOnlyOfValidPhotos) {
 
 TEST(ImageBaseJpg, StateMarkupHoldsNameExifDocumentAndSegment) {
   cImage photo(nullptr);
-  ASSERT_EQ(photo.SetFile(Internal(testsupport::TestDataDir() + "/jpeg/exif-samples/Canon_40D.jpg")), 0);
+  ASSERT_EQ(photo.SetFile(Internal(testsupport::FixturesDir() + "/jpeg/Canon_40D.jpg")), 0);
   photo.Document().FindOrCreate(u"Glimmerbox", cMarkupTag::kAddAppend)->FindOrCreate(u"grid", cMarkupTag::kAddAppend)
       ->FindOrCreate(u"Place", cMarkupTag::kAddAppend)->SetText(u"Bern");
   photo.SetSelected(true);
@@ -273,7 +273,7 @@ TEST(ImageBaseJpg, StateMarkupHoldsNameExifDocumentAndSegment) {
 
 TEST(ImageBaseJpg, PixelSizeIsTheSizeKnownBeforeLoadingAndMarksTheChange) {
   cImage photo(nullptr);
-  ASSERT_EQ(photo.SetFile(Internal(testsupport::TestDataDir() + "/jpeg/exif-samples/landscape_3.jpg")), 0);
+  ASSERT_EQ(photo.SetFile(Internal(testsupport::FixturesDir() + "/jpeg/landscape_3.jpg")), 0);
   EXPECT_FALSE(photo.NeedsSaving());
   ASSERT_EQ(photo.SetPixelSize(1234, 567), 0);
   i32 w = 0;

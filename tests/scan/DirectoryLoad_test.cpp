@@ -124,7 +124,7 @@ TEST(DirectoryLoad, MissingDirectoryKeepsThePreviousTree) {
 TEST(DirectoryLoad, ScanReportsEveryTwentyFiveDirectoriesAndProcessesEvents) {
   const std::string base = testsupport::MakeTempDir("many25");
   for (int i = 0; i < 59; ++i) fs::create_directory(base + "/d" + std::to_string(i));
-  CopyPhoto("exiftool/Sony.jpg", base + "/d3/p.jpg");
+  CopyPhoto("Sony.jpg", base + "/d3/p.jpg");
   cTestLoad loader;
   EXPECT_EQ(loader.LoadDirectory(Internal(base + "/")), 1);
   // 60 directories with the root: two status lines while scanning, then pruning.
@@ -283,7 +283,7 @@ TEST(DirectoryLoad, GpsRadiusExactlyOnTheEdgeIsSelected) {
 
 TEST(DirectoryLoad, BrokenJpegsSimplyDoNotMatch) {
   sLoaded s("broken");
-  const std::string good = testsupport::ReadFile(Photo("exif-samples/DSCN0010.jpg"));
+  const std::string good = testsupport::ReadFile(Photo("DSCN0010.jpg"));
   Touch(s.tree.root + "/Broken/cut.jpg", good.substr(0, 300));
   Touch(s.tree.root + "/Broken/text.jpg", "this is not a JPEG");
   // The text file is no picture: it is left out of the tree and counted as unreadable. The cut

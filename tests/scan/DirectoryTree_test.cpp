@@ -119,7 +119,7 @@ TEST(DirectoryTree, FolderWhoseFilesCannotBeListedKeepsNothing) {
   storage.refuse_files_.push_back(tree.rootInternal + u"Mixed\\");
   cTestLoader loader;
   cDirectoryLoadBase::cTreeViewFile* root = loader.CreateRoot(tree.rootInternal);
-  root->Scan(kPattern);
+  (void)root->Scan(kPattern);  // the refused folder fails its part of the scan; the rest is checked below
   loader.PrunePhase();
   EXPECT_EQ(Find(loader, tree.rootInternal, "Mixed"), nullptr);  // Inner was never reached
   EXPECT_NE(Find(loader, tree.rootInternal, "Deep/One/Two/Three"), nullptr);
@@ -185,7 +185,7 @@ TEST(DirectoryTree, ManySubfoldersAreScannedOnlyWhenTheUserAgrees) {
   const std::string base = testsupport::MakeTempDir("many");
   for (int i = 0; i < cDeviceFileStorageBase::kSubfolderQuestionLimit; ++i)
     fs::create_directory(base + "/f" + std::to_string(i));
-  CopyPhoto("exiftool/Sony.jpg", base + "/f7/p.jpg");
+  CopyPhoto("Sony.jpg", base + "/f7/p.jpg");
   const std::u16string root = Internal(base + "/");
   for (const i32 answer : {cDeviceFileStorageBase::kAnswerNo, cDeviceFileStorageBase::kAnswerYes}) {
     cScriptedStorage storage;

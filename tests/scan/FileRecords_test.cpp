@@ -3,7 +3,7 @@
 
 #include <random>
 
-#include "photos/DirectoryLoadBase.h"
+#include "scan/DirectoryLoadBase.h"
 #include "scan/ScanTestTree.h"
 #include "scan/SievePhoto.h"
 
@@ -101,7 +101,7 @@ TEST(FileRecord, MatchTimesTriesTheFileTimeThenThePhotoTime) {
 
 TEST(FileRecord, ConstructionReadsTheFileTime) {
   const std::string dir = testsupport::MakeTempDir("record");
-  scantest::CopyPhoto("exiftool/Sony.jpg", dir + "/p.jpg");
+  scantest::CopyPhoto("Sony.jpg", dir + "/p.jpg");
   const sFile f(cFilenameString(scantest::Internal(dir + "/p.jpg")));
   EXPECT_GT(f.fileTime, 1600000000);  // the copy was made just now
   EXPECT_EQ(f.photoTime, 0);
@@ -117,17 +117,17 @@ TEST(FileRecord, ConstructionReadsTheFileTime) {
 }
 
 TEST(FileRecord, TakePhotoTimeReadsTheDateTakenOnce) {
-  const std::string path = scantest::Photo("exif-samples/DSCN0010.jpg");
+  const std::string path = scantest::Photo("DSCN0010.jpg");
   sFile f(cFilenameString(scantest::Internal(path)));
   cSievePhotoFile photo(f.name);
   ASSERT_EQ(f.TakePhotoTime(photo), 0);
   EXPECT_EQ(f.photoTime, cDateTime(2008, 10, 22, 16, 28, 39).Seconds());
   // A time already read is kept, whatever the photo says.
-  cSievePhotoFile other(cFilenameString(scantest::Internal(scantest::Photo("exiftool/Sony.jpg"))));
+  cSievePhotoFile other(cFilenameString(scantest::Internal(scantest::Photo("Sony.jpg"))));
   EXPECT_EQ(f.TakePhotoTime(other), 0);
   EXPECT_EQ(f.photoTime, cDateTime(2008, 10, 22, 16, 28, 39).Seconds());
   // A photo without a date taken leaves it 0.
-  sFile undated(cFilenameString(scantest::Internal(scantest::Photo("exif-samples/landscape_1.jpg"))));
+  sFile undated(cFilenameString(scantest::Internal(scantest::Photo("landscape_1.jpg"))));
   cSievePhotoFile none(undated.name);
   EXPECT_EQ(undated.TakePhotoTime(none), rc::kFail);
   EXPECT_EQ(undated.photoTime, 0);
@@ -135,8 +135,7 @@ TEST(FileRecord, TakePhotoTimeReadsTheDateTakenOnce) {
 
 TEST(FileRecordList, CollectOperationsFilterSelectedAndHidden) {
   sFileList list;
-  const char* photos[] = {"exif-samples/DSCN0010.jpg", "exif-samples/DSCN0029.jpg", "exiftool/Sony.jpg",
-                          "exif-samples/landscape_1.jpg"};
+  const char* photos[] = {"DSCN0010.jpg", "DSCN0029.jpg", "Sony.jpg", "landscape_1.jpg"};
   for (const char* p : photos) list.AddFile(cFilenameString(scantest::Internal(scantest::Photo(p))));
   ASSERT_EQ(list.Count(), 4);
   list.At(0)->selected = true;

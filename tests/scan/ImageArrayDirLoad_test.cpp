@@ -54,11 +54,11 @@ class cThumbnailPlatform : public cPhotoPlatformBase {
 struct sView {
   explicit sView(const std::string& tag) : loader(nullptr, &collection, nullptr, nullptr, nullptr) {
     const std::string r = testsupport::MakeTempDir(tag) + "/Root";
-    CopyPhoto("exif-samples/Canon_40D.jpg", r + "/a.jpg");
-    CopyPhoto("exif-samples/DSCN0010.jpg", r + "/b.jpg");
-    CopyPhoto("exif-samples/DSCN0029.jpg", r + "/Sub/c.jpg");
-    CopyPhoto("exif-samples/Nikon_D70.jpg", r + "/Sub/d.jpg");
-    CopyPhoto("exif-samples/landscape_1.jpg", r + "/Sub/e.jpg");
+    CopyPhoto("Canon_40D.jpg", r + "/a.jpg");
+    CopyPhoto("DSCN0010.jpg", r + "/b.jpg");
+    CopyPhoto("DSCN0029.jpg", r + "/Sub/c.jpg");
+    CopyPhoto("Nikon_D70.jpg", r + "/Sub/d.jpg");
+    CopyPhoto("landscape_1.jpg", r + "/Sub/e.jpg");
     root = Internal(r + "/");
     loader.SetMessageCallback(
         [](void* context, cClassRoot*, const char16_t* text) {

@@ -71,7 +71,7 @@ TEST(ImgCompare, StartsEmptyAndMatchesNothing) {
   EXPECT_EQ(c.TimeTolerance(), 0);
   // Only "Search Tags" with an empty text: nothing matches.
   c.SetTextTargets(false, true, false);
-  p.document.ParseString(u"<Glimmerbox><grid><Place>Rome</Place></grid></Glimmerbox>");
+  ASSERT_EQ(p.document.ParseString(u"<Glimmerbox><grid><Place>Rome</Place></grid></Glimmerbox>"), 0);
   EXPECT_EQ(c.Match(p), rc::kFail);
 }
 
@@ -169,9 +169,9 @@ TEST(ImgCompare, InvalidRegularExpressionIsShownOnceAndMatchesNothing) {
 
 TEST(ImgCompare, FileNamesTagsAndNarrativeAreSearchedWhenAsked) {
   cFakePhoto p;
-  p.document.ParseString(
-      u"<Glimmerbox><grid><Place>Old%20Town</Place><Note>Rain</Note></grid>"
-      u"<narrative>ignored here</narrative></Glimmerbox>");
+  ASSERT_EQ(p.document.ParseString(u"<Glimmerbox><grid><Place>Old%20Town</Place><Note>Rain</Note></grid>"
+                                   u"<narrative>ignored here</narrative></Glimmerbox>"),
+            0);
   p.narrative = u"We walked along the harbour.";
   struct Case {
     const char16_t* text;
@@ -201,7 +201,7 @@ TEST(ImgCompare, FileNamesTagsAndNarrativeAreSearchedWhenAsked) {
 }
 
 TEST(ImgCompare, GpsRadiusIncludesAPhotoExactlyOnTheEdge) {
-  cSievePhotoFile photo(cFilenameString(Internal(Photo("exif-samples/DSCN0010.jpg"))));
+  cSievePhotoFile photo(cFilenameString(Internal(Photo("DSCN0010.jpg"))));
   double lat = 0, lon = 0;
   ASSERT_EQ(photo.GpsPosition(lat, lon), 0);
   EXPECT_NEAR(lat, 43.4674483333333, 1e-9);  // as exiftool reads it
@@ -221,7 +221,7 @@ TEST(ImgCompare, GpsRadiusIncludesAPhotoExactlyOnTheEdge) {
     EXPECT_EQ(c.Match(photo) == 0, k.match) << k.radius;
   }
   // A photo without GPS data fails the criterion; an invalid centre is no criterion.
-  cSievePhotoFile noGps(cFilenameString(Internal(Photo("exif-samples/Nikon_D70.jpg"))));
+  cSievePhotoFile noGps(cFilenameString(Internal(Photo("Nikon_D70.jpg"))));
   cImgCompare c;
   c.SetGps(centre, 20000.0);
   EXPECT_EQ(c.Match(noGps), rc::kFail);
@@ -238,11 +238,11 @@ TEST(ImgCompare, DateTakenComesFromTheExifData) {
     const char* photo;
     bool match;
   };
-  const Case cases[] = {{"exif-samples/DSCN0010.jpg", true},
-                        {"exif-samples/DSCN0029.jpg", true},
-                        {"exif-samples/Canon_40D.jpg", false},
-                        {"exif-samples/landscape_1.jpg", false},  // no date taken: nothing is invented
-                        {"pillow/hopper.jpg", false}};
+  const Case cases[] = {{"DSCN0010.jpg", true},
+                        {"DSCN0029.jpg", true},
+                        {"Canon_40D.jpg", false},
+                        {"landscape_1.jpg", false},  // no date taken: nothing is invented
+                        {"hopper.jpg", false}};
   for (const Case& k : cases) {
     cSievePhotoFile p(cFilenameString(Internal(Photo(k.photo))));
     EXPECT_EQ(c.Match(p) == 0, k.match) << k.photo;
@@ -257,7 +257,7 @@ TEST(ImgCompare, BrokenJpegsSimplyDoNotMatch) {
   c.SetTextCriteria(u"a", false, false, false);
   c.SetTextTargets(true, true, false);
   // Reading every malformed file must not crash; these hold no usable EXIF data at all.
-  for (const auto& entry : fs::recursive_directory_iterator(testsupport::TestDataDir() + "/malformed")) {
+  for (const auto& entry : fs::recursive_directory_iterator(testsupport::FixturesDir() + "/malformed-reported")) {
     if (!entry.is_regular_file()) continue;
     cSievePhotoFile p(cFilenameString(Internal(entry.path().string())));
     (void)c.Match(p);
@@ -265,8 +265,8 @@ TEST(ImgCompare, BrokenJpegsSimplyDoNotMatch) {
   const std::string dir = testsupport::MakeTempDir("broken");
   testsupport::WriteFile(dir + "/text.jpg", "this is not a JPEG file at all");
   // (A file whose stream breaks only after its EXIF segment keeps that segment's data.)
-  for (const std::string& path :
-       {testsupport::TestDataDir() + "/malformed/exiv2/exiv2-bug1247.jpg", dir + "/text.jpg", dir + "/missing.jpg"}) {
+  for (const std::string& path : {testsupport::FixturesDir() + "/malformed-reported/exiv2-bug1247.jpg",
+                                  dir + "/text.jpg", dir + "/missing.jpg"}) {
     cSievePhotoFile p(cFilenameString(Internal(path)));
     EXPECT_EQ(c.Match(p), rc::kFail) << path;
     EXPECT_FALSE(p.HasExif()) << path;
@@ -276,7 +276,7 @@ TEST(ImgCompare, BrokenJpegsSimplyDoNotMatch) {
 TEST(ImgCompare, TagsAreReadFromTheUserCommentOfARealFile) {
   const std::string dir = testsupport::MakeTempDir("tags");
   const std::string path = dir + "/tagged.jpg";
-  scantest::CopyPhoto("exif-samples/Canon_40D.jpg", path);
+  scantest::CopyPhoto("Canon_40D.jpg", path);
   const std::string command =
       "exiftool -q -overwrite_original '-UserComment=<Glimmerbox><grid><Place>Caf%C3%A9%20"
       "Central</Place></grid></Glimmerbox>' '" +
@@ -310,7 +310,7 @@ TEST(ImgCompare, TimeToleranceWidensTheSelectionFromAMatchingPhoto) {
   using cBranch = cDirectoryLoadBase::cDirectoryTreeBranch;
   const scantest::sTree tree = scantest::MakeTree("tolerance");
   cDirectoryLoadBase loader(nullptr, u"*.jpg;*.jpeg");
-  loader.CreateRoot(tree.rootInternal)->Scan(u"*.jpg;*.jpeg");
+  ASSERT_GE(loader.CreateRoot(tree.rootInternal)->Scan(u"*.jpg;*.jpeg"), 0);
   loader.PrunePhase();
   // Only b.jpg (16:28:39) is taken in this minute; c.jpg was taken 18 minutes later.
   cImgCompare criteria;

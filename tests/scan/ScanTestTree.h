@@ -11,7 +11,7 @@
 
 #include "devices/posix/DeviceFileStorage.h"
 #include "foundation/NativePath.h"
-#include "photos/DirectoryLoadBase.h"
+#include "scan/DirectoryLoadBase.h"
 #include "scan/DirectoryTreeBranch.h"
 #include "support/TestSupport.h"
 
@@ -19,7 +19,7 @@ namespace scantest {
 
 namespace fs = std::filesystem;
 
-inline std::string Photo(const std::string& relative) { return testsupport::TestDataDir() + "/jpeg/" + relative; }
+inline std::string Photo(const std::string& relative) { return testsupport::FixturesDir() + "/jpeg/" + relative; }
 
 inline std::u16string Internal(const std::string& native) {
   std::u16string out;
@@ -60,20 +60,20 @@ inline sTree MakeTree(const std::string& tag, std::string base = "") {
   if (base.empty()) base = testsupport::MakeTempDir(tag);
   t.root = base + "/Pictures";
   const std::string& r = t.root;
-  CopyPhoto("exif-samples/DSCN0010.jpg", r + "/b.jpg");
-  CopyPhoto("exif-samples/Canon_40D.jpg", r + "/a.jpeg");
+  CopyPhoto("DSCN0010.jpg", r + "/b.jpg");
+  CopyPhoto("Canon_40D.jpg", r + "/a.jpeg");
   Touch(r + "/empty.jpg");
   Touch(r + "/notes.txt", "not a photo");
-  CopyPhoto("exif-samples/Nikon_D70.jpg", r + "/Deep/One/Two/Three/deep.jpg");
-  CopyPhoto("exiftool/Sony.jpg", r + "/Denied/x.jpg");
-  CopyPhoto("exiftool/Sony.jpg", r + "/Denied/Inner/y.jpg");
+  CopyPhoto("Nikon_D70.jpg", r + "/Deep/One/Two/Three/deep.jpg");
+  CopyPhoto("Sony.jpg", r + "/Denied/x.jpg");
+  CopyPhoto("Sony.jpg", r + "/Denied/Inner/y.jpg");
   Touch(r + "/Empty1/empty.jpg");
   fs::create_directories(r + "/Empty2/Sub");
-  CopyPhoto("exif-samples/DSCN0029.jpg", r + "/Mixed/c.jpg");
-  CopyPhoto("exiftool/Canon.jpg", r + "/Mixed/d.jpg");
-  CopyPhoto("exif-samples/landscape_1.jpg", r + "/Mixed/Inner/e.jpg");
-  CopyPhoto("exiftool/Sony.jpg", r + "/.hidden/h.jpg");
-  CopyPhoto("exiftool/Sony.jpg", base + "/Outside/o.jpg");
+  CopyPhoto("DSCN0029.jpg", r + "/Mixed/c.jpg");
+  CopyPhoto("Canon.jpg", r + "/Mixed/d.jpg");
+  CopyPhoto("landscape_1.jpg", r + "/Mixed/Inner/e.jpg");
+  CopyPhoto("Sony.jpg", r + "/.hidden/h.jpg");
+  CopyPhoto("Sony.jpg", base + "/Outside/o.jpg");
   fs::create_directory_symlink(r, r + "/Loop");
   fs::create_directory_symlink(base + "/Outside", r + "/Elsewhere");
   t.rootInternal = Internal(r + "/");

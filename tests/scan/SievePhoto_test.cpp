@@ -52,11 +52,11 @@ TEST(SievePhotoFile, RealPhotosAnswerTheirDateTakenAndPosition) {
   };
   // Dates as exiftool reads them; positions rounded to 1e-4 degrees.
   const Case kCases[] = {
-      {"exif-samples/DSCN0010.jpg", {true, cDateTime(2008, 10, 22, 16, 28, 39).Seconds(), true, 43.4674, 11.8851}},
-      {"exif-samples/Canon_40D.jpg", {true, cDateTime(2008, 5, 30, 15, 56, 1).Seconds(), false, 0, 0}},
-      {"exif-samples/landscape_1.jpg", {false, 0, false, 0, 0}},
+      {"DSCN0010.jpg", {true, cDateTime(2008, 10, 22, 16, 28, 39).Seconds(), true, 43.4674, 11.8851}},
+      {"Canon_40D.jpg", {true, cDateTime(2008, 5, 30, 15, 56, 1).Seconds(), false, 0, 0}},
+      {"landscape_1.jpg", {false, 0, false, 0, 0}},
       // No DateTimeOriginal or DateTimeDigitized: the EXIF DateTime (exiftool's ModifyDate) serves.
-      {"exif-samples/no_exif.jpg", {true, cDateTime(2014, 9, 22, 10, 56, 35).Seconds(), false, 0, 0}},
+      {"no_exif.jpg", {true, cDateTime(2014, 9, 22, 10, 56, 35).Seconds(), false, 0, 0}},
   };
   for (const Case& c : kCases) {
     sFacts f = FromSievePhoto(Internal(scantest::Photo(c.photo)));
@@ -67,7 +67,7 @@ TEST(SievePhotoFile, RealPhotosAnswerTheirDateTakenAndPosition) {
 }
 
 TEST(SievePhotoFile, ExifSegmentFarIntoTheFileIsFoundBrokenFilesAnswerNothing) {
-  const std::string photo = testsupport::ReadFile(scantest::Photo("exif-samples/DSCN0010.jpg"));
+  const std::string photo = testsupport::ReadFile(scantest::Photo("DSCN0010.jpg"));
   ASSERT_EQ(photo.substr(0, 2), "\xFF\xD8");
   const std::string body = photo.substr(2);  // the segments after the start of image
   // An application segment of `size` bytes (its length field included).

@@ -1,5 +1,5 @@
 #pragma once
-// Copies of exif-samples photos in a fresh folder, given as a file dialog gives its choice to
+// Copies of fixture photos (tests/data/jpeg) in a fresh folder, given as a file dialog gives its choice to
 // "Load Pictures": one path a line.
 #include <QString>
 #include <QStringList>
@@ -13,7 +13,7 @@ inline QString CopyPhotos(const std::vector<std::string>& names, const std::stri
   const std::string dir = testsupport::MakeTempDir(tag);
   QStringList paths;
   for (const std::string& n : names) {
-    std::filesystem::copy_file(testsupport::TestDataDir() + "/jpeg/exif-samples/" + n, dir + "/" + n);
+    std::filesystem::copy_file(testsupport::FixturesDir() + "/jpeg/" + n, dir + "/" + n);
     paths << QString::fromStdString(dir + "/" + n);
   }
   return paths.join(u'\n');

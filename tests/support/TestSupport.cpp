@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -11,9 +12,16 @@
 
 namespace testsupport {
 
-std::string TestDataDir() { return GLIMMERBOX_TESTDATA; }
-
 std::string FixturesDir() { return GLIMMERBOX_FIXTURES; }
+
+std::vector<std::string> RealPhotos() {
+  std::vector<std::string> out;
+  for (const char* folder : {"/jpeg", "/metadata-only"})
+    for (const auto& e : std::filesystem::directory_iterator(FixturesDir() + folder))
+      if (e.is_regular_file()) out.push_back(e.path().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
 
 std::string CopyFixture(const std::string& relative, const std::string& target) {
   std::filesystem::create_directories(std::filesystem::path(target).parent_path());

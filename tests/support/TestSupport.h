@@ -1,14 +1,15 @@
 #pragma once
-// Helpers shared by the tests: paths of the shared test data, temporary folders, file contents.
+// Helpers shared by the tests: the fixtures' folder, temporary folders, file contents.
 #include <string>
 #include <vector>
 
 namespace testsupport {
 
-// ../shared/testdata beside the checkout (read only).
-std::string TestDataDir();
 // The repository's own fixtures (tests/data, read only); SOURCES there says where each came from.
 std::string FixturesDir();
+// Every real photo of the fixtures, sorted: the camera photos (jpeg/) and the files that hold EXIF
+// data with no image after it (metadata-only/).
+std::vector<std::string> RealPhotos();
 // Copies the fixture `relative` (to FixturesDir) to `target`, creating its folder; answers `target`.
 std::string CopyFixture(const std::string& relative, const std::string& target);
 // A fresh, empty folder under the test's data folder; removed by nobody (ctest's folder is scratch).

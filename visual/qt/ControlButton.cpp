@@ -1,9 +1,9 @@
 #include "visual/qt/ControlButton.h"
 
-#include "visual/VisualModule.h"
+#include "foundation/Modules.h"
 #include "visual/qt/QtPlatform.h"
 
-GB_VISUAL_MODULE(ControlButton)
+GB_MODULE(ControlButton)
 
 cControlButton::cControlButton(cVisibleBase* parent, QPushButton* button)
     : cControlButtonBase(parent, std::make_unique<cQtPlatform>(button)), button_(button) {

@@ -1,9 +1,9 @@
 #include "visual/qt/ControlCheckbox.h"
 
-#include "visual/VisualModule.h"
+#include "foundation/Modules.h"
 #include "visual/qt/QtPlatform.h"
 
-GB_VISUAL_MODULE(ControlCheckbox)
+GB_MODULE(ControlCheckbox)
 
 cControlCheckbox::cControlCheckbox(cVisibleBase* parent, QCheckBox* box)
     : cControlCheckboxBase(parent, std::make_unique<cQtPlatform>(box)), box_(box) {

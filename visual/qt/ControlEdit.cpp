@@ -1,9 +1,9 @@
 #include "visual/qt/ControlEdit.h"
 
-#include "visual/VisualModule.h"
+#include "foundation/Modules.h"
 #include "visual/qt/QtPlatform.h"
 
-GB_VISUAL_MODULE(ControlEdit)
+GB_MODULE(ControlEdit)
 
 cControlEdit::cControlEdit(cVisibleBase* parent, QLineEdit* edit)
     : cControlEditBase(parent, std::make_unique<cQtPlatform>(edit)), edit_(edit) {

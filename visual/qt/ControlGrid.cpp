@@ -11,11 +11,11 @@
 #include <algorithm>
 #include <limits>
 
-#include "visual/VisualModule.h"
+#include "foundation/Modules.h"
 #include "visual/qt/KeyCodes.h"
 #include "visual/qt/QtPlatform.h"
 
-GB_VISUAL_MODULE(ControlGrid)
+GB_MODULE(ControlGrid)
 
 namespace {
 // Counts nested programmatic changes so the table's own notices are not taken for the user's.

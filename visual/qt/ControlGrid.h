@@ -28,7 +28,6 @@ class cControlGrid : public cControlGridBase {
   i32 CopyToClipboard() override;
   i32 PasteFromClipboard() override;
   i32 EndEdit() override;
-  QTableWidget* Table() const { return table_.data(); }
 
  protected:
   void PresentAll() override;

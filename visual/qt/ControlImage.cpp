@@ -3,11 +3,11 @@
 #include <QImageReader>
 #include <QPainter>
 
+#include "foundation/Modules.h"
 #include "foundation/NativePath.h"
-#include "visual/VisualModule.h"
 #include "visual/qt/QtPlatform.h"
 
-GB_VISUAL_MODULE(ControlImage)
+GB_MODULE(ControlImage)
 
 cControlImage::cControlImage(cVisibleBase* parent, cPaintSurface* surface)
     : cControlImageBase(parent, std::make_unique<cQtPlatform>(surface)), surface_(surface) {

@@ -1,9 +1,9 @@
 #include "visual/qt/ControlLayout.h"
 
-#include "visual/VisualModule.h"
+#include "foundation/Modules.h"
 #include "visual/qt/QtPlatform.h"
 
-GB_VISUAL_MODULE(ControlLayout)
+GB_MODULE(ControlLayout)
 
 cControlLayout::cControlLayout(cVisibleBase* parent, QWidget* widget)
     : cControlLayoutBase(parent, std::make_unique<cQtPlatform>(widget)) {

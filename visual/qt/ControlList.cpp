@@ -1,9 +1,9 @@
 #include "visual/qt/ControlList.h"
 
-#include "visual/VisualModule.h"
+#include "foundation/Modules.h"
 #include "visual/qt/QtPlatform.h"
 
-GB_VISUAL_MODULE(ControlList)
+GB_MODULE(ControlList)
 
 namespace {
 constexpr int kItemRole = Qt::UserRole + 1;

@@ -2,10 +2,10 @@
 
 #include <QScrollBar>
 
-#include "visual/VisualModule.h"
+#include "foundation/Modules.h"
 #include "visual/qt/QtPlatform.h"
 
-GB_VISUAL_MODULE(ControlScroller)
+GB_MODULE(ControlScroller)
 
 cControlScroller::cControlScroller(cVisibleBase* parent, QScrollArea* area)
     : cControlScrollerBase(parent, std::make_unique<cQtPlatform>(area)), area_(area) {

@@ -2,11 +2,11 @@
 
 #include <QPainter>
 
-#include "visual/VisualModule.h"
+#include "foundation/Modules.h"
 #include "visual/qt/DynamicClass.h"
 #include "visual/qt/QtPlatform.h"
 
-GB_VISUAL_MODULE(ControlShape)
+GB_MODULE(ControlShape)
 
 cControlShape::cControlShape(cVisibleBase* parent, eShapeKind kind, cPaintSurface* surface)
     : cControlShapeBase(parent, kind, std::make_unique<cQtPlatform>(surface)), surface_(surface) {

@@ -1,9 +1,9 @@
 #include "visual/qt/ControlTabs.h"
 
-#include "visual/VisualModule.h"
+#include "foundation/Modules.h"
 #include "visual/qt/QtPlatform.h"
 
-GB_VISUAL_MODULE(ControlTabs)
+GB_MODULE(ControlTabs)
 
 cControlTabItem::cControlTabItem(cVisibleBase* parent, QTabWidget* tabs, QWidget* page, bool ownsPage)
     : cControlTabItemBase(parent, std::make_unique<cQtPlatform>(page, ownsPage)), tabs_(tabs), page_(page) {

@@ -2,10 +2,10 @@
 
 #include <QPainter>
 
-#include "visual/VisualModule.h"
+#include "foundation/Modules.h"
 #include "visual/qt/QtPlatform.h"
 
-GB_VISUAL_MODULE(ControlTextEdit)
+GB_MODULE(ControlTextEdit)
 
 cControlTextMemo::cControlTextMemo(cVisibleBase* parent, QPlainTextEdit* memo)
     : cControlTextEditBase(parent, std::make_unique<cQtPlatform>(memo)), memo_(memo) {

@@ -33,7 +33,6 @@ class cControlTextFormat : public cControlTextEditBase {
   cControlTextFormat(cVisibleBase* parent, cPaintSurface* surface);
   u32 ClassId() const override { return kClassId; }
   const char16_t* ClassName() const override { return u"TextFormat"; }
-  cPaintSurface* Surface() const { return surface_.data(); }
 
  private:
   QPointer<cPaintSurface> surface_;

@@ -1,9 +1,9 @@
 #include "visual/qt/ControlTextbox.h"
 
-#include "visual/VisualModule.h"
+#include "foundation/Modules.h"
 #include "visual/qt/QtPlatform.h"
 
-GB_VISUAL_MODULE(ControlTextbox)
+GB_MODULE(ControlTextbox)
 
 cControlTextbox::cControlTextbox(cVisibleBase* parent, QLabel* label)
     : cControlTextboxBase(parent, std::make_unique<cQtPlatform>(label)), label_(label) {

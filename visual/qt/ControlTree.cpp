@@ -1,9 +1,9 @@
 #include "visual/qt/ControlTree.h"
 
-#include "visual/VisualModule.h"
+#include "foundation/Modules.h"
 #include "visual/qt/QtPlatform.h"
 
-GB_VISUAL_MODULE(ControlTree)
+GB_MODULE(ControlTree)
 
 namespace {
 

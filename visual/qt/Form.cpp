@@ -2,11 +2,11 @@
 
 #include <QDialog>
 
-#include "visual/VisualModule.h"
+#include "foundation/Modules.h"
 #include "visual/qt/QtPlatform.h"
 #include "visual/qt/ScriptedResponder.h"
 
-GB_VISUAL_MODULE(Form)
+GB_MODULE(Form)
 
 cForm::cForm(cVisibleBase* parent, QWidget* window)
     : cFormRoot(parent, std::make_unique<cQtPlatform>(window)), window_(window) {

@@ -1,9 +1,9 @@
 #include "visual/qt/KeyCodes.h"
 
+#include "foundation/Modules.h"
 #include "visual/VisibleBase.h"
-#include "visual/VisualModule.h"
 
-GB_VISUAL_MODULE(KeyCodes)
+GB_MODULE(KeyCodes)
 
 namespace {
 

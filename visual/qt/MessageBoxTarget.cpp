@@ -1,9 +1,9 @@
 #include "visual/qt/MessageBoxTarget.h"
 
-#include "visual/VisualModule.h"
+#include "foundation/Modules.h"
 #include "visual/qt/QtPlatform.h"
 
-GB_VISUAL_MODULE(MessageBoxTarget)
+GB_MODULE(MessageBoxTarget)
 
 cMessageBoxTarget::cMessageBoxTarget(QWidget* window)
     : cVisibleObject(nullptr, std::make_unique<cQtPlatform>(window)) {

@@ -2,9 +2,9 @@
 
 #include <QPainter>
 
-#include "visual/VisualModule.h"
+#include "foundation/Modules.h"
 
-GB_VISUAL_MODULE(PaintSurface)
+GB_MODULE(PaintSurface)
 
 void cPaintSurface::paintEvent(QPaintEvent*) {
   if (!paint_) return;

@@ -1,9 +1,9 @@
 #include "visual/qt/PopupMenu.h"
 
-#include "visual/VisualModule.h"
+#include "foundation/Modules.h"
 #include "visual/qt/QtPlatform.h"
 
-GB_VISUAL_MODULE(PopupMenu)
+GB_MODULE(PopupMenu)
 
 QAction* sFrameworkTraits<QAction>::Create(const cVisibleBase* owner) {
   auto* menu = owner && owner->Platform() ? qobject_cast<QMenu*>(static_cast<QWidget*>(owner->Platform()->Native()))

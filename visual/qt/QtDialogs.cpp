@@ -3,10 +3,10 @@
 #include <QAbstractButton>
 #include <QEvent>
 
-#include "visual/VisualModule.h"
+#include "foundation/Modules.h"
 #include "visual/qt/ScriptedResponder.h"
 
-GB_VISUAL_MODULE(QtDialogs)
+GB_MODULE(QtDialogs)
 
 namespace qtdialogs {
 namespace {

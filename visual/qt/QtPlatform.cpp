@@ -13,12 +13,12 @@
 #include <QWheelEvent>
 #include <cmath>
 
+#include "foundation/Modules.h"
 #include "visual/VisibleBase.h"
-#include "visual/VisualModule.h"
 #include "visual/qt/KeyCodes.h"
 #include "visual/qt/QtDialogs.h"
 
-GB_VISUAL_MODULE(QtPlatform)
+GB_MODULE(QtPlatform)
 
 namespace {
 

@@ -144,7 +144,7 @@ TEST(DeviceFileStorageRecent, TheModuleReadsAtInitAndWritesAndSavesAtDone) {
     writer.StoreRecentFiles(seed);
     ASSERT_EQ(seed.Save(), 0);
   }
-  AppConfig().OpenInDataFolder();
+  ASSERT_GE(AppConfig().OpenInDataFolder(), 0);
   cDeviceFileStorage storage(cDeviceFileStorageBase::eRank::kOverride);
   EXPECT_GE(module->Init(), 0);
   EXPECT_EQ(Recent(storage), (std::vector<std::u16string>{files[0], files[1]}));

@@ -16,7 +16,7 @@
 #include "grid/PhotoTags.h"
 #include "grid/TmsGridJpg.h"
 #include "grid/TmsGridPhotoRows.h"
-#include "maps/Coordinate.h"
+#include "markup/Coordinate.h"
 #include "photos/Image.h"
 #include "photos/ImageArray.h"
 #include "support/QtApp.h"
@@ -34,7 +34,7 @@ std::unique_ptr<cPhoto> Photo(const std::string& name) {
   static int n = 0;
   const std::string path =
       testsupport::MakeTempDir("gridqt-" + std::to_string(++n)) + "/" + fs::path(name).filename().string();
-  fs::copy_file(testsupport::TestDataDir() + "/jpeg/" + name, path);
+  fs::copy_file(testsupport::FixturesDir() + "/jpeg/" + name, path);
   std::u16string internal;
   EXPECT_TRUE(FromNativePath(path, internal));
   auto photo = std::make_unique<cImage>(nullptr);
@@ -93,8 +93,8 @@ TEST_F(TagGridOnQt, ANewGridShowsFiveGreyReadOnlyHeaders) {
 }
 
 TEST_F(TagGridOnQt, TypingIntoACustomCellWritesOnlyThatPhotosDocument) {
-  tags->AppendPhotoRow(Photo("exif-samples/landscape_1.jpg"));
-  tags->AppendPhotoRow(Photo("exif-samples/Canon_40D.jpg"));
+  tags->AppendPhotoRow(Photo("landscape_1.jpg"));
+  tags->AppendPhotoRow(Photo("Canon_40D.jpg"));
   const i32 place = tags->AddCustomColumn(u"Place");
   ASSERT_EQ(table->horizontalHeaderItem(place)->text(), QStringLiteral("Place"));
   for (i32 r : {1, 2}) tags->PhotoOfRow(r)->SetChanged(false);
@@ -121,8 +121,8 @@ TEST_F(TagGridOnQt, TypingIntoACustomCellWritesOnlyThatPhotosDocument) {
 }
 
 TEST_F(TagGridOnQt, PasteCoordinateAsksAndSetsThePhotosGpsPosition) {
-  tags->AppendPhotoRow(Photo("exif-samples/landscape_1.jpg"));
-  tags->AppendPhotoRow(Photo("exif-samples/Canon_40D.jpg"));
+  tags->AppendPhotoRow(Photo("landscape_1.jpg"));
+  tags->AppendPhotoRow(Photo("Canon_40D.jpg"));
   for (i32 r : {1, 2}) tags->PhotoOfRow(r)->SetChanged(false);
   cScriptedResponder& responder = cScriptedResponder::Instance();
   responder.Activate();
@@ -178,7 +178,7 @@ TEST_F(TagGridOnQt, PasteCoordinateAsksAndSetsThePhotosGpsPosition) {
 }
 
 TEST_F(TagGridOnQt, ZoomSetsTheTablesFonts) {
-  tags->AppendPhotoRow(Photo("exif-samples/landscape_1.jpg"));
+  tags->AppendPhotoRow(Photo("landscape_1.jpg"));
   EXPECT_EQ(tags->ApplyZoom(2.0f), 36);
   EXPECT_EQ(table->horizontalHeaderItem(0)->font().pointSize(), 36);
   EXPECT_EQ(table->item(0, 0)->font().pointSize(), 36);
@@ -210,7 +210,7 @@ struct TagGridWithCollection : TagGridOnQt {
     const std::string dir = testsupport::MakeTempDir("gridqt-owner");
     for (const char* name : {"Canon_40D.jpg", "DSCN0010.jpg", "landscape_1.jpg", "Nikon_D70.jpg"}) {
       const std::string path = dir + "/" + name;
-      fs::copy_file(testsupport::TestDataDir() + "/jpeg/exif-samples/" + name, path);
+      fs::copy_file(testsupport::FixturesDir() + "/jpeg/" + name, path);
       std::u16string internal;
       ASSERT_TRUE(FromNativePath(path, internal));
       paths.push_back(internal);

@@ -27,7 +27,7 @@ std::vector<std::u16string> CopyPhotos(const std::vector<std::string>& names) {
   const std::string dir = testsupport::MakeTempDir("photo-rows");
   std::vector<std::u16string> out;
   for (const std::string& n : names) {
-    fs::copy_file(testsupport::TestDataDir() + "/jpeg/exif-samples/" + n, dir + "/" + n);
+    fs::copy_file(testsupport::FixturesDir() + "/jpeg/" + n, dir + "/" + n);
     std::u16string internal;
     EXPECT_TRUE(FromNativePath(dir + "/" + n, internal));
     out.push_back(internal);

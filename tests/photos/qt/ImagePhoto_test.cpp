@@ -45,12 +45,12 @@ double MeanDifference(const std::vector<int>& a, const std::vector<int>& b) {
 
 TEST_F(ImagePhotoTest, EveryOrientationLoadsUprightAndLandscapeShaped) {
   cImage reference(nullptr);
-  ASSERT_EQ(reference.SetFile(Internal(Corpus("exif-samples/landscape_1.jpg"))), 0);
+  ASSERT_EQ(reference.SetFile(Internal(Corpus("landscape_1.jpg"))), 0);
   ASSERT_EQ(reference.LoadFitted(320, 240), 0);
   const std::vector<int> upright = Pattern(PictureOf(reference));
   for (int value = 1; value <= 8; ++value) {
     cImage photo(nullptr);
-    ASSERT_EQ(photo.SetFile(Internal(Corpus("exif-samples/landscape_" + std::to_string(value) + ".jpg"))), 0);
+    ASSERT_EQ(photo.SetFile(Internal(Corpus("landscape_" + std::to_string(value) + ".jpg"))), 0);
     EXPECT_EQ(photo.Orientation(), value);
     ASSERT_EQ(photo.LoadFitted(320, 240), 0) << value;
     const QImage& picture = PictureOf(photo);
@@ -67,7 +67,7 @@ TEST_F(ImagePhotoTest, EveryOrientationLoadsUprightAndLandscapeShaped) {
 
 TEST_F(ImagePhotoTest, LoadWithinKeepsSmallPicturesWholeAndReducesLargeOnes) {
   cImage photo(nullptr);
-  ASSERT_EQ(photo.SetFile(Internal(Corpus("exif-samples/DSCN0010.jpg"))), 0);
+  ASSERT_EQ(photo.SetFile(Internal(Corpus("DSCN0010.jpg"))), 0);
   i32 w = 0;
   i32 h = 0;
   ASSERT_TRUE(photo.WidthIfKnown(w) && photo.HeightIfKnown(h));
@@ -282,7 +282,8 @@ TEST_F(ImagePhotoTest, CopyToSavesFirstMakesTheFolderAndReplacesOnlyWhenTold) {
 
 TEST_F(ImagePhotoTest, MalformedFilesNeverCrashAndAreShownValidOrLeftOut) {
   std::vector<std::string> files;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(testsupport::TestDataDir() + "/malformed"))
+  for (const auto& entry :
+       std::filesystem::recursive_directory_iterator(testsupport::FixturesDir() + "/malformed-reported"))
     if (entry.is_regular_file()) files.push_back(entry.path().string());
   std::sort(files.begin(), files.end());
   ASSERT_GE(files.size(), 20u);
@@ -365,7 +366,7 @@ TEST_F(ImagePhotoTest, DocumentJustBelowTheShareLimitIsWrittenAndOneByteMoreIsRe
     cExifFile file;
     EXPECT_EQ(file.Load(Internal(path), 0), 0);
     cExifSegmentApp1* app1 = file.FindApp1();
-    EnsureStructure(*app1);
+    EXPECT_GE(EnsureStructure(*app1), 0);
     return 65535.0f - (static_cast<float>(app1->Size()) - static_cast<float>(UserCommentSize(*app1)));
   };
   cWindowRig rig;

@@ -335,7 +335,7 @@ std::vector<std::u16string> NumberedCopies(const std::string& tag, int count, co
   std::vector<std::u16string> out;
   for (int i = 0; i < count; ++i) {
     const std::string target = dir + "/" + prefix + std::to_string(100 + i) + ".jpg";
-    std::filesystem::copy_file(Corpus("exif-samples/landscape_1.jpg"), target);
+    std::filesystem::copy_file(Corpus("landscape_1.jpg"), target);
     out.push_back(Internal(target));
   }
   return out;

@@ -28,7 +28,7 @@ inline std::u16string Internal(const std::string& native) {
   return out;
 }
 
-inline std::string Corpus(const std::string& relative) { return testsupport::TestDataDir() + "/jpeg/" + relative; }
+inline std::string Corpus(const std::string& relative) { return testsupport::FixturesDir() + "/jpeg/" + relative; }
 
 // The ten photos the tests load (all with image data).
 inline std::vector<std::string> TenPhotoNames() {
@@ -36,7 +36,7 @@ inline std::vector<std::string> TenPhotoNames() {
           "landscape_6.jpg", "landscape_7.jpg", "landscape_8.jpg", "DSCN0010.jpg",    "DSCN0029.jpg"};
 }
 
-// Copies the named exif-samples photos into a fresh folder; answers their internal paths.
+// Copies the named fixture photos into a fresh folder; answers their internal paths.
 inline std::vector<std::u16string> CopyPhotos(const std::string& tag, const std::vector<std::string>& names,
                                               std::string* folder = nullptr) {
   const std::string dir = testsupport::MakeTempDir(tag);
@@ -44,7 +44,7 @@ inline std::vector<std::u16string> CopyPhotos(const std::string& tag, const std:
   std::vector<std::u16string> out;
   for (const std::string& n : names) {
     const std::string target = dir + "/" + n;
-    std::filesystem::copy_file(Corpus("exif-samples/" + n), target, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(Corpus("" + n), target, std::filesystem::copy_options::overwrite_existing);
     out.push_back(Internal(target));
   }
   return out;

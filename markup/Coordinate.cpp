@@ -1,4 +1,4 @@
-#include "maps/Coordinate.h"
+#include "markup/Coordinate.h"
 
 #include <charconv>
 #include <cmath>
@@ -8,17 +8,13 @@
 #include "foundation/SubString.h"
 #include "markup/MarkupTag.h"
 
+GB_MODULE(Coordinate)
+
 namespace {
 
 constexpr double kPi = 3.141592653589793;
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kHalfPi = 1.5707963267948966;
-
-class cCoordinateModule : public cModules {
- public:
-  cCoordinateModule() : cModules(u"Coordinate") { Register(); }
-};
-cCoordinateModule gCoordinateModule;
 
 bool IsMarker(double v) { return v == cCoordinate::kUnset || v == cCoordinate::kInvalid; }
 double ToRadians(double deg) { return IsMarker(deg) ? deg : deg * kPi / 180.0; }
@@ -123,14 +119,6 @@ i32 cCoordinate::SetDegrees(double latitudeDeg, double longitudeDeg) {
   return Ok(latitudeDeg != kUnset && longitudeDeg != kUnset);
 }
 
-i32 cCoordinate::SetDegreesText(std::u16string_view latitude, std::u16string_view longitude) {
-  double lat = 0.0, lon = 0.0;
-  ReadNumberAt(latitude, 0, lat);
-  ReadNumberAt(longitude, 0, lon);
-  time_.SetNow();
-  return SetDegrees(lat, lon);
-}
-
 i32 cCoordinate::SetFromLonLatText(std::u16string_view text) {
   time_.SetNow();
   size_t pos = Skip(text, 0, false);
@@ -224,27 +212,6 @@ double cCoordinate::DistanceMiles(const cCoordinate& other) const {
                    std::cos(latitude_) * std::cos(other.latitude_) * std::sin(dlon / 2) * std::sin(dlon / 2);
   // Rounding can push a hair above 1 for antipodes; asin would answer NaN.
   return 2 * kEarthRadiusKm * std::asin(std::sqrt(std::fmin(1.0, a))) * kMilesPerKm;
-}
-
-i32 cCoordinate::SetTimeText(std::u16string_view text) {
-  if (text.size() < 19) return rc::kInvalid;
-  auto field = [&](size_t at, size_t len) {
-    i32 v = 0;
-    for (size_t i = at; i < at + len; ++i) {
-      if (text[i] < u'0' || text[i] > u'9') return -1;
-      v = v * 10 + (text[i] - u'0');
-    }
-    return v;
-  };
-  const i32 y = field(0, 4), mo = field(5, 2), d = field(8, 2), h = field(11, 2), mi = field(14, 2),
-            s = field(17, 2);
-  if (y < 0 || mo < 0 || d < 0 || h < 0 || mi < 0 || s < 0) return rc::kInvalid;
-  return time_.Set(y, mo, d, h, mi, s, 0);
-}
-
-i32 cCoordinate::StampTime() {
-  time_.SetNow();
-  return 0;
 }
 
 void cCoordinate::AppendText(std::u16string& text, bool kml) const {

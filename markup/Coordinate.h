@@ -4,6 +4,8 @@
 // and the time the position was taken. Missing values are marked by -999999.0 (unset) or +999999.0
 // (invalid); the markers pass through every conversion unchanged. Copied by value; every owner
 // embeds its own instance. Not thread-safe.
+// It lives in markup, below the devices (location) and the EXIF engine (GPS entries) that carry
+// positions, because it reads and writes itself as markup tags.
 #include <string>
 #include <string_view>
 
@@ -42,7 +44,6 @@ class cCoordinate : public cClassRoot {
   virtual void Assign(const cCoordinate& other);
   // Stamps the time, stores both values (converted), normalises. Fails when either is unset.
   virtual i32 SetDegrees(double latitudeDeg, double longitudeDeg);
-  virtual i32 SetDegreesText(std::u16string_view latitude, std::u16string_view longitude);
   virtual i32 SetFromLonLatText(std::u16string_view text);
   virtual i32 SetFromLatLonText(std::u16string_view text);
   virtual bool IsSet() const;
@@ -62,10 +63,6 @@ class cCoordinate : public cClassRoot {
   virtual double AltitudeFeet() const { return altitude_ * kFeetPerMetre; }
   virtual void SetTime(const cDateTime& time) { time_ = time; }
   virtual i32 SetTimeSeconds(i64 seconds) { return time_.SetSeconds(seconds); }
-  // An EXIF-style date text of at least 19 characters: year, month, day, hour, minute, second with
-  // one separator between fields.
-  virtual i32 SetTimeText(std::u16string_view text);
-  virtual i32 StampTime();
   virtual const cDateTime& Time() const { return time_; }
   // Display form "8.500000°lon, 47.250000°lat" or "Unknown location"; KML form "lon,lat,alt".
   virtual void AppendText(std::u16string& text, bool kml) const;
@@ -84,7 +81,6 @@ class cCoordinate : public cClassRoot {
   bool operator<(const cCoordinate& other) const { return Less(other); }
 
   double LatitudeRadians() const { return latitude_; }
-  double LongitudeRadians() const { return longitude_; }
 
  private:
   double latitude_ = 0.0;

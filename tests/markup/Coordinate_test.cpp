@@ -1,4 +1,4 @@
-#include "maps/Coordinate.h"
+#include "markup/Coordinate.h"
 
 #include <gtest/gtest.h>
 

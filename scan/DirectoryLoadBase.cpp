@@ -1,6 +1,6 @@
-// The file records, their lists and the time window search. The scanning half of
-// cDirectoryLoadBase is in scan/DirectoryLoadTree.cpp.
-#include "photos/DirectoryLoadBase.h"
+// The file records, their lists and the time window search. The tree-wide operations of
+// cDirectoryLoadBase are in DirectoryLoadTree.cpp.
+#include "scan/DirectoryLoadBase.h"
 
 #include <algorithm>
 #include <limits>
@@ -10,13 +10,9 @@
 #include "foundation/Modules.h"
 #include "scan/SievePhoto.h"
 
-namespace {
+GB_MODULE(DirectoryLoadBase)
 
-class cDirectoryLoadBaseModule : public cModules {
- public:
-  cDirectoryLoadBaseModule() : cModules(u"DirectoryLoadBase") { Register(); }
-};
-cDirectoryLoadBaseModule gDirectoryLoadBaseModule;
+namespace {
 
 cDirectoryLoadBase::tTransientPhotoFn gTransientPhotoMaker = nullptr;
 

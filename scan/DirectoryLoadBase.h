@@ -7,8 +7,8 @@
 //
 // The loader owns the branch tree (the root branch, which owns its children, which own their
 // records) and shows it in a tree control of the visual layer that it does not own. The branch
-// classes and the tree-wide operations (scan, prune, counts, check and selection commands) are
-// the scanning half of this class: scan/DirectoryTreeBranch.h and scan/DirectoryLoadTree.cpp.
+// classes are in scan/DirectoryTreeBranch.h; the tree-wide operations (scan, prune, counts, check
+// and selection commands) in scan/DirectoryLoadTree.cpp, the records here.
 // Derived loaders add the preview, the photo collection and the sieve by overriding the hooks.
 // UI thread only.
 #include <memory>
