@@ -63,9 +63,9 @@ cAppViewSelectionOwner::cAppViewSelectionOwner(cAppViews& controller, QWidget* l
   collection_.SetMessageCallback(&cAppViewSelectionOwner::OnStatusText, this);
   collection_.SetProgressCallback(&cAppViewSelectionOwner::OnProgress, this);
   // The status line is brought up to date after every click on a thumbnail.
-  collection_.SetClickedHook(
-      [](void* context, cImageOwnerBase*, cImage*) { return static_cast<cAppViewSelectionOwner*>(context)->ShowCountsHook(); },
-      this);
+  collection_.SetClickedHook([](void* context, cImageOwnerBase*,
+                                cImage*) { return static_cast<cAppViewSelectionOwner*>(context)->ShowCountsHook(); },
+                             this);
   loader_.SetMessageCallback(&cAppViewSelectionOwner::OnStatusText, this);
   loader_.SetProgressCallback(&cAppViewSelectionOwner::OnProgress, this);
   UpdateDebugName();
@@ -138,7 +138,8 @@ cAppViewActiveImageOwner::cAppViewActiveImageOwner(cAppViews& controller, QWidge
   QWidget* form = layout != nullptr ? layout->window() : nullptr;
   exif_tree_ = std::make_unique<cControlTree>(this, FindIn<QTreeWidget>(form, "ExifDataTree"));
   picture_scroller_ = std::make_unique<cImageScroller>(this, FindIn<QScrollArea>(form, "ScrollBoxActiveImg"));
-  picture_ = std::make_unique<cActiveImage>(this, FindIn<cPaintSurface>(form, "EditPictureView"), picture_scroller_.get());
+  picture_ =
+      std::make_unique<cActiveImage>(this, FindIn<cPaintSurface>(form, "EditPictureView"), picture_scroller_.get());
   picture_->SetLeaveHook(
       [](void* context, cImage* photo, i32) { return static_cast<cAppViewActiveImageOwner*>(context)->Leave(photo); },
       this);
@@ -269,7 +270,7 @@ i32 cAppViews::PictureSave() { return active_image_->Picture().Leave(); }
 i32 cAppViews::OnTabChanged(const std::u16string& tabName) {
   if (tabName == u"TabQuest") return PictureRefit();
   cImageOwnerBase& shown = tabName == u"TabDirectories" ? static_cast<cImageOwnerBase&>(loader_.Preview())
-                                                         : static_cast<cImageOwnerBase&>(collection_);
+                                                        : static_cast<cImageOwnerBase&>(collection_);
   (void)active_image_->ActiveChanged(shown.ActivePhoto());
   (void)PictureRefit();
   return 0;

@@ -203,8 +203,8 @@ class TTopForm : public QMainWindow {
   // Loads the folder (system path) into the Directories tab, as "Choose" does.
   void OpenFolder(const QString& folder);
   QObject* escape_filter_ = nullptr;  // owned by the window (Qt parent)
-  bool close_confirmed_ = false;  // the save questions were answered for a close
-  bool close_pending_ = false;    // a close or Exit that came while the loader was busy
+  bool close_confirmed_ = false;      // the save questions were answered for a close
+  bool close_pending_ = false;        // a close or Exit that came while the loader was busy
   QTabWidget* tab_control_ = nullptr;
   QTabWidget* picture_tabs_ = nullptr;
   QMenu* menu_select_ = nullptr;

@@ -308,7 +308,8 @@ void TTopForm::ChooseDirectory() {
   if (FileStorage().ChooseFolder(path, u"Choose a directory:") < 0) path.clear();
   if (auto* label = findChild<QLabel*>(QStringLiteral("DirectoriesText")))
     label->setText(QString::fromStdU16String(ShownPath(path)));
-  if (!path.empty() && loader_->LoadDirectory(cFilenameString(path)) >= 0) AppConfig().SetLastFolder(loader_->RootPath());
+  if (!path.empty() && loader_->LoadDirectory(cFilenameString(path)) >= 0)
+    AppConfig().SetLastFolder(loader_->RootPath());
 }
 
 void TTopForm::OpenFolder(const QString& folder) {

@@ -208,8 +208,7 @@ int FillCriteria(const sOptions& o, cImgCompare& criteria) {
     cDateTime from, to, from2, to2;
     std::string why;
     const char* first = o.file_range ? o.file_range : o.taken_range;
-    if (!ParseRange(first, from, to, why))
-      return Problem(std::string("invalid date range '") + first + "': " + why);
+    if (!ParseRange(first, from, to, why)) return Problem(std::string("invalid date range '") + first + "': " + why);
     if (o.file_range && o.taken_range) {
       if (!ParseRange(o.taken_range, from2, to2, why))
         return Problem(std::string("invalid date range '") + o.taken_range + "': " + why);

@@ -96,10 +96,10 @@ cExifIfd* Create(u16 tag) {
   return new T(tag);
 }
 constexpr tCreate kCreators[] = {
-    Create<cExifIfdUnsigned>,   Create<cExifIfdInt>,       Create<cExifIfdFloat>,     Create<cExifIfdGpsFloat>,
-    Create<cExifIfdString>,     Create<cExifIfdDate>,      Create<cExifIfdStringU16>, Create<cExifIfdUnknown>,
-    Create<cExifIfdComment>,    Create<cExifIfdThumbnail>, Create<cExifIfdExtended>,  Create<cExifIfdGpsVersion>,
-    Create<cExifIfdNested>,     Create<cExifIfdNestedGps>,
+    Create<cExifIfdUnsigned>, Create<cExifIfdInt>,       Create<cExifIfdFloat>,     Create<cExifIfdGpsFloat>,
+    Create<cExifIfdString>,   Create<cExifIfdDate>,      Create<cExifIfdStringU16>, Create<cExifIfdUnknown>,
+    Create<cExifIfdComment>,  Create<cExifIfdThumbnail>, Create<cExifIfdExtended>,  Create<cExifIfdGpsVersion>,
+    Create<cExifIfdNested>,   Create<cExifIfdNestedGps>,
 };
 static_assert(std::size(kCreators) == static_cast<size_t>(K::kCount), "one creator per kind");
 

@@ -10,9 +10,8 @@
 namespace {
 
 constexpr const char16_t* kCheckNames[] = {
-    u"Int size",   u"Long long size", u"Float size", u"Char size",    u"i8 size",
-    u"i16 size",   u"i32 size",       u"i64 size",   u"f32 size",     u"size_t size",
-    u"pointer size", u"ByteWordDword", u"platform",  u"builder"};
+    u"Int size", u"Long long size", u"Float size",  u"Char size",    u"i8 size",       u"i16 size", u"i32 size",
+    u"i64 size", u"f32 size",       u"size_t size", u"pointer size", u"ByteWordDword", u"platform", u"builder"};
 constexpr sErrorTable kErrors = MakeErrorTable(u"BaseDefs", kCheckNames);
 constexpr int kCheckCount = sizeof(kCheckNames) / sizeof(kCheckNames[0]);
 

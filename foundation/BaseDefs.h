@@ -22,7 +22,10 @@ struct sCallback {
   Fn function = nullptr;
   void* context = nullptr;
   bool IsSet() const { return function != nullptr; }
-  void Clear() { function = nullptr; context = nullptr; }
+  void Clear() {
+    function = nullptr;
+    context = nullptr;
+  }
 };
 
 // Overlays a byte, a word and a double word; the self-test checks the layout the binary readers assume.

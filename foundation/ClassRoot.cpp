@@ -1,4 +1,5 @@
 #include "foundation/ClassRoot.h"
+
 #include <algorithm>
 
 #include "foundation/DebugLog.h"
@@ -8,8 +9,7 @@
 
 namespace {
 
-constexpr const char16_t* kMessages[] = {u"Unknown sort type", u"Invalid shared data", u"Invalid pointer",
-                                         u"SelfTest"};
+constexpr const char16_t* kMessages[] = {u"Unknown sort type", u"Invalid shared data", u"Invalid pointer", u"SelfTest"};
 constexpr sErrorTable kErrors = MakeErrorTable(u"ClassRoot", kMessages);
 enum eError : u32 { kErrUnknownSortType, kErrInvalidSharedData, kErrInvalidPointer, kErrSelfTest, kErrCount };
 static_assert(std::size(kMessages) == kErrCount);
@@ -20,8 +20,8 @@ class cClassRootModule : public cModules {
   i32 SelfTest(i32, i32) override {
     // Two objects of one class must compare equal by class id, and the null object must be invalid.
     cClassRoot a, b;
-    const bool ok = a.IsEqual(b) && !a.IsLess(b) && !IsValid(NullClassRoot()) && IsValid(a) &&
-                    NullClassRoot().Code() == rc::kFail;
+    const bool ok =
+        a.IsEqual(b) && !a.IsLess(b) && !IsValid(NullClassRoot()) && IsValid(a) && NullClassRoot().Code() == rc::kFail;
     if (!ok) return ReportError(kErrors, kErrSelfTest);
     return 0;
   }
@@ -35,13 +35,9 @@ const i32* cClassRoot::SharedSortRule() {
   return &rule;
 }
 
-cClassRoot::cClassRoot(const i32* sortRule) : sort_rule_(sortRule ? sortRule : SharedSortRule()) {
-  UpdateDebugName();
-}
+cClassRoot::cClassRoot(const i32* sortRule) : sort_rule_(sortRule ? sortRule : SharedSortRule()) { UpdateDebugName(); }
 
-cClassRoot::cClassRoot(const cClassRoot& other) : cRetCode(other), sort_rule_(other.sort_rule_) {
-  UpdateDebugName();
-}
+cClassRoot::cClassRoot(const cClassRoot& other) : cRetCode(other), sort_rule_(other.sort_rule_) { UpdateDebugName(); }
 
 cClassRoot& cClassRoot::operator=(const cClassRoot& other) {
   cRetCode::operator=(other);

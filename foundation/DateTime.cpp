@@ -156,7 +156,8 @@ bool ReadSeconds(std::u16string_view text, size_t& pos, i64& whole, i64& millis)
   double fraction = 0.0;
   if (p < text.size() && text[p] == u'.') {
     double scale = 0.1;
-    for (++p; p < text.size() && text[p] >= u'0' && text[p] <= u'9'; ++p, scale /= 10) fraction += (text[p] - u'0') * scale;
+    for (++p; p < text.size() && text[p] >= u'0' && text[p] <= u'9'; ++p, scale /= 10)
+      fraction += (text[p] - u'0') * scale;
   }
   i64 ms = std::llround(fraction * 1000.0);
   if (ms >= 1000) {
@@ -405,8 +406,8 @@ i32 FormatPortable(const cDateTime& time, std::u16string_view format, std::u16st
 }
 
 namespace {
-i32 BuildStamp(cDateTime& time, std::u16string_view prefix, std::u16string_view format,
-               std::u16string_view fallback, std::u16string_view extension, std::u16string& out) {
+i32 BuildStamp(cDateTime& time, std::u16string_view prefix, std::u16string_view format, std::u16string_view fallback,
+               std::u16string_view extension, std::u16string& out) {
   time.SetNow();
   std::u16string stamp;
   (void)FormatPortable(time, format.empty() ? fallback : format, stamp);
@@ -420,8 +421,8 @@ i32 BuildStamp(cDateTime& time, std::u16string_view prefix, std::u16string_view 
 }
 }  // namespace
 
-i32 StampName(cDateTime& time, std::u16string_view prefix, std::u16string_view format,
-              std::u16string_view extension, std::u16string& out) {
+i32 StampName(cDateTime& time, std::u16string_view prefix, std::u16string_view format, std::u16string_view extension,
+              std::u16string& out) {
   return BuildStamp(time, prefix, format, kDateStampFormat, extension, out);
 }
 

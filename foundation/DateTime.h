@@ -114,8 +114,8 @@ i32 FormatPortable(const cDateTime& time, std::u16string_view format, std::u16st
 // Sets `time` to now; `out` = prefix, the time formatted (C locale) by `format` ("_%y_%m_%d" when
 // empty), and, for a non-empty `extension`, a '.' (unless it starts with one) and the extension.
 // Answers the length of `out`.
-i32 StampName(cDateTime& time, std::u16string_view prefix, std::u16string_view format,
-              std::u16string_view extension, std::u16string& out);
+i32 StampName(cDateTime& time, std::u16string_view prefix, std::u16string_view format, std::u16string_view extension,
+              std::u16string& out);
 // The same with the default format "_%y_%m_%d_%H_%M_%S".
 i32 StampNameWithTime(cDateTime& time, std::u16string_view prefix, std::u16string_view format,
                       std::u16string_view extension, std::u16string& out);

@@ -40,9 +40,7 @@ cModules::cModules(const char16_t* name) : next_(this), previous_(this), name_(n
 
 void cModules::Register(cModuleList* list) { Resolve(list)->Insert(this); }
 
-i32 cModules::ShowError(const std::u16string& text) {
-  return ErrorReporter().Popup(name_ + u" Module", text);
-}
+i32 cModules::ShowError(const std::u16string& text) { return ErrorReporter().Popup(name_ + u" Module", text); }
 
 i32 cModules::SetStatus(i32 code, const std::u16string& text) {
   std::u16string& status = SharedStatus();
@@ -122,8 +120,7 @@ i32 CodeCheckAll(i32 mode, cCodeCheckParam* param, cModuleList* list) {
   cModuleList* l = Resolve(list);
   cModules::ClearStatusText();
   i32 result = 0;
-  for (cModules* m = l->Head(); !l->IsEnd(m); m = m->Next())
-    result = Worst(result, m->CodeCheck(mode, param));
+  for (cModules* m = l->Head(); !l->IsEnd(m); m = m->Next()) result = Worst(result, m->CodeCheck(mode, param));
   FinishPass(result, u"CodeCheckAll", kErrCodeCheck);
   return result;
 }

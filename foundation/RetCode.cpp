@@ -16,8 +16,7 @@ i32 cRetCodeBase::Accumulate(i32 code) {
     ++error_count_;
   } else if (Code() >= 0) {
     const i64 sum = static_cast<i64>(Code()) + code;
-    SetCode(sum > std::numeric_limits<i32>::max() ? std::numeric_limits<i32>::max()
-                                                  : static_cast<i32>(sum));
+    SetCode(sum > std::numeric_limits<i32>::max() ? std::numeric_limits<i32>::max() : static_cast<i32>(sum));
   }
   return Code();
 }
@@ -32,8 +31,7 @@ i32 cRetCodeBase::Add(i32 code) {
   if (code < 0 && mine < 0) return AddError(code);
   if ((code < 0) != (mine < 0)) return KeepWorst(code);
   const i64 sum = static_cast<i64>(mine) + code;
-  return SetCode(sum > std::numeric_limits<i32>::max() ? std::numeric_limits<i32>::max()
-                                                       : static_cast<i32>(sum));
+  return SetCode(sum > std::numeric_limits<i32>::max() ? std::numeric_limits<i32>::max() : static_cast<i32>(sum));
 }
 
 #include "foundation/Modules.h"

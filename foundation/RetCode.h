@@ -72,8 +72,8 @@ class cRetCode : public cRetCodeBase {
 };
 
 // Early return on failure keeps the happy path readable.
-#define GB_RETURN_IF_FAILED(expr)      \
-  do {                                 \
-    const i32 gb_rc_ = (expr);         \
-    if (gb_rc_ < 0) return gb_rc_;     \
+#define GB_RETURN_IF_FAILED(expr)  \
+  do {                             \
+    const i32 gb_rc_ = (expr);     \
+    if (gb_rc_ < 0) return gb_rc_; \
   } while (0)

@@ -89,9 +89,9 @@ i32 cSubString::ReadDouble(double& out) {
   std::string token;
   for (size_t i = position_; i < length_; ++i) {
     const char16_t c = text_[i];
-    const bool signAfterExponent = (c == u'+' || c == u'-') && i > position_ &&
-                                   (text_[i - 1] == u'e' || text_[i - 1] == u'E' ||
-                                    text_[i - 1] == u'p' || text_[i - 1] == u'P');
+    const bool signAfterExponent =
+        (c == u'+' || c == u'-') && i > position_ &&
+        (text_[i - 1] == u'e' || text_[i - 1] == u'E' || text_[i - 1] == u'p' || text_[i - 1] == u'P');
     if (!(IsAsciiAlnum(c) || c == u'.' || signAfterExponent || i == position_)) break;
     token.push_back(static_cast<char>(c));
   }

@@ -9,8 +9,8 @@
 
 class cSubString {
  public:
-  static constexpr u32 kSkipped = 1;   // at least one character was skipped
-  static constexpr u32 kStopped = 2;   // the scan stopped on a wanted character
+  static constexpr u32 kSkipped = 1;  // at least one character was skipped
+  static constexpr u32 kStopped = 2;  // the scan stopped on a wanted character
   struct sState {
     size_t position, mark, taken;
     u32 flags;

@@ -22,8 +22,7 @@ constexpr sEntity kEntities[] = {
 
 // Characters that the strict setting writes as percent escapes (besides every control character).
 constexpr bool IsStrictEscaped(char16_t c) {
-  return c < 32 || c == u' ' || c == u'"' || c == u'&' || c == u'\'' || c == u';' || c == u'<' ||
-         c == u'>';
+  return c < 32 || c == u' ' || c == u'"' || c == u'&' || c == u'\'' || c == u';' || c == u'<' || c == u'>';
 }
 
 constexpr bool IsHighSurrogate(u32 c) { return c >= 0xD800 && c <= 0xDBFF; }

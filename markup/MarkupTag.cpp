@@ -1,11 +1,10 @@
 #include "markup/MarkupTag.h"
 
-#include "foundation/DebugLog.h"
-
 #include <charconv>
 #include <string>
 
 #include "foundation/CharString.h"
+#include "foundation/DebugLog.h"
 #include "foundation/ErrorMsg.h"
 #include "foundation/Modules.h"
 #include "foundation/NumberText.h"

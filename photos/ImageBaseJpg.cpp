@@ -4,9 +4,7 @@
 
 GB_MODULE(ImageBaseJpg)
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 cImageBaseJpg::cImageBaseJpg(cVisibleBase* parent, std::unique_ptr<cPlatformObject> platform)
     : cImageBase(parent, std::move(platform)) {

@@ -13,9 +13,7 @@
 
 GB_MODULE(DirectoryLoadTree)
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 using cBranch = cDirectoryLoadBase::cDirectoryTreeBranch;
 

@@ -8,14 +8,22 @@ class cControlCheckboxBase : public cControlObject {
  public:
   static constexpr u32 kClassId = 0xb01800;
   explicit cControlCheckboxBase(cVisibleBase* parent, std::unique_ptr<cPlatformObject> platform = nullptr)
-      : cControlObject(parent, std::move(platform)) { UpdateDebugName(); }
+      : cControlObject(parent, std::move(platform)) {
+    UpdateDebugName();
+  }
   u32 ClassId() const override { return kClassId; }
   const char16_t* ClassName() const override { return u"CheckboxBase"; }
 
   virtual std::u16string Text() const { return text_; }
-  virtual i32 SetText(const std::u16string& text) { text_ = text; return 0; }
+  virtual i32 SetText(const std::u16string& text) {
+    text_ = text;
+    return 0;
+  }
   virtual bool IsChecked() const { return checked_; }
-  virtual i32 SetChecked(bool checked) { checked_ = checked; return 0; }
+  virtual i32 SetChecked(bool checked) {
+    checked_ = checked;
+    return 0;
+  }
   // Event: the user changed the check mark.
   virtual i32 CheckChanged(bool checked);
 

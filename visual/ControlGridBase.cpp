@@ -166,9 +166,7 @@ i32 cControlGridBase::SetColumnWidth(i32 column, i32 width) {
   return 0;
 }
 
-i32 cControlGridBase::RowHeight(i32 row) const {
-  return row >= 0 && row < RowCount() ? rows_[row].height : 0;
-}
+i32 cControlGridBase::RowHeight(i32 row) const { return row >= 0 && row < RowCount() ? rows_[row].height : 0; }
 
 i32 cControlGridBase::SetRowHeight(i32 row, i32 height) {
   if (row < 0 || row >= RowCount() || height < 0) return rc::kInvalid;
@@ -367,8 +365,7 @@ i32 cControlGridBase::SortRows(tGridCompareFn compare, void* context) {
   if (RowCount() < 3) return 0;
   std::vector<i32> order(RowCount() - 1);
   std::iota(order.begin(), order.end(), 1);
-  std::stable_sort(order.begin(), order.end(),
-                   [&](i32 a, i32 b) { return compare(context, *this, a, b) < 0; });
+  std::stable_sort(order.begin(), order.end(), [&](i32 a, i32 b) { return compare(context, *this, a, b) < 0; });
   std::vector<sRow> sorted;
   sorted.reserve(rows_.size());
   sorted.push_back(std::move(rows_[0]));
@@ -395,10 +392,6 @@ i32 cControlGridBase::CellEditFinished(i32 column, i32 row, const std::u16string
   return cell_edit_.IsSet() ? cell_edit_.function(cell_edit_.context, this, column, row, Input().shift) : 0;
 }
 
-i32 cControlGridBase::FocusEntered() {
-  return enter_.IsSet() ? enter_.function(enter_.context, this) : 0;
-}
+i32 cControlGridBase::FocusEntered() { return enter_.IsSet() ? enter_.function(enter_.context, this) : 0; }
 
-i32 cControlGridBase::FocusLeft() {
-  return leave_.IsSet() ? leave_.function(leave_.context, this) : 0;
-}
+i32 cControlGridBase::FocusLeft() { return leave_.IsSet() ? leave_.function(leave_.context, this) : 0; }

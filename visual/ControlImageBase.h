@@ -7,7 +7,9 @@ class cControlImageBase : public cControlObject {
  public:
   static constexpr u32 kClassId = 0xb03000;
   explicit cControlImageBase(cVisibleBase* parent, std::unique_ptr<cPlatformObject> platform = nullptr)
-      : cControlObject(parent, std::move(platform)) { UpdateDebugName(); }
+      : cControlObject(parent, std::move(platform)) {
+    UpdateDebugName();
+  }
   u32 ClassId() const override { return kClassId; }
   const char16_t* ClassName() const override { return u"ImageBase"; }
 

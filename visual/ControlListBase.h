@@ -16,9 +16,15 @@ class cListItemBase : public cVisibleBase {
 
   cControlListBase* List() const { return list_; }
   virtual std::u16string Text() const { return text_; }
-  virtual i32 SetText(const std::u16string& text) { text_ = text; return 0; }
+  virtual i32 SetText(const std::u16string& text) {
+    text_ = text;
+    return 0;
+  }
   virtual bool IsChecked() const { return checked_; }
-  virtual i32 SetChecked(bool checked) { checked_ = checked; return 0; }
+  virtual i32 SetChecked(bool checked) {
+    checked_ = checked;
+    return 0;
+  }
 
  private:
   cControlListBase* list_;
@@ -30,7 +36,9 @@ class cControlListBase : public cControlObject {
  public:
   static constexpr u32 kClassId = 0xb05000;
   explicit cControlListBase(cVisibleBase* parent, std::unique_ptr<cPlatformObject> platform = nullptr)
-      : cControlObject(parent, std::move(platform)) { UpdateDebugName(); }
+      : cControlObject(parent, std::move(platform)) {
+    UpdateDebugName();
+  }
   ~cControlListBase() override { items_.DeleteAll(); }
   u32 ClassId() const override { return kClassId; }
   const char16_t* ClassName() const override { return u"ListBase"; }
@@ -45,7 +53,10 @@ class cControlListBase : public cControlObject {
   virtual int SelectedIndex() const { return selected_; }
   virtual i32 SetSelectedIndex(int index);
   bool ShowsCheckboxes() const { return show_checks_; }
-  virtual i32 SetShowCheckboxes(bool on) { show_checks_ = on; return 0; }
+  virtual i32 SetShowCheckboxes(bool on) {
+    show_checks_ = on;
+    return 0;
+  }
 
   // Events from the binding; each logs and then notifies through the change callback.
   virtual i32 ItemClicked(cListItemBase* item);

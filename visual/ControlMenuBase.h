@@ -10,12 +10,17 @@ class cControlMenuBase : public cVisibleBase {
  public:
   static constexpr u32 kClassId = 0xb09800;
   explicit cControlMenuBase(cVisibleBase* parent, std::unique_ptr<cPlatformObject> platform = nullptr)
-      : cVisibleBase(parent, std::move(platform)) { UpdateDebugName(); }
+      : cVisibleBase(parent, std::move(platform)) {
+    UpdateDebugName();
+  }
   u32 ClassId() const override { return kClassId; }
   const char16_t* ClassName() const override { return u"MenuBase"; }
 
   virtual std::u16string Text() const { return text_; }
-  virtual i32 SetText(const std::u16string& text) { text_ = text; return 0; }
+  virtual i32 SetText(const std::u16string& text) {
+    text_ = text;
+    return 0;
+  }
 
  private:
   std::u16string text_;
@@ -25,14 +30,19 @@ class cPopupItemBase : public cControlMenuBase {
  public:
   static constexpr u32 kClassId = 0xb0a800;
   explicit cPopupItemBase(cVisibleBase* parent, std::unique_ptr<cPlatformObject> platform = nullptr)
-      : cControlMenuBase(parent, std::move(platform)) { UpdateDebugName(); }
+      : cControlMenuBase(parent, std::move(platform)) {
+    UpdateDebugName();
+  }
   u32 ClassId() const override { return kClassId; }
   const char16_t* ClassName() const override { return u"PopupItemBase"; }
 
   // The user chose the item: logs "Menu <text>" and calls the click callback.
   virtual i32 Chosen();
   virtual bool IsChecked() const { return checked_; }
-  virtual i32 SetChecked(bool checked) { checked_ = checked; return 0; }
+  virtual i32 SetChecked(bool checked) {
+    checked_ = checked;
+    return 0;
+  }
 
  private:
   bool checked_ = false;
@@ -42,7 +52,9 @@ class cControlPopupMenuBase : public cControlMenuBase {
  public:
   static constexpr u32 kClassId = 0xb0a000;
   explicit cControlPopupMenuBase(cVisibleBase* parent, std::unique_ptr<cPlatformObject> platform = nullptr)
-      : cControlMenuBase(parent, std::move(platform)) { UpdateDebugName(); }
+      : cControlMenuBase(parent, std::move(platform)) {
+    UpdateDebugName();
+  }
   u32 ClassId() const override { return kClassId; }
   const char16_t* ClassName() const override { return u"PopupMenuBase"; }
 

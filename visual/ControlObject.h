@@ -8,7 +8,9 @@ class cControlBase : public cVisibleObject {
  public:
   static constexpr u32 kClassId = 0xb00800;
   explicit cControlBase(cVisibleBase* parent, std::unique_ptr<cPlatformObject> platform = nullptr)
-      : cVisibleObject(parent, std::move(platform)) { UpdateDebugName(); }
+      : cVisibleObject(parent, std::move(platform)) {
+    UpdateDebugName();
+  }
   u32 ClassId() const override { return kClassId; }
   const char16_t* ClassName() const override { return u"ControlBase"; }
 };
@@ -17,7 +19,9 @@ class cControlObject : public cControlBase {
  public:
   static constexpr u32 kClassId = 0xb00801;
   explicit cControlObject(cVisibleBase* parent, std::unique_ptr<cPlatformObject> platform = nullptr)
-      : cControlBase(parent, std::move(platform)) { UpdateDebugName(); }
+      : cControlBase(parent, std::move(platform)) {
+    UpdateDebugName();
+  }
   u32 ClassId() const override { return kClassId; }
   const char16_t* ClassName() const override { return u"ControlObject"; }
 

@@ -12,7 +12,9 @@ class cControlShapeBase : public cControlObject {
  public:
   static constexpr u32 kClassId = 0xb03800;
   cControlShapeBase(cVisibleBase* parent, eShapeKind kind, std::unique_ptr<cPlatformObject> platform = nullptr)
-      : cControlObject(parent, std::move(platform)), kind_(kind) { UpdateDebugName(); }
+      : cControlObject(parent, std::move(platform)), kind_(kind) {
+    UpdateDebugName();
+  }
   u32 ClassId() const override { return kClassId; }
   const char16_t* ClassName() const override { return u"ShapeBase"; }
 
@@ -21,9 +23,18 @@ class cControlShapeBase : public cControlObject {
   u32 StrokeColor() const { return stroke_; }
   i32 StrokeThickness() const { return thickness_; }
   // Each setter repaints the shape.
-  virtual i32 SetFillColor(u32 argb) { fill_ = argb; return Invalidate(); }
-  virtual i32 SetStrokeColor(u32 argb) { stroke_ = argb; return Invalidate(); }
-  virtual i32 SetStrokeThickness(i32 pixels) { thickness_ = pixels < 0 ? 0 : pixels; return Invalidate(); }
+  virtual i32 SetFillColor(u32 argb) {
+    fill_ = argb;
+    return Invalidate();
+  }
+  virtual i32 SetStrokeColor(u32 argb) {
+    stroke_ = argb;
+    return Invalidate();
+  }
+  virtual i32 SetStrokeThickness(i32 pixels) {
+    thickness_ = pixels < 0 ? 0 : pixels;
+    return Invalidate();
+  }
 
  private:
   eShapeKind kind_;
@@ -36,7 +47,9 @@ class cControlShapeOwnerBase : public cControlObject {
  public:
   static constexpr u32 kClassId = 0xb03804;
   explicit cControlShapeOwnerBase(cVisibleBase* parent, std::unique_ptr<cPlatformObject> platform = nullptr)
-      : cControlObject(parent, std::move(platform)) { UpdateDebugName(); }
+      : cControlObject(parent, std::move(platform)) {
+    UpdateDebugName();
+  }
   u32 ClassId() const override { return kClassId; }
   const char16_t* ClassName() const override { return u"ShapeOwnerBase"; }
 

@@ -9,12 +9,17 @@ class cControlTabItemBase : public cControlObject {
  public:
   static constexpr u32 kClassId = 0xb07000;
   explicit cControlTabItemBase(cVisibleBase* parent, std::unique_ptr<cPlatformObject> platform = nullptr)
-      : cControlObject(parent, std::move(platform)) { UpdateDebugName(); }
+      : cControlObject(parent, std::move(platform)) {
+    UpdateDebugName();
+  }
   u32 ClassId() const override { return kClassId; }
   const char16_t* ClassName() const override { return u"TabItemBase"; }
 
   virtual std::u16string Text() const { return text_; }
-  virtual i32 SetText(const std::u16string& text) { text_ = text; return 0; }
+  virtual i32 SetText(const std::u16string& text) {
+    text_ = text;
+    return 0;
+  }
 
  private:
   std::u16string text_;
@@ -24,7 +29,9 @@ class cControlTabsBase : public cControlObject {
  public:
   static constexpr u32 kClassId = 0xb06800;
   explicit cControlTabsBase(cVisibleBase* parent, std::unique_ptr<cPlatformObject> platform = nullptr)
-      : cControlObject(parent, std::move(platform)) { UpdateDebugName(); }
+      : cControlObject(parent, std::move(platform)) {
+    UpdateDebugName();
+  }
   ~cControlTabsBase() override { tabs_.DeleteAll(); }
   u32 ClassId() const override { return kClassId; }
   const char16_t* ClassName() const override { return u"TabsBase"; }

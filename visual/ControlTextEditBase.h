@@ -8,19 +8,30 @@ class cControlTextEditBase : public cControlObject {
  public:
   static constexpr u32 kClassId = 0xb08000;
   explicit cControlTextEditBase(cVisibleBase* parent, std::unique_ptr<cPlatformObject> platform = nullptr)
-      : cControlObject(parent, std::move(platform)) { UpdateDebugName(); }
+      : cControlObject(parent, std::move(platform)) {
+    UpdateDebugName();
+  }
   u32 ClassId() const override { return kClassId; }
   const char16_t* ClassName() const override { return u"TextEditBase"; }
 
   virtual std::u16string Text() const { return text_; }
-  virtual i32 SetText(const std::u16string& text) { text_ = text; return 0; }
+  virtual i32 SetText(const std::u16string& text) {
+    text_ = text;
+    return 0;
+  }
   virtual bool IsReadOnly() const { return read_only_; }
-  virtual i32 SetReadOnly(bool on) { read_only_ = on; return 0; }
+  virtual i32 SetReadOnly(bool on) {
+    read_only_ = on;
+    return 0;
+  }
   // Lines split at line feeds (a carriage return before one is dropped).
   int LineCount() const;
   std::u16string Line(int index) const;
   // Event: the user changed the text.
-  virtual i32 TextChanged(const std::u16string& text) { text_ = text; return Changed(0); }
+  virtual i32 TextChanged(const std::u16string& text) {
+    text_ = text;
+    return Changed(0);
+  }
   // The binding asks the control to paint itself (narrative surfaces); nothing by default.
   virtual i32 Paint() { return 0; }
 

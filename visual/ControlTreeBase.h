@@ -32,17 +32,35 @@ class cControlTreeBase : public cControlObject {
     int Depth() const;
 
     virtual std::u16string Text() const { return text_; }
-    virtual i32 SetText(const std::u16string& text) { text_ = text; return 0; }
+    virtual i32 SetText(const std::u16string& text) {
+      text_ = text;
+      return 0;
+    }
     virtual bool IsChecked() const { return checked_; }
-    virtual i32 SetChecked(bool checked) { checked_ = checked; return 0; }
+    virtual i32 SetChecked(bool checked) {
+      checked_ = checked;
+      return 0;
+    }
     virtual bool IsExpanded() const { return expanded_; }
-    virtual i32 SetExpanded(bool expanded) { expanded_ = expanded; return 0; }
+    virtual i32 SetExpanded(bool expanded) {
+      expanded_ = expanded;
+      return 0;
+    }
     virtual bool IsHighlighted() const { return highlighted_; }
-    virtual i32 SetHighlighted(bool on) { highlighted_ = on; return 0; }
+    virtual i32 SetHighlighted(bool on) {
+      highlighted_ = on;
+      return 0;
+    }
     virtual std::u16string Hint() const { return hint_; }
-    i32 SetHint(const std::u16string& hint) override { hint_ = hint; return 0; }
+    i32 SetHint(const std::u16string& hint) override {
+      hint_ = hint;
+      return 0;
+    }
     virtual u32 FontColor() const { return font_color_; }
-    virtual i32 SetFontColor(u32 argb) { font_color_ = argb; return 0; }
+    virtual i32 SetFontColor(u32 argb) {
+      font_color_ = argb;
+      return 0;
+    }
 
    protected:
     // Takes a new child into the list (used by AddBranch and by factories of derived trees).
@@ -62,7 +80,9 @@ class cControlTreeBase : public cControlObject {
 
   static constexpr u32 kClassId = 0xb08800;
   explicit cControlTreeBase(cVisibleBase* parent, std::unique_ptr<cPlatformObject> platform = nullptr)
-      : cControlObject(parent, std::move(platform)) { UpdateDebugName(); }
+      : cControlObject(parent, std::move(platform)) {
+    UpdateDebugName();
+  }
   ~cControlTreeBase() override;
   u32 ClassId() const override { return kClassId; }
   const char16_t* ClassName() const override { return u"ControlTreeBase"; }

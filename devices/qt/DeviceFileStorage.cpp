@@ -120,8 +120,7 @@ i32 cDeviceFileStorageQt::PicturesFolder(std::u16string& out) {
   return static_cast<i32>(out.size());
 }
 
-i32 cDeviceFileStorageQt::ChooseSaveFile(std::u16string_view title, std::u16string_view filter,
-                                         std::u16string& path) {
+i32 cDeviceFileStorageQt::ChooseSaveFile(std::u16string_view title, std::u16string_view filter, std::u16string& path) {
   const cFilenameString start(path.empty() ? DataFolderPath() : WithBackslashes(path));
   std::u16string folder, name;
   start.Directory(folder);
@@ -139,8 +138,7 @@ i32 cDeviceFileStorageQt::ChooseSaveFile(std::u16string_view title, std::u16stri
   return 0;
 }
 
-i32 cDeviceFileStorageQt::ChooseOpenFile(std::u16string_view title, std::u16string_view filter,
-                                         std::u16string& path) {
+i32 cDeviceFileStorageQt::ChooseOpenFile(std::u16string_view title, std::u16string_view filter, std::u16string& path) {
   sDialogRequest request;
   request.kind = eDialog::kOpenFile;
   request.caption = QString::fromStdU16String(std::u16string(title));

@@ -26,9 +26,9 @@ class cDeviceFileStorageQt : public cDeviceFileStorage {
   struct sDialogRequest {
     eDialog kind = eDialog::kOpenFile;
     QString caption;
-    QString folder;      // the folder it starts in
-    QString file_name;   // the file name it suggests (save dialog)
-    QStringList filters; // Qt's form, the first one selected
+    QString folder;       // the folder it starts in
+    QString file_name;    // the file name it suggests (save dialog)
+    QStringList filters;  // Qt's form, the first one selected
   };
 
   explicit cDeviceFileStorageQt(eRank rank = eRank::kToolkit);

@@ -1,10 +1,9 @@
 // glimmerbox-cli sieve, run as a user runs it on a generated tree of real photo copies.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
@@ -38,9 +37,8 @@ sRun Sieve(const std::string& root, const std::string& args) {
   const std::string errFile = testsupport::MakeTempDir("sieve-err") + "/err" + std::to_string(++n);
   sRun r;
   std::string out;
-  r.status = testsupport::RunCommand(std::string(GLIMMERBOX_CLI) + " sieve " + Quote(root) + " " + args + " 2>" +
-                                         Quote(errFile),
-                                     &out);
+  r.status = testsupport::RunCommand(
+      std::string(GLIMMERBOX_CLI) + " sieve " + Quote(root) + " " + args + " 2>" + Quote(errFile), &out);
   r.err = testsupport::ReadFile(errFile);
   size_t from = 0;
   for (size_t nl; (nl = out.find('\n', from)) != std::string::npos; from = nl + 1) {
@@ -92,9 +90,9 @@ TEST(SieveCommand, PrintsTheSelectedPathsInTreeOrder) {
       // The time pass widens from b.jpg to c.jpg, taken 18 minutes 14 seconds later.
       {"--names --text /b.jpg --within 0.3", {"b.jpg"}},
       {"--names --text /b.jpg --within 0.31", {"b.jpg", "Mixed/c.jpg"}},
-      {"--names --text /b.jpg --within 0.31 --by file", {"a.jpeg", "b.jpg", "Deep/One/Two/Three/deep.jpg",
-                                                         "Denied/x.jpg", "Denied/Inner/y.jpg", "Mixed/c.jpg",
-                                                         "Mixed/d.jpg", "Mixed/Inner/e.jpg"}},
+      {"--names --text /b.jpg --within 0.31 --by file",
+       {"a.jpeg", "b.jpg", "Deep/One/Two/Three/deep.jpg", "Denied/x.jpg", "Denied/Inner/y.jpg", "Mixed/c.jpg",
+        "Mixed/d.jpg", "Mixed/Inner/e.jpg"}},
   };
   for (const Case& c : kCases) {
     const sRun r = Sieve(Tree().root, c.args);
@@ -196,10 +194,10 @@ TEST(SieveCommand, RootFolderThatCannotBeListedIsAFailure) {
   ASSERT_EQ(::chmod(base.c_str(), 0755), 0);
   ASSERT_EQ(::chmod((base + "/Locked").c_str(), 0), 0);
   std::string out;
-  const int status = testsupport::RunCommand("setpriv --reuid=65534 --regid=65534 --clear-groups " +
-                                                 std::string(GLIMMERBOX_CLI) + " sieve " + Quote(base + "/Locked") +
-                                                 " 2>&1",
-                                             &out);
+  const int status =
+      testsupport::RunCommand("setpriv --reuid=65534 --regid=65534 --clear-groups " + std::string(GLIMMERBOX_CLI) +
+                                  " sieve " + Quote(base + "/Locked") + " 2>&1",
+                              &out);
   ::chmod((base + "/Locked").c_str(), 0755);
   EXPECT_EQ(status, 1) << out;
   EXPECT_NE(out.find("Permission denied"), std::string::npos) << out;

@@ -155,14 +155,8 @@ TEST(ExifIfdKinds, DoubleToRationalConversion) {
     i32 code;
   };
   const Case cases[] = {
-      {0.5, 5, 10, 0},
-      {35.25, 3525, 100, 0},
-      {1.0 / 3.0, 33333333, 100000000, 0},
-      {48, 48, 1, 0},
-      {0, 0, 1, 0},
-      {-2.5, -25, 10, 0},
-      {UnspecifiedFloat(), 0, 0, rc::kFail},
-      {1e12, 2147483647, 1, rc::kFail},
+      {0.5, 5, 10, 0}, {35.25, 3525, 100, 0}, {1.0 / 3.0, 33333333, 100000000, 0},   {48, 48, 1, 0},
+      {0, 0, 1, 0},    {-2.5, -25, 10, 0},    {UnspecifiedFloat(), 0, 0, rc::kFail}, {1e12, 2147483647, 1, rc::kFail},
   };
   for (const Case& c : cases) {
     i32 n = 7;
@@ -391,7 +385,7 @@ TEST(ExifIfdKinds, AnyTellsTheNumericFamilies) {
     bool is_signed, is_unsigned, floating;
   };
   const Case cases[] = {
-      {3, 1, false, true, false}, {9, 1, true, false, false}, {5, 1, false, false, true},
+      {3, 1, false, true, false},  {9, 1, true, false, false},  {5, 1, false, false, true},
       {12, 1, false, false, true}, {3, 2, false, false, false}, {2, 1, false, false, false},
   };
   for (const Case& c : cases) {

@@ -29,7 +29,11 @@ TEST(CharString, TrimRemovesWhiteSpaceAtBothEnds) {
       {u"", u"", 0},
       {u"\tx\t", u"x", 2},
       {u"a", u"a", 0},
-      {u"\x00A0" u"a", u"\x00A0" u"a", 0},  // no-break space is not trimmed
+      {u"\x00A0"
+       u"a",
+       u"\x00A0"
+       u"a",
+       0},  // no-break space is not trimmed
   };
   for (const Case& c : cases) {
     cCharString s(c.text);
@@ -64,8 +68,8 @@ TEST(CharString, CutToWordsCutsAtTheLastBoundaryUntilShortEnough) {
   };
   const Case cases[] = {
       {u"one two three four", 10, u"one two"},
-      {u"abcdef", 3, u"abcdef"},          // no boundary: stays longer than the maximum
-      {u"well-known fact", 6, u"well"},   // the hyphen is a boundary
+      {u"abcdef", 3, u"abcdef"},         // no boundary: stays longer than the maximum
+      {u"well-known fact", 6, u"well"},  // the hyphen is a boundary
       {u"short", 10, u"short"},
       {u"ab cdefghij", 3, u"ab"},
       {u"line\r\nnext", 5, u"line\r"},  // one cut is enough here
@@ -86,8 +90,7 @@ TEST(CharString, StripLeadingKeepsAtLeastKeepCharacters) {
     const char16_t* expected;
   };
   const Case cases[] = {
-      {u"000123", u'0', 1, u"123"},
-      {u"0005", u'0', 2, u"05"},
+      {u"000123", u'0', 1, u"123"}, {u"0005", u'0', 2, u"05"},
       {u"0000", u'0', 1, u"0000"},  // only the character: untouched
       {u"05", u'0', 2, u"05"},      // not longer than keep
       {u"123", u'0', 0, u"123"},
@@ -114,9 +117,8 @@ TEST(CharString, UnquoteRemovesMatchingQuotes) {
     i32 removed;
   };
   const Case cases[] = {
-      {u"'abc'", u"abc", 2}, {u"'abc", u"abc", 1}, {u"\"abc\"", u"abc", 2},
-      {u"\"abc'", u"abc'", 1}, {u"abc'", u"abc'", 0}, {u"'", u"", 1},
-      {u"''", u"", 2},       {u"", u"", 0},
+      {u"'abc'", u"abc", 2}, {u"'abc", u"abc", 1}, {u"\"abc\"", u"abc", 2}, {u"\"abc'", u"abc'", 1},
+      {u"abc'", u"abc'", 0}, {u"'", u"", 1},       {u"''", u"", 2},         {u"", u"", 0},
   };
   for (const Case& c : cases) {
     cCharString s(c.text);
@@ -193,10 +195,8 @@ TEST(CharString, QuotePairQuotesTheValue) {
     const char16_t* expected;
   };
   const Case cases[] = {
-      {u"size=10", u"size=\"10\""},
-      {u"title=say \"hi\"", u"title='say \"hi\"'"},
-      {u"empty=", u"empty=\"\""},
-      {u"a=b=c", u"a=\"b=c\""},
+      {u"size=10", u"size=\"10\""}, {u"title=say \"hi\"", u"title='say \"hi\"'"},
+      {u"empty=", u"empty=\"\""},   {u"a=b=c", u"a=\"b=c\""},
       {u"plain", u"plain"},  // not a pair: unchanged
   };
   for (const Case& c : cases) {
@@ -222,9 +222,15 @@ TEST(CharString, FindWordHonoursCaseAndWordBoundaries) {
       {u"The CAT sat", u"cat", false, false, 4},
       {u"cats and cat.", u"cat", false, true, 9},  // the first hit fails, the second counts
       {u"cat", u"cat", false, true, 0},
-      {u"\x00C4" u"cat", u"cat", false, true, rc::kFail},  // Ä is a letter
-      {u"5cat", u"cat", false, true, 1},                   // a digit is not
-      {u"gr\x00FC\x00DF" u"e", u"GR\x00DC\x00DF" u"E", false, false, 0},
+      {u"\x00C4"
+       u"cat",
+       u"cat", false, true, rc::kFail},   // Ä is a letter
+      {u"5cat", u"cat", false, true, 1},  // a digit is not
+      {u"gr\x00FC\x00DF"
+       u"e",
+       u"GR\x00DC\x00DF"
+       u"E",
+       false, false, 0},
       {u"abc", u"", false, false, rc::kFail},
       {u"ab", u"abc", false, false, rc::kFail},
   };
@@ -241,9 +247,10 @@ TEST(CharString, ComparePiecesComparesPieceByPieceWithoutCase) {
   };
   const Case cases[] = {
       {u"A\\b\\c", u"a\\B\\C", 0},
-      {u"a\\b", u"a\\b\\c", -1},    // ends first: sorts first
+      {u"a\\b", u"a\\b\\c", -1},  // ends first: sorts first
       {u"a\\b\\c", u"a\\b", 1},
-      {u"a b\\x", u"a\\x", 1},      // the separator ends a piece before any other character counts
+      {u"a b\\x", u"a\\x", 1},  // the separator ends a piece before any other character
+                                // counts
       {u"a\\z", u"ab\\a", -1},
       {u"abc", u"ABD", -1},
       {u"", u"", 0},
@@ -256,11 +263,18 @@ TEST(CharString, ComparePiecesComparesPieceByPieceWithoutCase) {
 }
 
 TEST(CharString, CaseMappingFollowsUnicode) {
-  cCharString s(u"ab\x00E4\x00DF\x03C9" u"1");
+  cCharString s(
+      u"ab\x00E4\x00DF\x03C9"
+      u"1");
   EXPECT_EQ(s.ToUpper(), 6);
-  EXPECT_EQ(s, u"AB\x00C4\x00DF\x03A9" u"1") << "ß has no one-character upper case";
+  EXPECT_EQ(s,
+            u"AB\x00C4\x00DF\x03A9"
+            u"1")
+      << "ß has no one-character upper case";
   EXPECT_EQ(s.ToLower(), 6);
-  EXPECT_EQ(s, u"ab\x00E4\x00DF\x03C9" u"1");
+  EXPECT_EQ(s,
+            u"ab\x00E4\x00DF\x03C9"
+            u"1");
   cCharString deseret(u"\xD801\xDC28x");  // U+10428, small letter long i
   deseret.ToUpper();
   EXPECT_EQ(deseret, u"\xD801\xDC00X") << "a pair is mapped as one character";
@@ -274,9 +288,8 @@ TEST(CharString, LetterClassification) {
     char16_t c;
     bool letter;
   };
-  const Case cases[] = {{u'a', true},     {0x00C4, true},  {0x00BD, false}, {u'1', false},
-                        {u' ', false},    {0x03A9, true},  {0x4E2D, true},  {u'_', false},
-                        {0xD83D, false}};
+  const Case cases[] = {{u'a', true},   {0x00C4, true}, {0x00BD, false}, {u'1', false},  {u' ', false},
+                        {0x03A9, true}, {0x4E2D, true}, {u'_', false},   {0xD83D, false}};
   for (const Case& c : cases) EXPECT_EQ(cCharString::IsLetter(c.c), c.letter) << std::hex << int(c.c);
   EXPECT_TRUE(cCharString::IsLetterOrDigit(u'7'));
   EXPECT_TRUE(cCharString::IsWhite(0x2003));
@@ -311,7 +324,10 @@ TEST(CharString, AppendFixedAlwaysWritesTheDecimalPoint) {
     const char16_t* expected;
   };
   const Case cases[] = {
-      {2, 3.14159, u"3.14"}, {0, 3.0, u"3."}, {1, -0.05, u"-0.1"}, {3, 1e6, u"1000000.000"},
+      {2, 3.14159, u"3.14"},
+      {0, 3.0, u"3."},
+      {1, -0.05, u"-0.1"},
+      {3, 1e6, u"1000000.000"},
   };
   for (const Case& c : cases) {
     cCharString s;
@@ -337,8 +353,8 @@ TEST(CharString, AppendFormattedWritesOneDouble) {
       {"lat %+08.3f%%", 5.5, u"lat +005.500%"},
       {"%e", 1500.0, u"1.500000e+03"},
       {"no conversion", 1.0, u"no conversion"},
-      {"%s", 1.0, u""},          // would read a pointer that is not there
-      {"%d %f", 1.0, u""},       // more than one conversion
+      {"%s", 1.0, u""},     // would read a pointer that is not there
+      {"%d %f", 1.0, u""},  // more than one conversion
       {"%*f", 1.0, u""},
       {"%Lf", 1.0, u""},
       {"0123456789012345678901234567890123456789012345678901234567%f", 1.0, u""},  // cut at 59: "%" alone

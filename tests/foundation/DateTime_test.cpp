@@ -83,11 +83,11 @@ TEST(DateTime, ParseIsoReadsTheShapesOfTrackFiles) {
 
 TEST(DateTime, ParseIsoFailsWithoutChangingTheValue) {
   const char16_t* bad[] = {
-      u"2019-5-3T10:20:30",     // the minute does not end at position 17
-      u"2019-05-03T10:20",      // too short
-      u"2019-05-03T10:20:xx",   // no seconds
-      u"2019-05-03T10:20:.5",   // a digit is required
-      u"yyyy-05-03T10:20:30",   // no year
+      u"2019-5-3T10:20:30",    // the minute does not end at position 17
+      u"2019-05-03T10:20",     // too short
+      u"2019-05-03T10:20:xx",  // no seconds
+      u"2019-05-03T10:20:.5",  // a digit is required
+      u"yyyy-05-03T10:20:30",  // no year
   };
   for (const char16_t* text : bad) {
     cDateTime t(2001, 2, 3, 4, 5, 6, 7);

@@ -55,8 +55,7 @@ TEST_F(ErrorMsgFixture, FirstErrorDumpsAndShowsOnceThenOnlyLogs) {
   ReportError(kModules, 0);
   EXPECT_EQ(target.shown.size(), 1u) << "later errors are only logged";
   EXPECT_EQ(ErrorReporter().ReportedCount(), 2u);
-  EXPECT_NE(testsupport::ReadFile(DebugLog().FilePathNative()).find("Error in Modules: Self-Test"),
-            std::string::npos);
+  EXPECT_NE(testsupport::ReadFile(DebugLog().FilePathNative()).find("Error in Modules: Self-Test"), std::string::npos);
 }
 
 TEST_F(ErrorMsgFixture, PopupWithoutRootVisibleGoesToTheLog) {

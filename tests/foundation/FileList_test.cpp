@@ -86,7 +86,8 @@ class cTimedStorage : public cDeviceFileStorageBase {
 
 TEST(FileList, SortKindThreeOrdersByFileTimeThenPath) {
   cTimedStorage storage;
-  storage.seconds = {{u"\\l\\c.txt", 300000}, {u"\\l\\a.txt", 500000}, {u"\\l\\b.txt", 100000}, {u"\\l\\d.txt", 300000}};
+  storage.seconds = {
+      {u"\\l\\c.txt", 300000}, {u"\\l\\a.txt", 500000}, {u"\\l\\b.txt", 100000}, {u"\\l\\d.txt", 300000}};
   cFileList list(cFilenameString::kSortByFileTime);
   for (const char16_t* name : {u"\\l\\a.txt", u"\\l\\d.txt", u"\\l\\b.txt", u"\\l\\c.txt"})
     list.Insert(cFilenameString(name));

@@ -70,12 +70,12 @@ TEST(FilenameString, ValidatesNames) {
     bool valid;
   };
   const Case cases[] = {
-      {u"img.jpg", false, true},         {u"D:\\a\\b.jpg", true, true},   {u"\\home\\a\\b.jpg", true, true},
-      {u"1:\\b.jpg", true, false},       {u"D:\\a:b.jpg", true, false},   {u"ab:c.jpg", true, false},
-      {u"D:b.jpg", false, false},        {u"a\\b.jpg", false, false},     {u"a/b.jpg", false, false},
-      {u"a?.jpg", true, false},          {u"a*.jpg", true, false},        {u"a\"b.jpg", true, false},
-      {u"a|b", true, false},             {u"a<b", true, false},           {u"tab\t.jpg", true, false},
-      {u".jpg", false, false},           {u"", false, false},             {u"D:\\a\\", true, false},
+      {u"img.jpg", false, true},       {u"D:\\a\\b.jpg", true, true}, {u"\\home\\a\\b.jpg", true, true},
+      {u"1:\\b.jpg", true, false},     {u"D:\\a:b.jpg", true, false}, {u"ab:c.jpg", true, false},
+      {u"D:b.jpg", false, false},      {u"a\\b.jpg", false, false},   {u"a/b.jpg", false, false},
+      {u"a?.jpg", true, false},        {u"a*.jpg", true, false},      {u"a\"b.jpg", true, false},
+      {u"a|b", true, false},           {u"a<b", true, false},         {u"tab\t.jpg", true, false},
+      {u".jpg", false, false},         {u"", false, false},           {u"D:\\a\\", true, false},
       {u"über café.jpg", false, true},
   };
   for (const Case& c : cases)
@@ -139,8 +139,7 @@ TEST(FilenameString, ComposesPaths) {
       {"file name", u"D:\\x\\a.jpg", [](cFilenameString& s) { return s.SetFileName(u"E:/y/b.png"); }, u"D:\\x\\b.png"},
       {"file name bare", u"a.jpg", [](cFilenameString& s) { return s.SetFileName(u"b.jpg"); }, u"b.jpg"},
       {"dir", u"\\x\\a.jpg", [](cFilenameString& s) { return s.SetDirectory(u"/y/z"); }, u"\\y\\z\\a.jpg"},
-      {"dir of file", u"\\x\\a.jpg", [](cFilenameString& s) { return s.SetDirectory(u"\\y\\al.glmr"); },
-       u"\\y\\a.jpg"},
+      {"dir of file", u"\\x\\a.jpg", [](cFilenameString& s) { return s.SetDirectory(u"\\y\\al.glmr"); }, u"\\y\\a.jpg"},
       {"empty dir", u"\\x\\a.jpg", [](cFilenameString& s) { return s.SetDirectory(u""); }, u"a.jpg"},
       {"subdir", u"\\x\\a.jpg", [](cFilenameString& s) { return s.InsertSubdirectory(u"\\thumbs"); },
        u"\\x\\thumbs\\a.jpg"},
@@ -212,12 +211,12 @@ TEST(FilenameString, ComparePathsByDriveDirectoryTitleAndRest) {
     int sign;
   };
   const Case cases[] = {
-      {u"\\x\\a.jpg", u"D:\\x\\a.jpg", -1},         // no drive sorts first
-      {u"D:\\X\\a.jpg", u"d:\\x\\a.JPG", 0},        // drive, folder and extension ignore case
-      {u"\\x\\A.jpg", u"\\x\\a.jpg", -1},           // the title does not
-      {u"\\a\\z.jpg", u"\\b\\a.jpg", -1},           // the folder decides before the title
+      {u"\\x\\a.jpg", u"D:\\x\\a.jpg", -1},   // no drive sorts first
+      {u"D:\\X\\a.jpg", u"d:\\x\\a.JPG", 0},  // drive, folder and extension ignore case
+      {u"\\x\\A.jpg", u"\\x\\a.jpg", -1},     // the title does not
+      {u"\\a\\z.jpg", u"\\b\\a.jpg", -1},     // the folder decides before the title
       {u"\\x\\a.gif", u"\\x\\a.jpg", -1},
-      {u"\\x\\a..b", u"\\x\\a..c", -1},             // names without a proper extension stay distinct
+      {u"\\x\\a..b", u"\\x\\a..c", -1},  // names without a proper extension stay distinct
       {u"\\x\\img.01.jpg", u"\\x\\img.01.jpg", 0},
   };
   for (const Case& c : cases) {
@@ -261,8 +260,12 @@ TEST(FilenameString, BuildsAndMatchesExtensionFilters) {
     bool matches;
   };
   const Match matches[] = {
-      {u"*.jpg|*.jpeg", u"\\x\\A.JPEG", true}, {u"*.jpgx|*.jpg", u"a.jpg", true}, {u"*.JPG", u"a.jpg", true},
-      {u"*.jpeg", u"a.jpg", false},            {u"*.jpg", u"noext", false},       {u"*.jpg|*.png", u"a.pn", false},
+      {u"*.jpg|*.jpeg", u"\\x\\A.JPEG", true},
+      {u"*.jpgx|*.jpg", u"a.jpg", true},
+      {u"*.JPG", u"a.jpg", true},
+      {u"*.jpeg", u"a.jpg", false},
+      {u"*.jpg", u"noext", false},
+      {u"*.jpg|*.png", u"a.pn", false},
   };
   for (const Match& m : matches)
     EXPECT_EQ(cFilenameString::MatchesFilter(m.filter, m.name), m.matches) << Narrow(m.filter) << " " << Narrow(m.name);
@@ -275,13 +278,20 @@ TEST(FilenameString, MatchesWildcardsIgnoringCase) {
     bool matches;
   };
   const Case cases[] = {
-      {u"IMG_*.jpg", u"img_0001.JPG", true}, {u"*.*", u"README", true},          {u"*", u"a.b", true},
-      {u"a?c", u"abc", true},                {u"a?c", u"ac", false},             {u"*.jpg", u"a.jpg.bak", false},
-      {u"GlimmerboxLog*.txt", u"GlimmerboxLog_24_03_05.txt", true},               {u"*.txt", u"ErrorReport.txt", true},
-      {u"GlimmerboxLog*.txt", u"ErrorReport.txt", false},                         {u"*a*b", u"xaxxb", true},
+      {u"IMG_*.jpg", u"img_0001.JPG", true},
+      {u"*.*", u"README", true},
+      {u"*", u"a.b", true},
+      {u"a?c", u"abc", true},
+      {u"a?c", u"ac", false},
+      {u"*.jpg", u"a.jpg.bak", false},
+      {u"GlimmerboxLog*.txt", u"GlimmerboxLog_24_03_05.txt", true},
+      {u"*.txt", u"ErrorReport.txt", true},
+      {u"GlimmerboxLog*.txt", u"ErrorReport.txt", false},
+      {u"*a*b", u"xaxxb", true},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(cFilenameString::MatchesWildcard(c.pattern, c.name), c.matches) << Narrow(c.pattern) << " " << Narrow(c.name);
+    EXPECT_EQ(cFilenameString::MatchesWildcard(c.pattern, c.name), c.matches)
+        << Narrow(c.pattern) << " " << Narrow(c.name);
 }
 
 // A file storage whose current folder is fixed.

@@ -20,10 +20,10 @@ TEST(RetCode, AddCombinesByTheSignsOfBothCodes) {
     u32 errors;
   };
   const Case cases[] = {
-      {2147483000, 1000, 2147483647, 0},          // two successes add, limited
-      {3, -5, -5, 0},                             // one failure wins
-      {-5, 3, -5, 0},                             // ... from either side
-      {rc::kInvalid, rc::kFail, rc::kInvalid, 1}, // two failures OR their bits and count
+      {2147483000, 1000, 2147483647, 0},           // two successes add, limited
+      {3, -5, -5, 0},                              // one failure wins
+      {-5, 3, -5, 0},                              // ... from either side
+      {rc::kInvalid, rc::kFail, rc::kInvalid, 1},  // two failures OR their bits and count
       {4, 5, 9, 0},
   };
   for (const Case& c : cases) {

@@ -16,13 +16,8 @@ TEST(StringArray, SplitSkipsEmptyPiecesAndKeepsAWholeTextWithoutPieces) {
     std::vector<std::u16string> expected;
   };
   const Case cases[] = {
-      {u"a,,b,", {u"a", u"b"}},
-      {u"abc", {u"abc"}},
-      {u",x", {u",x"}},  // no piece before the rest: the whole text
-      {u"a,b", {u"a", u"b"}},
-      {u"", {}},
-      {u",,,", {u",,,"}},
-      {u"a,b,,c", {u"a", u"b", u"c"}},
+      {u"a,,b,", {u"a", u"b"}}, {u"abc", {u"abc"}}, {u",x", {u",x"}},  // no piece before the rest: the whole text
+      {u"a,b", {u"a", u"b"}},   {u"", {}},          {u",,,", {u",,,"}}, {u"a,b,,c", {u"a", u"b", u"c"}},
   };
   for (const Case& c : cases) {
     cStringArray a;

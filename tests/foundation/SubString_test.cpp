@@ -20,7 +20,9 @@ TEST(SubString, ScansSetMarkFlagsAndCount) {
       {u" \t x", 0, 3, cSubString::kSkipped | cSubString::kStopped},
       {u"x", 0, 0, cSubString::kStopped},
       {u"  ", 0, 2, cSubString::kSkipped},
-      {u" \n\x2003" u"x", 1, 3, cSubString::kSkipped | cSubString::kStopped},
+      {u" \n\x2003"
+       u"x",
+       1, 3, cSubString::kSkipped | cSubString::kStopped},
       {u" ,\n, 5", 2, 5, cSubString::kSkipped | cSubString::kStopped},
       {u"\r\n\r\nx", 3, 4, cSubString::kSkipped | cSubString::kStopped},
       {u"key=value", 4, 3, cSubString::kSkipped | cSubString::kStopped},
@@ -33,12 +35,24 @@ TEST(SubString, ScansSetMarkFlagsAndCount) {
     s.SetPosition(0);
     size_t passed = 0;
     switch (c.scan) {
-      case 0: passed = s.SkipBlanks(); break;
-      case 1: passed = s.SkipWhite(); break;
-      case 2: passed = s.SkipWhiteAndCommas(); break;
-      case 3: passed = s.SkipLineEnds(); break;
-      case 4: passed = s.SkipTo(u'='); break;
-      default: passed = s.SkipToAny(u";,"); break;
+      case 0:
+        passed = s.SkipBlanks();
+        break;
+      case 1:
+        passed = s.SkipWhite();
+        break;
+      case 2:
+        passed = s.SkipWhiteAndCommas();
+        break;
+      case 3:
+        passed = s.SkipLineEnds();
+        break;
+      case 4:
+        passed = s.SkipTo(u'=');
+        break;
+      default:
+        passed = s.SkipToAny(u";,");
+        break;
     }
     EXPECT_EQ(passed, c.passed) << c.scan;
     EXPECT_EQ(s.Position(), c.passed);
@@ -89,9 +103,8 @@ TEST(SubString, ReadDoubleCases) {
     size_t position;
   };
   const Case cases[] = {
-      {u"42", 0, 42.0, 2},       {u"+1.5e-3;", 0, 0.0015, 7}, {u"-", rc::kFail, 0, 0},
-      {u"", rc::kFail, 0, 0},    {u"1e", 0, 1.0, 1},          {u"\t9", 0, 9.0, 2},
-      {u"inf", rc::kFail, 0, 0}, {u"5-3", 0, 5.0, 1},
+      {u"42", 0, 42.0, 2}, {u"+1.5e-3;", 0, 0.0015, 7}, {u"-", rc::kFail, 0, 0},   {u"", rc::kFail, 0, 0},
+      {u"1e", 0, 1.0, 1},  {u"\t9", 0, 9.0, 2},         {u"inf", rc::kFail, 0, 0}, {u"5-3", 0, 5.0, 1},
   };
   for (const Case& c : cases) {
     cSubString s{std::u16string_view(c.text)};
@@ -113,9 +126,8 @@ TEST(SubString, ReadIntInABase) {
     size_t position;
   };
   const Case cases[] = {
-      {u" 123 ", 10, 0, 123, 4}, {u"-7,", 10, 0, -7, 2}, {u"ff;", 16, 0, 255, 2},
-      {u"x1", 10, rc::kFail, 0, 0}, {u"", 10, rc::kFail, 0, 0}, {u"12", 99, rc::kFail, 0, 0},
-      {u"12ab", 10, 0, 12, 2},
+      {u" 123 ", 10, 0, 123, 4},  {u"-7,", 10, 0, -7, 2},       {u"ff;", 16, 0, 255, 2}, {u"x1", 10, rc::kFail, 0, 0},
+      {u"", 10, rc::kFail, 0, 0}, {u"12", 99, rc::kFail, 0, 0}, {u"12ab", 10, 0, 12, 2},
   };
   for (const Case& c : cases) {
     cSubString s{std::u16string_view(c.text)};
@@ -210,22 +222,32 @@ TEST(StringBuf, AssignAppendAndScan) {
 
 TEST(StringBuf, KeepAlphanumericAndToUpper) {
   cStringBuf b;
-  b.Append(u"IMG_2019-07 \x00E4" u"x!");
+  b.Append(
+      u"IMG_2019-07 \x00E4"
+      u"x!");
   b.SetPosition(b.Length());
   b.KeepAlphanumeric();
-  EXPECT_EQ(b.Content(), u"IMG201907\x00E4" u"x");
+  EXPECT_EQ(b.Content(),
+            u"IMG201907\x00E4"
+            u"x");
   EXPECT_EQ(b.Position(), b.Length()) << "the cursor stays inside the shorter text";
   b.ToUpper();
-  EXPECT_EQ(b.Content(), u"IMG201907\x00C4" u"X");
+  EXPECT_EQ(b.Content(),
+            u"IMG201907\x00C4"
+            u"X");
 }
 
 TEST(StringBuf, ToUtf8ReplacesTheBufferByItsEncoding) {
   cStringBuf empty;
   EXPECT_EQ(empty.ToUtf8(), "");
   cStringBuf b;
-  b.Append(u"\x00E9\x20AC\xD83D\xDE00" u"A");
+  b.Append(
+      u"\x00E9\x20AC\xD83D\xDE00"
+      u"A");
   const std::string bytes = b.ToUtf8();
-  EXPECT_EQ(bytes, "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80" "A");
+  EXPECT_EQ(bytes,
+            "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"
+            "A");
   EXPECT_EQ(b.Length(), bytes.size());
   EXPECT_EQ(b.Peek(), 0xC3);
 }

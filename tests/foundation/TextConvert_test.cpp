@@ -43,10 +43,10 @@ TEST(TextConvert, EncodesUtf8) {
       {u"\x07FF", "DF BF"},
       {u"\x0800", "E0 A0 80"},
       {u"\x20AC", "E2 82 AC"},
-      {u"\xD83D\xDE00", "F0 9F 98 80"},        // a pair: one 4-byte sequence
-      {u"\xDBFF\xDFFF", "F4 8F BF BF"},        // the last character of Unicode
-      {u"\xD83D", "ED A0 BD"},                 // a lone high surrogate keeps its 3-byte form
-      {u"\xDE00", "ED B8 80"},                 // as does a lone low one
+      {u"\xD83D\xDE00", "F0 9F 98 80"},  // a pair: one 4-byte sequence
+      {u"\xDBFF\xDFFF", "F4 8F BF BF"},  // the last character of Unicode
+      {u"\xD83D", "ED A0 BD"},           // a lone high surrogate keeps its 3-byte form
+      {u"\xDE00", "ED B8 80"},           // as does a lone low one
       {u"\xD83Dx", "ED A0 BD 78"},
       {u"\xDE00\xD83D", "ED B8 80 ED A0 BD"},  // low before high is no pair
       {std::u16string(u"a\0b", 3), "61 00 62"},
@@ -74,15 +74,25 @@ TEST(TextConvert, DecodesUtf8) {
       {"\xE2\x82\xAC", u"\x20AC", 0, false},
       {"\xF0\x9F\x98\x80", u"\xD83D\xDE00", 0, false},
       {"\xED\xA0\xBD\xED\xB8\x80", u"\xD83D\xDE00", 0, false},  // the older 3-byte-per-surrogate form
-      {"\xEF\xBB\xBF" "A", u"A", 0, true},
-      {"\x80" "A", u"\x0080" u"A", rc::kFail, false},           // lone continuation byte
-      {"\xE2\x82", u"\x00E2\x0082", rc::kFail, false},         // truncated at the end
-      {"\xE2\x82" "A", u"\x00E2\x0082" u"A", rc::kFail, false}, // truncated: the next character survives
-      {"caf\xE9", u"caf\x00E9", rc::kFail, false},             // Latin-1 text stays readable
-      {"\xC0\x80", u"?", rc::kFail, false},                     // decodes to 0
+      {"\xEF\xBB\xBF"
+       "A",
+       u"A", 0, true},
+      {"\x80"
+       "A",
+       u"\x0080"
+       u"A",
+       rc::kFail, false},                               // lone continuation byte
+      {"\xE2\x82", u"\x00E2\x0082", rc::kFail, false},  // truncated at the end
+      {"\xE2\x82"
+       "A",
+       u"\x00E2\x0082"
+       u"A",
+       rc::kFail, false},                           // truncated: the next character survives
+      {"caf\xE9", u"caf\x00E9", rc::kFail, false},  // Latin-1 text stays readable
+      {"\xC0\x80", u"?", rc::kFail, false},         // decodes to 0
       {std::string("a\0b", 3), u"a?b", rc::kFail, false},
       {"\xF8\x88\x80\x80\x80", u"\x00F8\x0088\x0080\x0080\x0080", rc::kFail, false},
-      {"\xF4\x90\x80\x80", u"?", rc::kFail, false},             // beyond U+10FFFF
+      {"\xF4\x90\x80\x80", u"?", rc::kFail, false},  // beyond U+10FFFF
       {"", u"", 0, false},
   };
   for (const Case& c : cases) {
@@ -108,8 +118,7 @@ TEST(TextConvert, StrictPercentEncodingBothWays) {
   std::u16string back;
   EXPECT_EQ(PercentDecode(u"x%3Ey%20z", back), 0);
   EXPECT_EQ(back, u"x>y z");
-  EXPECT_EQ(PercentEncodeStrict(u"100% \"a\"&'b';<c>\n\t\x00E9"),
-            u"100%25%20%22a%22%26%27b%27%3B%3Cc%3E%0A%09\x00E9");
+  EXPECT_EQ(PercentEncodeStrict(u"100% \"a\"&'b';<c>\n\t\x00E9"), u"100%25%20%22a%22%26%27b%27%3B%3Cc%3E%0A%09\x00E9");
   const std::u16string awkward = u"%%41 \r\n<&>\x00E9\xD83D\xDE00";
   EXPECT_EQ(PercentDecode(PercentEncodeStrict(awkward), back), 0);
   EXPECT_EQ(back, awkward);
@@ -123,7 +132,7 @@ TEST(TextConvert, PercentDecodeKeepsBrokenEscapes) {
   };
   const Case cases[] = {
       {u"%25", u"%", 0},
-      {u"%3e", u">", 0},          // lower-case digits from other writers
+      {u"%3e", u">", 0},  // lower-case digits from other writers
       {u"100%", u"100%", rc::kFail},
       {u"a%4", u"a%4", rc::kFail},
       {u"%zz", u"%zz", rc::kFail},

@@ -1,8 +1,8 @@
 #pragma once
 // The tag grid's benchmark body, shared by the toolkit-neutral grid and the Qt binding: 5,000 photo
 // rows (copies of one real photo's data, each with its own "Place" tag); prints the time of appending
-// the rows, of Rebuild, of sorting the custom column and of removing every other row. The tests that call it skip themselves
-// without GLIMMERBOX_BENCH_GRID in the environment (a measurement, not a check).
+// the rows, of Rebuild, of sorting the custom column and of removing every other row. The tests that call it skip
+// themselves without GLIMMERBOX_BENCH_GRID in the environment (a measurement, not a check).
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -64,7 +64,8 @@ inline void RebuildAndSortFiveThousandRows(cControlGridBase& grid, const char* l
   const double remove = SecondsOf(start);
   ASSERT_EQ(rows.Count(), kRows / 2);
   std::printf(
-      "[ grid bench ] %s, %d rows: append %.3f s, Rebuild %.3f s, sort custom column %.3f s, remove every other %.3f s\n",
+      "[ grid bench ] %s, %d rows: append %.3f s, Rebuild %.3f s, sort custom column %.3f s, remove every other %.3f "
+      "s\n",
       label, kRows, append, rebuild, sort, remove);
 }
 

@@ -251,8 +251,11 @@ TEST(ImageBase, DebugTextShowsTheMarksOnlyOfValidPhotos) {
 TEST(ImageBaseJpg, StateMarkupHoldsNameExifDocumentAndSegment) {
   cImage photo(nullptr);
   ASSERT_EQ(photo.SetFile(Internal(testsupport::FixturesDir() + "/jpeg/Canon_40D.jpg")), 0);
-  photo.Document().FindOrCreate(u"Glimmerbox", cMarkupTag::kAddAppend)->FindOrCreate(u"grid", cMarkupTag::kAddAppend)
-      ->FindOrCreate(u"Place", cMarkupTag::kAddAppend)->SetText(u"Bern");
+  photo.Document()
+      .FindOrCreate(u"Glimmerbox", cMarkupTag::kAddAppend)
+      ->FindOrCreate(u"grid", cMarkupTag::kAddAppend)
+      ->FindOrCreate(u"Place", cMarkupTag::kAddAppend)
+      ->SetText(u"Bern");
   photo.SetSelected(true);
   cMarkupTag state(u"state");
   ASSERT_EQ(photo.WriteStateMarkup(state), 0);

@@ -1,8 +1,7 @@
 // The directory tree: scanning a generated tree of real photos, pruning, labels and colours, the
 // remove, selection and check commands.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <map>
@@ -155,8 +154,8 @@ TEST(DirectoryTree, FolderWithoutReadPermissionIsReportedOnceAndTheScanGoesOn) {
   // A folder every user can pass through, so that only the one without permission is unreadable.
   std::string base = (fs::temp_directory_path() / "glimmerbox-perm-XXXXXX").string();
   ASSERT_NE(::mkdtemp(base.data()), nullptr);
-  fs::permissions(base, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                            fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(base, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                            fs::perms::others_exec);
   const sTree tree = MakeTree("chmod", base);
   fs::permissions(tree.root + "/Mixed", fs::perms::none);
   cTestLoader loader;

@@ -135,7 +135,7 @@ TEST(ControlGridBase, PasteSkipsHiddenRowsHeaderAndReadOnlyColumns) {
   EXPECT_EQ(Column(*grid, 0), (std::vector<std::u16string>{u"Name", u"a1", u"r2", u"a2", u"a3", u"r5"}));
   EXPECT_EQ(grid->Cell(1, 1), u"");  // read-only column untouched
   EXPECT_EQ(grid->Cell(2, 3), u"c2");
-  EXPECT_EQ(grid->Cell(2, 2), u"");  // the hidden row got nothing
+  EXPECT_EQ(grid->Cell(2, 2), u"");   // the hidden row got nothing
   ASSERT_EQ(edits.cells.size(), 5u);  // every written cell is reported like a user edit
   EXPECT_EQ(edits.cells[2], (cControlGridBase::sCellRef{0, 3}));
 }
@@ -205,7 +205,9 @@ TEST(ControlGridBase, AColumnWidensForATextThatDoesNotFitAndNeverNarrows) {
   const struct {
     const char16_t* text;
     i32 width;
-  } kCases[] = {{u"ab", 40}, {u"a much longer", 13 * 7 + cControlGridBase::kCellPaddingX}, {u"x", 13 * 7 + cControlGridBase::kCellPaddingX}};
+  } kCases[] = {{u"ab", 40},
+                {u"a much longer", 13 * 7 + cControlGridBase::kCellPaddingX},
+                {u"x", 13 * 7 + cControlGridBase::kCellPaddingX}};
   for (const auto& c : kCases) {
     grid.SetCell(0, 1, c.text);
     ASSERT_EQ(grid.WidenColumnFor(0, 1), 0);

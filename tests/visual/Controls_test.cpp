@@ -99,7 +99,8 @@ TEST(ControlListBase, ItemsAndSelection) {
 TEST(ControlPopupMenuBase, ChoosingAnItemLogsMenuAndCallsItsCommand) {
   cControlPopupMenuBase menu(nullptr);
   int copied = 0;
-  menu.AddItem(u"Copy coordinate", [](void* c, cVisibleBase*) { return ++*static_cast<int*>(c); }, &copied);
+  menu.AddItem(
+      u"Copy coordinate", [](void* c, cVisibleBase*) { return ++*static_cast<int*>(c); }, &copied);
   menu.AddItem(u"Add marker", nullptr, nullptr);
   cLogTail tail;
   ASSERT_NE(menu.FindItem(u"Copy coordinate"), nullptr);

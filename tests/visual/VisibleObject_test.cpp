@@ -14,9 +14,9 @@ TEST(DialogResult, FrameworkAnswersMapToResultCodes) {
     i32 result;
   };
   const Case cases[] = {
-      {eFrameworkAnswer::kOk, 7},      {eFrameworkAnswer::kCancel, 8},   {eFrameworkAnswer::kYes, 3},
-      {eFrameworkAnswer::kNo, 4},      {eFrameworkAnswer::kNoToAll, 6},  {eFrameworkAnswer::kYesToAll, 5},
-      {eFrameworkAnswer::kOther, 2},   {static_cast<eFrameworkAnswer>(99), 2},
+      {eFrameworkAnswer::kOk, 7},    {eFrameworkAnswer::kCancel, 8},         {eFrameworkAnswer::kYes, 3},
+      {eFrameworkAnswer::kNo, 4},    {eFrameworkAnswer::kNoToAll, 6},        {eFrameworkAnswer::kYesToAll, 5},
+      {eFrameworkAnswer::kOther, 2}, {static_cast<eFrameworkAnswer>(99), 2},
   };
   for (const Case& c : cases) EXPECT_EQ(DialogResultOf(c.answer), c.result) << static_cast<int>(c.answer);
 }

@@ -8,7 +8,8 @@ GB_MODULE(ControlButton)
 cControlButton::cControlButton(cVisibleBase* parent, QPushButton* button)
     : cControlButtonBase(parent, std::make_unique<cQtPlatform>(button)), button_(button) {
   static_cast<cQtPlatform*>(Platform())->BindEvents(this);
-  QObject::connect(button, &QPushButton::clicked, static_cast<cQtPlatform*>(Platform())->Context(), [this] { Click(); });
+  QObject::connect(button, &QPushButton::clicked, static_cast<cQtPlatform*>(Platform())->Context(),
+                   [this] { Click(); });
   UpdateDebugName();
 }
 

@@ -9,7 +9,8 @@ cControlCheckbox::cControlCheckbox(cVisibleBase* parent, QCheckBox* box)
     : cControlCheckboxBase(parent, std::make_unique<cQtPlatform>(box)), box_(box) {
   static_cast<cQtPlatform*>(Platform())->BindEvents(this);
   // clicked() comes only from the user (or a simulated click), never from setChecked().
-  QObject::connect(box, &QCheckBox::clicked, static_cast<cQtPlatform*>(Platform())->Context(), [this](bool checked) { CheckChanged(checked); });
+  QObject::connect(box, &QCheckBox::clicked, static_cast<cQtPlatform*>(Platform())->Context(),
+                   [this](bool checked) { CheckChanged(checked); });
   UpdateDebugName();
 }
 

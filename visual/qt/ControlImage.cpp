@@ -39,7 +39,7 @@ i32 cControlImage::ClearBitmap() {
 void cControlImage::Paint(QPainter& painter) {
   if (image_.isNull() || !surface_) return;
   const QSize target = image_.size().scaled(surface_->size(), Qt::KeepAspectRatio);
-  const QRect rect((surface_->width() - target.width()) / 2, (surface_->height() - target.height()) / 2,
-                   target.width(), target.height());
+  const QRect rect((surface_->width() - target.width()) / 2, (surface_->height() - target.height()) / 2, target.width(),
+                   target.height());
   painter.drawImage(rect, image_);
 }

@@ -48,26 +48,27 @@ i32 cListItem::SetChecked(bool checked) {
 cControlList::cControlList(cVisibleBase* parent, QListWidget* list)
     : cControlListBase(parent, std::make_unique<cQtPlatform>(list)), list_(list) {
   static_cast<cQtPlatform*>(Platform())->BindEvents(this);
-  QObject::connect(list, &QListWidget::itemClicked, static_cast<cQtPlatform*>(Platform())->Context(), [this](QListWidgetItem* item) {
-    if (cListItemBase* it = cListItem::Of(item)) ItemClicked(it);
-  });
-  QObject::connect(list, &QListWidget::itemDoubleClicked, static_cast<cQtPlatform*>(Platform())->Context(), [this](QListWidgetItem* item) {
-    if (cListItemBase* it = cListItem::Of(item)) ItemDoubleClicked(it);
-  });
-  QObject::connect(list, &QListWidget::itemChanged, static_cast<cQtPlatform*>(Platform())->Context(), [this](QListWidgetItem* item) {
-    cListItemBase* it = cListItem::Of(item);
-    if (!it || !ShowsCheckboxes()) return;
-    const bool checked = item->checkState() == Qt::Checked;
-    if (checked == it->cListItemBase::IsChecked()) return;
-    it->cListItemBase::SetChecked(checked);
-    ItemCheckChanged(it, checked);
-  });
+  QObject::connect(list, &QListWidget::itemClicked, static_cast<cQtPlatform*>(Platform())->Context(),
+                   [this](QListWidgetItem* item) {
+                     if (cListItemBase* it = cListItem::Of(item)) ItemClicked(it);
+                   });
+  QObject::connect(list, &QListWidget::itemDoubleClicked, static_cast<cQtPlatform*>(Platform())->Context(),
+                   [this](QListWidgetItem* item) {
+                     if (cListItemBase* it = cListItem::Of(item)) ItemDoubleClicked(it);
+                   });
+  QObject::connect(list, &QListWidget::itemChanged, static_cast<cQtPlatform*>(Platform())->Context(),
+                   [this](QListWidgetItem* item) {
+                     cListItemBase* it = cListItem::Of(item);
+                     if (!it || !ShowsCheckboxes()) return;
+                     const bool checked = item->checkState() == Qt::Checked;
+                     if (checked == it->cListItemBase::IsChecked()) return;
+                     it->cListItemBase::SetChecked(checked);
+                     ItemCheckChanged(it, checked);
+                   });
   UpdateDebugName();
 }
 
-cControlList::~cControlList() {
-  Clear();
-}
+cControlList::~cControlList() { Clear(); }
 
 cListItemBase* cControlList::CreateItem() {
   return new lcCreateDynamicClass<cListItem, cControlListBase, QListWidgetItem>(this);

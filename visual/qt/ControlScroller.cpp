@@ -14,8 +14,10 @@ cControlScroller::cControlScroller(cVisibleBase* parent, QScrollArea* area)
   auto scrolled = [this](int) {
     if (!programmatic_) Scrolled(ScrollOffset());
   };
-  QObject::connect(area->horizontalScrollBar(), &QScrollBar::valueChanged, static_cast<cQtPlatform*>(Platform())->Context(), scrolled);
-  QObject::connect(area->verticalScrollBar(), &QScrollBar::valueChanged, static_cast<cQtPlatform*>(Platform())->Context(), scrolled);
+  QObject::connect(area->horizontalScrollBar(), &QScrollBar::valueChanged,
+                   static_cast<cQtPlatform*>(Platform())->Context(), scrolled);
+  QObject::connect(area->verticalScrollBar(), &QScrollBar::valueChanged,
+                   static_cast<cQtPlatform*>(Platform())->Context(), scrolled);
   UpdateDebugName();
 }
 

@@ -25,9 +25,15 @@ void cControlShape::Paint(QPainter& painter) {
   // Keep the whole stroke inside the widget.
   const QRectF r = QRectF(surface_->rect()).adjusted(t / 2.0, t / 2.0, -t / 2.0, -t / 2.0);
   switch (Kind()) {
-    case eShapeKind::kRectangle: painter.drawRect(r); break;
-    case eShapeKind::kEllipse: painter.drawEllipse(r); break;
-    case eShapeKind::kLine: painter.drawLine(r.topLeft(), r.bottomRight()); break;
+    case eShapeKind::kRectangle:
+      painter.drawRect(r);
+      break;
+    case eShapeKind::kEllipse:
+      painter.drawEllipse(r);
+      break;
+    case eShapeKind::kLine:
+      painter.drawLine(r.topLeft(), r.bottomRight());
+      break;
   }
 }
 
@@ -44,9 +50,12 @@ cControlShapeOwner::~cControlShapeOwner() {
 
 cControlShapeBase* cControlShapeOwner::CreateShape(eShapeKind kind) {
   switch (kind) {
-    case eShapeKind::kEllipse: return new lcCreateDynamicClass<cControlEllipse, cVisibleBase, cPaintSurface>(this);
-    case eShapeKind::kLine: return new lcCreateDynamicClass<cControlLine, cVisibleBase, cPaintSurface>(this);
-    case eShapeKind::kRectangle: break;
+    case eShapeKind::kEllipse:
+      return new lcCreateDynamicClass<cControlEllipse, cVisibleBase, cPaintSurface>(this);
+    case eShapeKind::kLine:
+      return new lcCreateDynamicClass<cControlLine, cVisibleBase, cPaintSurface>(this);
+    case eShapeKind::kRectangle:
+      break;
   }
   return new lcCreateDynamicClass<cControlRectangle, cVisibleBase, cPaintSurface>(this);
 }

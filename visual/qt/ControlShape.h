@@ -21,7 +21,9 @@ class cControlRectangle : public cControlShape {
  public:
   static constexpr u32 kClassId = 0xb03801;
   cControlRectangle(cVisibleBase* parent, cPaintSurface* surface)
-      : cControlShape(parent, eShapeKind::kRectangle, surface) { UpdateDebugName(); }
+      : cControlShape(parent, eShapeKind::kRectangle, surface) {
+    UpdateDebugName();
+  }
   u32 ClassId() const override { return kClassId; }
   const char16_t* ClassName() const override { return u"Rectangle"; }
 };
@@ -29,8 +31,9 @@ class cControlRectangle : public cControlShape {
 class cControlEllipse : public cControlShape {
  public:
   static constexpr u32 kClassId = 0xb03802;
-  cControlEllipse(cVisibleBase* parent, cPaintSurface* surface)
-      : cControlShape(parent, eShapeKind::kEllipse, surface) { UpdateDebugName(); }
+  cControlEllipse(cVisibleBase* parent, cPaintSurface* surface) : cControlShape(parent, eShapeKind::kEllipse, surface) {
+    UpdateDebugName();
+  }
   u32 ClassId() const override { return kClassId; }
   const char16_t* ClassName() const override { return u"Ellipse"; }
 };
@@ -38,8 +41,9 @@ class cControlEllipse : public cControlShape {
 class cControlLine : public cControlShape {
  public:
   static constexpr u32 kClassId = 0xb03803;
-  cControlLine(cVisibleBase* parent, cPaintSurface* surface)
-      : cControlShape(parent, eShapeKind::kLine, surface) { UpdateDebugName(); }
+  cControlLine(cVisibleBase* parent, cPaintSurface* surface) : cControlShape(parent, eShapeKind::kLine, surface) {
+    UpdateDebugName();
+  }
   u32 ClassId() const override { return kClassId; }
   const char16_t* ClassName() const override { return u"Line"; }
 };

@@ -26,9 +26,10 @@ cControlTabs::cControlTabs(cVisibleBase* parent, QTabWidget* tabs)
     : cControlTabsBase(parent, std::make_unique<cQtPlatform>(tabs)), tabs_(tabs) {
   static_cast<cQtPlatform*>(Platform())->BindEvents(this);
   for (int i = 0; i < tabs->count(); ++i) AdoptTab(new cControlTabItem(this, tabs, tabs->widget(i), false));
-  changed_ = QObject::connect(tabs, &QTabWidget::currentChanged, static_cast<cQtPlatform*>(Platform())->Context(), [this](int index) {
-    if (!programmatic_ && index >= 0 && index < TabCount()) TabChanged(index);
-  });
+  changed_ = QObject::connect(tabs, &QTabWidget::currentChanged, static_cast<cQtPlatform*>(Platform())->Context(),
+                              [this](int index) {
+                                if (!programmatic_ && index >= 0 && index < TabCount()) TabChanged(index);
+                              });
   UpdateDebugName();
 }
 

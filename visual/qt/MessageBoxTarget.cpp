@@ -5,7 +5,6 @@
 
 GB_MODULE(MessageBoxTarget)
 
-cMessageBoxTarget::cMessageBoxTarget(QWidget* window)
-    : cVisibleObject(nullptr, std::make_unique<cQtPlatform>(window)) {
+cMessageBoxTarget::cMessageBoxTarget(QWidget* window) : cVisibleObject(nullptr, std::make_unique<cQtPlatform>(window)) {
   UpdateDebugName();
 }

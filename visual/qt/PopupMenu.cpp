@@ -6,8 +6,8 @@
 GB_MODULE(PopupMenu)
 
 QAction* sFrameworkTraits<QAction>::Create(const cVisibleBase* owner) {
-  auto* menu = owner && owner->Platform() ? qobject_cast<QMenu*>(static_cast<QWidget*>(owner->Platform()->Native()))
-                                          : nullptr;
+  auto* menu =
+      owner && owner->Platform() ? qobject_cast<QMenu*>(static_cast<QWidget*>(owner->Platform()->Native())) : nullptr;
   auto* action = new QAction(menu);
   if (menu) menu->addAction(action);
   return action;

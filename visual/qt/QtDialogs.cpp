@@ -75,8 +75,7 @@ i32 Show(QWidget* parent, eDialogKind kind, const std::u16string& caption, const
   if (responder.Active()) {
     cScriptedResponder::sAnswer answer;
     const QMessageBox::StandardButtons offered = ButtonsFor(kind);
-    if (!responder.Next(qcaption, qtext, offered, answer))
-      return kind == eDialogKind::kMessage ? dlg::kOk : dlg::kNone;
+    if (!responder.Next(qcaption, qtext, offered, answer)) return kind == eDialogKind::kMessage ? dlg::kOk : dlg::kNone;
     if (!answer.is_button) return answer.value;
     const auto button = static_cast<QMessageBox::StandardButton>(answer.value);
     // A button the box does not show cannot close it: like the close box, that is "anything else".

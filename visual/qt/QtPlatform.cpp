@@ -125,17 +125,29 @@ class cQtPlatform::cEventBridge : public QObject {
     if (auto* pinch = static_cast<QPinchGesture*>(event->gesture(Qt::PinchGesture))) {
       const double distance = kPinchBaseDistance * pinch->totalScaleFactor();
       switch (pinch->state()) {
-        case Qt::GestureStarted: target_->ZoomBegin(kPinchBaseDistance); break;
-        case Qt::GestureUpdated: target_->ZoomStep(distance); break;
-        default: target_->ZoomEnd(); break;
+        case Qt::GestureStarted:
+          target_->ZoomBegin(kPinchBaseDistance);
+          break;
+        case Qt::GestureUpdated:
+          target_->ZoomStep(distance);
+          break;
+        default:
+          target_->ZoomEnd();
+          break;
       }
     }
     if (auto* pan = static_cast<QPanGesture*>(event->gesture(Qt::PanGesture))) {
       const sPoint at{Round(pan->offset().x()), Round(pan->offset().y())};
       switch (pan->state()) {
-        case Qt::GestureStarted: target_->PanBegin(at); break;
-        case Qt::GestureUpdated: target_->PanStep(at); break;
-        default: target_->PanEnd(); break;
+        case Qt::GestureStarted:
+          target_->PanBegin(at);
+          break;
+        case Qt::GestureUpdated:
+          target_->PanStep(at);
+          break;
+        default:
+          target_->PanEnd();
+          break;
       }
     }
   }

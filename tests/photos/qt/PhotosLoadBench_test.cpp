@@ -6,8 +6,8 @@
 
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 
 #include "foundation/FileList.h"
@@ -46,7 +46,8 @@ TEST(PhotosLoadBench, AddsAFolderOfPhotos) {
   // Processor time as well: on a shared machine the wall time depends on the neighbours.
   const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
   EXPECT_EQ(added, static_cast<i32>(paths.size()));
-  std::printf("glimmerbox: %d photos in %.3f s = %.1f photos/s (CPU %.2f s = %.1f photos per CPU second), resident "
-              "after load %ld KiB, peak RSS %ld KiB (resident before load %ld KiB)\n",
-              added, seconds, added / seconds, cpu, added / cpu, StatusKiB("VmRSS"), StatusKiB("VmHWM"), before);
+  std::printf(
+      "glimmerbox: %d photos in %.3f s = %.1f photos/s (CPU %.2f s = %.1f photos per CPU second), resident "
+      "after load %ld KiB, peak RSS %ld KiB (resident before load %ld KiB)\n",
+      added, seconds, added / seconds, cpu, added / cpu, StatusKiB("VmRSS"), StatusKiB("VmHWM"), before);
 }

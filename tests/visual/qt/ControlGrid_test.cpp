@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
@@ -11,6 +9,7 @@
 #include <QItemSelectionModel>
 #include <QScrollBar>
 #include <QTest>
+#include <algorithm>
 
 #include "support/QtApp.h"
 
@@ -76,7 +75,7 @@ int ByCount(void*, const cControlGridBase& g, i32 a, i32 b) {
 }
 
 TEST_F(ControlGridFixture, SortWithACustomCompareReordersTheTable) {
-  grid->HideRow(1);  // "delta" stays hidden wherever it goes
+  grid->HideRow(1);                       // "delta" stays hidden wherever it goes
   grid->SetCellColor(0, 3, 0xFF00FF00u);  // "echo" keeps its colour
   ASSERT_EQ(grid->SortRows(&ByCount, nullptr), 0);
   const QStringList expected = {"alpha", "bravo", "charlie", "delta", "echo"};
@@ -191,7 +190,8 @@ TEST_F(ControlGridFixture, CopyAndPasteGoThroughTheClipboardSkippingHiddenRows) 
 TEST_F(ControlGridFixture, AutoSizeFitsTheWidestTextAndScrollBringsACellIntoView) {
   grid->SetCell(0, 4, u"a considerably longer name than the others");
   grid->AutoSizeColumns();
-  const int needed = table->fontMetrics().horizontalAdvance(QStringLiteral("a considerably longer name than the others"));
+  const int needed =
+      table->fontMetrics().horizontalAdvance(QStringLiteral("a considerably longer name than the others"));
   EXPECT_GE(table->columnWidth(0), needed);
   EXPECT_LT(table->columnWidth(0), needed + 40);
   grid->AutoSizeRows();

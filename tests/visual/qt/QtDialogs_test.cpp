@@ -53,8 +53,8 @@ TEST_F(QtDialogsFixture, ButtonsMapToResultsThroughTheScriptedResponder) {
   EXPECT_EQ(root.LastDialogResult(), 5);
   const auto& asked = cScriptedResponder::Instance().Asked().back();
   EXPECT_EQ(asked.text, QStringLiteral("Save changed photo?"));
-  EXPECT_EQ(asked.buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel | QMessageBox::NoToAll |
-                               QMessageBox::YesToAll);
+  EXPECT_EQ(asked.buttons,
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel | QMessageBox::NoToAll | QMessageBox::YesToAll);
 }
 
 TEST_F(QtDialogsFixture, RealBoxClosedWithTheCloseBoxAnswersNone) {
@@ -64,12 +64,9 @@ TEST_F(QtDialogsFixture, RealBoxClosedWithTheCloseBoxAnswersNone) {
     i32 result;
   };
   const Case cases[] = {
-      {eDialogKind::kYesNo, QMessageBox::NoButton, 2},
-      {eDialogKind::kYesNoCancel, QMessageBox::NoButton, 2},
-      {eDialogKind::kOkCancel, QMessageBox::NoButton, 2},
-      {eDialogKind::kYesNo, QMessageBox::Yes, 3},
-      {eDialogKind::kYesNoCancel, QMessageBox::NoToAll, 6},
-      {eDialogKind::kOkCancel, QMessageBox::Cancel, 8},
+      {eDialogKind::kYesNo, QMessageBox::NoButton, 2},      {eDialogKind::kYesNoCancel, QMessageBox::NoButton, 2},
+      {eDialogKind::kOkCancel, QMessageBox::NoButton, 2},   {eDialogKind::kYesNo, QMessageBox::Yes, 3},
+      {eDialogKind::kYesNoCancel, QMessageBox::NoToAll, 6}, {eDialogKind::kOkCancel, QMessageBox::Cancel, 8},
   };
   for (const Case& c : cases) {
     auto box = qtdialogs::BuildBox(&window, c.kind, QString(), QStringLiteral("q"));
@@ -85,8 +82,8 @@ TEST_F(QtDialogsFixture, RealBoxClosedWithTheCloseBoxAnswersNone) {
 
 TEST_F(QtDialogsFixture, BoxesOfferTheirButtonsWithTheirDefaults) {
   auto all = qtdialogs::BuildBox(&window, eDialogKind::kYesNoCancel, QString(), QStringLiteral("q"));
-  EXPECT_EQ(all->standardButtons(), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel |
-                                        QMessageBox::NoToAll | QMessageBox::YesToAll);
+  EXPECT_EQ(all->standardButtons(),
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel | QMessageBox::NoToAll | QMessageBox::YesToAll);
   EXPECT_EQ(static_cast<QAbstractButton*>(all->defaultButton()), all->button(QMessageBox::Yes));
   EXPECT_EQ(all->windowTitle(), QStringLiteral("Glimmerbox"));
   auto ok = qtdialogs::BuildBox(&window, eDialogKind::kOkCancel, QStringLiteral("Title"), QStringLiteral("q"));
