@@ -13,6 +13,7 @@
 #include "foundation/Endian.h"
 #include "foundation/ErrorMsg.h"
 #include "foundation/FileSystem.h"
+#include "foundation/MemoryFile.h"
 #include "foundation/Modules.h"
 
 GB_MODULE(ExifFile)
@@ -21,6 +22,8 @@ namespace {
 
 constexpr const char16_t* kMessages[] = {u"File Write Size", u"Filename "};
 constexpr sErrorTable kErrors = MakeErrorTable(u"ExifFile", kMessages);
+enum eError : u32 { kErrWriteSize, kErrFilename, kErrCount };
+static_assert(std::size(kMessages) == kErrCount);
 
 int IndexOf(const cExifBase& parent, const cExifBase* child) {
   for (int i = 0; i < parent.ChildCount(); ++i) {
@@ -51,51 +54,6 @@ bool ReadMore(cBinaryFileBase& file, u8* buffer, u32 limit, u32& done, bool& who
   return true;
 }
 
-// A read-only file over bytes held elsewhere (without copying them), reading and seeking by the
-// rules of cBinaryFile reading a file of that size: a seek beyond the end is allowed, a read
-// there comes short and is reported.
-class cHeadFile : public cBinaryFileBase {
- public:
-  cHeadFile(const u8* bytes, u32 size, const std::u16string& name) : cBinaryFileBase(name, kModeRead), bytes_(bytes) {
-    size_ = size;
-    flags_ |= kOpen;
-  }
-  i32 Close() override {
-    if (!IsOpen()) return rc::kFail;
-    flags_ = 0;
-    return 0;
-  }
-  i32 Read(void* buffer, u32 count) override {
-    if (!IsOpen()) return rc::kFail;
-    const u32 left = size_ > position_ ? size_ - position_ : 0;
-    if (count > left) {
-      ReportBinaryFileError(kErrFileRead);
-      if (left > 0) std::memcpy(buffer, bytes_ + position_, left);
-      return static_cast<i32>(left);
-    }
-    if (count > 0) std::memcpy(buffer, bytes_ + position_, count);
-    if (position_ == size_) flags_ |= kAtEnd;
-    position_ += count;
-    return static_cast<i32>(count);
-  }
-  i32 Seek(u32 position) override {
-    if (!IsOpen()) return rc::kFail;
-    if (position > kMaxSize) {
-      ReportBinaryFileError(kErrFilePosition);
-      return rc::kFail;
-    }
-    position_ = position;
-    if (position_ == size_)
-      flags_ |= kAtEnd;
-    else
-      flags_ &= ~kAtEnd;
-    return 0;
-  }
-
- private:
-  const u8* bytes_;
-};
-
 bool EqualsNoCaseAscii(const u8* bytes, const char* text, size_t count) {
   for (size_t i = 0; i < count; ++i) {
     const u8 c = bytes[i] >= 'a' && bytes[i] <= 'z' ? static_cast<u8>(bytes[i] - 32) : bytes[i];
@@ -114,11 +72,10 @@ size_t ExifEnd(std::string_view head) {
   if (n < 2 || b[0] != 0xFF || b[1] != 0xD8) return 0;
   size_t at = 2;
   while (at + 4 <= n) {
-    if (b[at] != 0xFF) return 0;
-    size_t p = at + 1;
-    for (int fill = 0; p < n && b[p] == 0xFF && fill <= kMaxFillBytes; ++fill) ++p;
-    if (p + 3 > n || b[p] == 0xFF) return 0;
-    const u8 marker = b[p++];
+    size_t p = at;
+    const i32 read = MarkerAt(head, p);
+    if (read < 0 || p + 2 > n) return 0;
+    const u8 marker = static_cast<u8>(read);
     if (marker == 0xD8 || marker == 0xD9 || marker == 0xDA) return 0;
     const size_t length = Get16BigEndian(b + p);
     if (length < 2) return 0;
@@ -165,7 +122,7 @@ i32 cExifFile::Load(const std::u16string& path, u32 stop) {
   }
   if (in_memory) {
     // Everything the reader will look at is in memory; it reads it exactly as it reads the file.
-    cHeadFile memory(head.data(), got, path);
+    cMemoryFile memory(cMemoryFile::sBorrowed{}, head.data(), got, path);
     result = ReadFrom(memory, stop);
   } else {
     std::unique_ptr<cBinaryFileBase> file = unreadable ? nullptr : Files().Open(path, cBinaryFileBase::kModeRead);
@@ -201,7 +158,7 @@ i32 cExifFile::Save(const std::u16string& path) {
     return RefuseSave(eSaveFailure::kExifUnreadable, save_failure_);
   const i32 result = SaveSafely(*this, loaded_from_, path, Files(), save_failure_);
   save_error_ = result < 0 ? LastSaveSystemError() : 0;
-  if (save_failure_ == eSaveFailure::kLayout) ReportError(kErrors, 0);
+  if (save_failure_ == eSaveFailure::kLayout) ReportError(kErrors, kErrWriteSize);
   if (result >= 0) SetFileName(path);
   return result;
 }

@@ -86,14 +86,12 @@ i32 SplitJpeg(std::string_view bytes, std::vector<sJpegPart>& parts) {
   if (n < 2 || b[0] != 0xFF || b[1] != 0xD8) return rc::kFail;
   size_t at = 2;
   while (at < n) {
-    // A marker: 0xFF, at most seven fill bytes 0xFF, the marker byte.
-    if (b[at] != 0xFF) return rc::kFail;
-    size_t p = at + 1;
-    for (int fill = 0; p < n && b[p] == 0xFF && fill < 8; ++fill) ++p;
-    if (p >= n || b[p] == 0xFF) return rc::kFail;
+    size_t p = at;
+    const i32 read = MarkerAt(bytes, p);
+    if (read < 0) return rc::kFail;
     // Fill bytes carry nothing: a part starts at the 0xFF right before its marker byte.
-    const size_t start = p - 1;
-    const u8 marker = b[p++];
+    const size_t start = p - 2;
+    const u8 marker = static_cast<u8>(read);
     if (marker == 0xD8) return rc::kFail;
     if (marker == 0xD9) {
       at = p;

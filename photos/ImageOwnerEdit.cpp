@@ -11,13 +11,6 @@
 
 GB_MODULE(ImageOwnerEdit)
 
-namespace {
-
-// Paths in what the user reads are written the system's way.
-std::u16string Shown(const std::u16string& internal) { return ShownPath(internal); }
-
-}  // namespace
-
 template <typename Pred>
 int cImageOwnerBase::RemoveWhere(Pred take) {
   int removed = 0;
@@ -254,7 +247,7 @@ i32 cImageOwnerBase::MoveSelected() {
   std::u16string shown_folder = folder;
   while (shown_folder.size() > 1 && shown_folder.back() == u'\\') shown_folder.pop_back();
   if (AskOkCancel(u"Move " + DecimalText(to_move) + (to_move == 1 ? u" photo" : u" photos") + u" to " +
-                  Shown(shown_folder) + u"?") != dlg::kOk)
+                  ShownPath(shown_folder) + u"?") != dlg::kOk)
     return 0;
   i32 answer = dlg::kNone;  // the last answer about a file already there, kept for the batch
   std::u16string not_moved;
@@ -270,7 +263,8 @@ i32 cImageOwnerBase::MoveSelected() {
     bool replace = false;
     if (FileStorage().FileExists(destination) == 0) {
       if (answer != dlg::kYesToAll && answer != dlg::kNoToAll)
-        answer = AskYesNoCancel(Shown(destination) + u" already exists.\r\nReplace it with " + Shown(source) + u"?");
+        answer =
+            AskYesNoCancel(ShownPath(destination) + u" already exists.\r\nReplace it with " + ShownPath(source) + u"?");
       // Closing the question is no permission either: the move stops as on Cancel.
       if (answer == dlg::kCancel || answer == dlg::kNone) break;
       if (answer == dlg::kNo || answer == dlg::kNoToAll) continue;
@@ -279,7 +273,7 @@ i32 cImageOwnerBase::MoveSelected() {
     // The changes go with the file; a photo whose changes cannot be saved stays, or they would be
     // lost with it.
     if (photo->NeedsSaving() && SavePhoto(photo) < 0) {
-      not_moved += Shown(source) + u": its changes could not be saved\r\n";
+      not_moved += ShownPath(source) + u": its changes could not be saved\r\n";
       continue;
     }
     // Where the original could not be deleted after its copy, the photo stays too: its file is
@@ -287,7 +281,8 @@ i32 cImageOwnerBase::MoveSelected() {
     const i32 result = FileStorage().MoveFile(source, destination, replace);
     if (result < 0) {
       DebugLog().WriteLine(u"Not moved: " + source);
-      not_moved += Shown(source) + u": " + std::u16string(cDeviceFileStorageBase::MoveFailureText(result)) + u"\r\n";
+      not_moved +=
+          ShownPath(source) + u": " + std::u16string(cDeviceFileStorageBase::MoveFailureText(result)) + u"\r\n";
       continue;
     }
     CallRemoved(photo);

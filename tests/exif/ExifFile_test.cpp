@@ -656,6 +656,14 @@ TEST(ExifFile, SplitJpegFindsSegmentsAndScan) {
   EXPECT_TRUE(SameOutsideExif(jpeg, Soi() + Jfif() + Dqt() + Sof0() + SosAndScan() + Eoi()));
   EXPECT_FALSE(SameOutsideExif(jpeg, Soi() + Jfif() + Dqt() + Sof0() + SosAndScan() + "x" + Eoi()));
   EXPECT_LT(SplitJpeg("\xFF\xD8\xFF\xE1\x00", parts), 0);
+  // Fill bytes before a marker follow the reader's rule: up to seven, and the part starts at the
+  // 0xFF right before its marker byte.
+  const std::string filled = Soi() + std::string(7, '\xFF') + Jfif() + SosAndScan() + Eoi();
+  ASSERT_EQ(SplitJpeg(filled, parts), 0);
+  ASSERT_EQ(parts.size(), 2u);
+  EXPECT_EQ(parts[0].offset, 2u + 7u);
+  EXPECT_EQ(parts[0].length, Jfif().size());
+  EXPECT_LT(SplitJpeg(Soi() + std::string(8, '\xFF') + Jfif() + SosAndScan() + Eoi(), parts), 0);
 }
 
 }  // namespace
