@@ -77,6 +77,16 @@ class cBinaryFileBase {
   bool PeekJfif();
 
  protected:
+  // A seek's bookkeeping, the same for every kind of file: the new position, and "at end" when a
+  // file open for reading stands at its size.
+  void MoveTo(u32 position) {
+    position_ = position;
+    if (position_ == size_ && (flags_ & kWrite) == 0)
+      flags_ |= kAtEnd;
+    else
+      flags_ &= ~kAtEnd;
+  }
+
   std::u16string name_;
   u32 flags_ = 0;
   u32 position_ = 0;

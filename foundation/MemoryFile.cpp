@@ -69,10 +69,6 @@ i32 cMemoryFile::Seek(u32 position) {
     ReportBinaryFileError(kErrFilePosition);
     return rc::kFail;
   }
-  position_ = position;
-  if (position_ == size_ && (flags_ & kWrite) == 0)
-    flags_ |= kAtEnd;
-  else
-    flags_ &= ~kAtEnd;
+  MoveTo(position);
   return 0;
 }
