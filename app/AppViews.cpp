@@ -11,7 +11,7 @@
 #include "exif/ExifSegmentApp1.h"
 #include "foundation/DebugLog.h"
 #include "foundation/Modules.h"
-#include "grid/TmsGridJpg.h"
+#include "grid/TagGrid.h"
 #include "markup/Coordinate.h"
 #include "markup/MarkupTag.h"
 #include "photos/ExifTree.h"
@@ -58,7 +58,7 @@ cViewOwnerBase::cViewOwnerBase(cVisibleBase* parent, QWidget* layout)
 // --- cAppViewSelectionOwner ---
 
 cAppViewSelectionOwner::cAppViewSelectionOwner(cAppViews& controller, QWidget* layout, cImageWindowGrid& collection,
-                                               cDirectoryLoadView& loader, cTmsGridJpg& tags)
+                                               cDirectoryLoadView& loader, cTagGrid& tags)
     : cViewOwnerBase(&controller, layout), collection_(collection), loader_(loader), tags_(tags) {
   collection_.SetMessageCallback(&cAppViewSelectionOwner::OnStatusText, this);
   collection_.SetProgressCallback(&cAppViewSelectionOwner::OnProgress, this);
@@ -210,7 +210,7 @@ i32 cAppViewActiveImageOwner::BeforeSavingAll() { return picture_->Leave(); }
 // --- cAppViews ---
 
 cAppViews::cAppViews(cVisibleBase* root, QWidget* layoutTop, cImageWindowGrid& collection, cDirectoryLoadView& loader,
-                     cTmsGridJpg& tags)
+                     cTagGrid& tags)
     : cViewOwnerBase(root, layoutTop), collection_(collection), loader_(loader), tags_(tags) {
   QWidget* form = layoutTop != nullptr ? layoutTop->window() : nullptr;
   selection_ = std::make_unique<cAppViewSelectionOwner>(*this, FindIn<QWidget>(form, "GroupLayout"), collection_,

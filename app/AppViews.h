@@ -25,7 +25,7 @@ class cImageOwnerBase;
 class cImageScroller;
 class cImageWindowGrid;
 class cMarkupTag;
-class cTmsGridJpg;
+class cTagGrid;
 class cAppViews;
 
 class cViewOwnerBase : public cControlObject {
@@ -40,7 +40,7 @@ class cViewOwnerBase : public cControlObject {
 class cAppViewSelectionOwner : public cViewOwnerBase {
  public:
   cAppViewSelectionOwner(cAppViews& controller, QWidget* layout, cImageWindowGrid& collection,
-                         cDirectoryLoadView& loader, cTmsGridJpg& tags);
+                         cDirectoryLoadView& loader, cTagGrid& tags);
   ~cAppViewSelectionOwner() override;
   const char16_t* ClassName() const override { return u"AppViewSelectionOwner"; }
 
@@ -61,7 +61,7 @@ class cAppViewSelectionOwner : public cViewOwnerBase {
 
   cImageWindowGrid& collection_;
   cDirectoryLoadView& loader_;
-  cTmsGridJpg& tags_;
+  cTagGrid& tags_;
 };
 
 class cAppViewActiveImageOwner : public cViewOwnerBase {
@@ -92,7 +92,7 @@ class cAppViewActiveImageOwner : public cViewOwnerBase {
 class cAppViews : public cViewOwnerBase {
  public:
   cAppViews(cVisibleBase* root, QWidget* layoutTop, cImageWindowGrid& collection, cDirectoryLoadView& loader,
-            cTmsGridJpg& tags);
+            cTagGrid& tags);
   ~cAppViews() override;
   const char16_t* ClassName() const override { return u"AppViews"; }
 
@@ -100,7 +100,7 @@ class cAppViews : public cViewOwnerBase {
   cAppViewActiveImageOwner& ActiveImageOwner() const { return *active_image_; }
   cImageWindowGrid& Collection() const { return collection_; }
   cDirectoryLoadView& Loader() const { return loader_; }
-  cTmsGridJpg& Tags() const { return tags_; }
+  cTagGrid& Tags() const { return tags_; }
 
   // The module's data dump: the active photo's EXIF structure below `tag`, and into the log.
   virtual cMarkupTag* DumpActivePhotoExif(cMarkupTag* tag);
@@ -132,7 +132,7 @@ class cAppViews : public cViewOwnerBase {
  private:
   cImageWindowGrid& collection_;
   cDirectoryLoadView& loader_;
-  cTmsGridJpg& tags_;
+  cTagGrid& tags_;
   std::unique_ptr<cAppViewSelectionOwner> selection_;
   std::unique_ptr<cAppViewActiveImageOwner> active_image_;
 };

@@ -41,7 +41,7 @@ QPushButton* BarButton(QWidget* bar, const char* name, const QString& text) {
 
 }  // namespace
 
-TFullScreenView::TFullScreenView(QWidget* mainWindow)
+cFullScreenView::cFullScreenView(QWidget* mainWindow)
     : QWidget(mainWindow, Qt::Window), decoder_(std::make_unique<cPhoto>()) {
   setObjectName(QStringLiteral("FullScreenView"));
   setWindowTitle(QStringLiteral("Glimmerbox"));
@@ -50,7 +50,7 @@ TFullScreenView::TFullScreenView(QWidget* mainWindow)
 
   slideshow_ = new QTimer(this);
   slideshow_->setObjectName(QStringLiteral("FullScreenSlideshowTimer"));
-  connect(slideshow_, &QTimer::timeout, this, &TFullScreenView::Advance);
+  connect(slideshow_, &QTimer::timeout, this, &cFullScreenView::Advance);
 
   auto* bar = new QFrame(this);
   bar->setObjectName(QStringLiteral("FullScreenBar"));
@@ -72,15 +72,15 @@ TFullScreenView::TFullScreenView(QWidget* mainWindow)
   connect(previous, &QPushButton::clicked, this, [this] { Step(-1); });
   connect(next, &QPushButton::clicked, this, [this] { Step(1); });
   connect(play_, &QPushButton::clicked, this, [this] { SetSlideshow(!SlideshowRunning()); });
-  connect(leave, &QPushButton::clicked, this, &TFullScreenView::Close);
+  connect(leave, &QPushButton::clicked, this, &cFullScreenView::Close);
   bar_ = bar;
   UpdateBar();
   hide();
 }
 
-TFullScreenView::~TFullScreenView() = default;
+cFullScreenView::~cFullScreenView() = default;
 
-bool TFullScreenView::Open(cImageOwnerBase& collection, bool slideshow) {
+bool cFullScreenView::Open(cImageOwnerBase& collection, bool slideshow) {
   if (collection.ActiveIndex() < 0) return false;
   collection_ = &collection;
   shown_file_.clear();
@@ -97,7 +97,7 @@ bool TFullScreenView::Open(cImageOwnerBase& collection, bool slideshow) {
   return true;
 }
 
-void TFullScreenView::Close() {
+void cFullScreenView::Close() {
   if (!IsOpen()) return;
   slideshow_->stop();
   collection_ = nullptr;
@@ -109,7 +109,7 @@ void TFullScreenView::Close() {
   emit Closed();
 }
 
-void TFullScreenView::Step(int steps) {
+void cFullScreenView::Step(int steps) {
   if (!IsOpen()) return;
   (void)collection_->Navigate(steps, 0);
   // A photo chosen by hand gets its full time before the slideshow moves on.
@@ -117,7 +117,7 @@ void TFullScreenView::Step(int steps) {
   Refresh();
 }
 
-void TFullScreenView::Advance() {
+void cFullScreenView::Advance() {
   if (!IsOpen()) return;
   const int before = collection_->ActiveIndex();
   (void)collection_->Navigate(1, 0);
@@ -136,7 +136,7 @@ void TFullScreenView::Advance() {
   Refresh();
 }
 
-void TFullScreenView::SetSlideshow(bool running) {
+void cFullScreenView::SetSlideshow(bool running) {
   if (running && IsOpen()) {
     // Read each time: the interval may have been changed in the configuration meanwhile.
     slideshow_->start(AppConfig().SlideshowIntervalMs());
@@ -146,9 +146,9 @@ void TFullScreenView::SetSlideshow(bool running) {
   UpdateBar();
 }
 
-bool TFullScreenView::SlideshowRunning() const { return slideshow_->isActive(); }
+bool cFullScreenView::SlideshowRunning() const { return slideshow_->isActive(); }
 
-void TFullScreenView::Refresh() {
+void cFullScreenView::Refresh() {
   if (!IsOpen()) return;
   // A photo that cannot be read stays on screen as a message; only an empty collection (or one
   // whose photos are all hidden) ends the view.
@@ -162,7 +162,7 @@ void TFullScreenView::Refresh() {
   update();
 }
 
-void TFullScreenView::Load(cImage* photo) {
+void cFullScreenView::Load(cImage* photo) {
   const QSize screen = ScreenPixels();
   // A photo turned by a quarter is stored sideways: its box is the screen turned the same way.
   const i32 orientation = photo->Orientation();
@@ -184,7 +184,7 @@ void TFullScreenView::Load(cImage* photo) {
   }
 }
 
-void TFullScreenView::UpdateBar() {
+void cFullScreenView::UpdateBar() {
   QString caption;
   QString tooltip;
   if (IsOpen()) {
@@ -211,20 +211,20 @@ void TFullScreenView::UpdateBar() {
   PlaceBar();
 }
 
-void TFullScreenView::PlaceBar() {
+void cFullScreenView::PlaceBar() {
   const QSize hint = bar_->sizeHint();
   const int barWidth = std::min(width() - 2 * kBarMargin, std::max(hint.width(), width() / 2));
   bar_->setGeometry((width() - barWidth) / 2, height() - hint.height() - kBarMargin, std::max(barWidth, 1),
                     hint.height());
 }
 
-QSize TFullScreenView::ScreenPixels() const {
+QSize cFullScreenView::ScreenPixels() const {
   const QScreen* where = parentWidget() != nullptr ? parentWidget()->screen() : screen();
   if (where == nullptr || where->geometry().isEmpty()) return kFallbackScreen;
   return where->geometry().size() * where->devicePixelRatio();
 }
 
-void TFullScreenView::keyPressEvent(QKeyEvent* event) {
+void cFullScreenView::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Left:
     case Qt::Key_Up:
@@ -250,12 +250,12 @@ void TFullScreenView::keyPressEvent(QKeyEvent* event) {
   event->accept();
 }
 
-void TFullScreenView::mouseDoubleClickEvent(QMouseEvent* event) {
+void cFullScreenView::mouseDoubleClickEvent(QMouseEvent* event) {
   Close();
   event->accept();
 }
 
-void TFullScreenView::paintEvent(QPaintEvent*) {
+void cFullScreenView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), Qt::black);
   if (!frame_.isNull()) {
@@ -271,12 +271,12 @@ void TFullScreenView::paintEvent(QPaintEvent*) {
   }
 }
 
-void TFullScreenView::resizeEvent(QResizeEvent* event) {
+void cFullScreenView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   PlaceBar();
 }
 
-void TFullScreenView::closeEvent(QCloseEvent* event) {
+void cFullScreenView::closeEvent(QCloseEvent* event) {
   // The window system's close (Alt+F4) leaves the view as Escape does; the view itself is only
   // hidden and serves the next time.
   Close();

@@ -1,5 +1,5 @@
 #pragma once
-// TFullScreenView: the photo of a collection alone on a black full-screen window, as large as the
+// cFullScreenView: the photo of a collection alone on a black full-screen window, as large as the
 // screen allows. It steps through the collection's visible photos (arrow and Page keys, its
 // "Previous" and "Next" buttons, which run what the Slideshow tab's buttons run) by making them
 // active, so the photo last shown is the active one when Escape brings the main window back. Space
@@ -22,12 +22,12 @@ class cImage;
 class cPhoto;
 class cImageOwnerBase;
 
-class TFullScreenView : public QWidget {
+class cFullScreenView : public QWidget {
   Q_OBJECT
 
  public:
-  explicit TFullScreenView(QWidget* mainWindow);
-  ~TFullScreenView() override;
+  explicit cFullScreenView(QWidget* mainWindow);
+  ~cFullScreenView() override;
 
   // Shows the collection's active photo full screen, with the slideshow running when asked; false
   // (and nothing shown) when the collection has no active photo.

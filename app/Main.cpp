@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     SettleLocalTimeZone();
     // Only the real program restarts itself after a crash; test programs never install this.
     (void)DevicePlatform().InstallCrashHandler();
-    TTopForm form;
+    cTopForm form;
     form.show();
     // The files and folders to open ("Open with" passes them); options and the marker of a restart
     // after a crash are no paths.

@@ -34,7 +34,7 @@ std::u16string ShownDay(const cDateTime& day) {
 
 }  // namespace
 
-TSearchDialog::TSearchDialog(QWidget* parent) : QDialog(parent) {
+cSearchDialog::cSearchDialog(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("SearchDialog"));
   setWindowTitle(QString::fromStdU16String(kTitle));
   auto* grid = new QGridLayout(this);
@@ -51,7 +51,7 @@ TSearchDialog::TSearchDialog(QWidget* parent) : QDialog(parent) {
   grid->addWidget(case_sensitive_, row, 1);
   grid->addWidget(whole_word_, row, 2);
   grid->addWidget(regular_expressions_, row++, 3);
-  connect(regular_expressions_, &QCheckBox::toggled, this, &TSearchDialog::RegularExpressionToggled);
+  connect(regular_expressions_, &QCheckBox::toggled, this, &cSearchDialog::RegularExpressionToggled);
 
   search_categories_ = AddCheck("SearchCategories", QStringLiteral("Search Tags"));
   search_narrative_ = AddCheck("SearchNarrative", QStringLiteral("Search Text"));
@@ -87,7 +87,7 @@ TSearchDialog::TSearchDialog(QWidget* parent) : QDialog(parent) {
   grid->addWidget(text_date_, row, 1);
   grid->addWidget(date_exif_, row, 2);
   grid->addWidget(date_file_, row++, 3);
-  connect(button_date_, &QPushButton::clicked, this, &TSearchDialog::ChooseDate);
+  connect(button_date_, &QPushButton::clicked, this, &cSearchDialog::ChooseDate);
 
   auto* within = new QHBoxLayout;
   within->addWidget(new QLabel(QStringLiteral("Include pictures within")));
@@ -111,24 +111,24 @@ TSearchDialog::TSearchDialog(QWidget* parent) : QDialog(parent) {
   grid->addWidget(clear, row, 0);
   grid->addWidget(ok, row, 2);
   grid->addWidget(cancel, row, 3);
-  connect(clear, &QPushButton::clicked, this, &TSearchDialog::ClearAll);
+  connect(clear, &QPushButton::clicked, this, &cSearchDialog::ClearAll);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-  date_dialog_ = new TcSelectDate(this);
+  date_dialog_ = new cSelectDate(this);
   form_ = std::make_unique<cForm>(nullptr, this);
   search_text_->setFocus();
 }
 
-TSearchDialog::~TSearchDialog() = default;
+cSearchDialog::~cSearchDialog() = default;
 
-QCheckBox* TSearchDialog::AddCheck(const char* name, const QString& text) {
+QCheckBox* cSearchDialog::AddCheck(const char* name, const QString& text) {
   auto* box = new QCheckBox(text);
   box->setObjectName(QString::fromLatin1(name));
   return box;
 }
 
-void TSearchDialog::RegularExpressionToggled(bool on) {
+void cSearchDialog::RegularExpressionToggled(bool on) {
   // A pattern carries its own case and word rules.
   if (on) {
     case_sensitive_->setChecked(false);
@@ -138,20 +138,20 @@ void TSearchDialog::RegularExpressionToggled(bool on) {
   whole_word_->setEnabled(!on);
 }
 
-void TSearchDialog::SetToleranceEnabled(bool on) {
+void cSearchDialog::SetToleranceEnabled(bool on) {
   date_within_->setEnabled(on);
   date_within_exif_->setEnabled(on);
   date_within_file_->setEnabled(on);
 }
 
-int TSearchDialog::Run() {
+int cSearchDialog::Run() {
   search_text_->setFocus();
   const int result = form_->ShowModal();
   if (result == dlg::kOk) DebugLog().WriteLine(LogRecord());
   return result;
 }
 
-void TSearchDialog::ChooseDate() {
+void cSearchDialog::ChooseDate() {
   if (date_dialog_->Run() == dlg::kOk) {
     from_ = date_dialog_->FromDate();
     to_ = date_dialog_->ToDate();
@@ -161,14 +161,14 @@ void TSearchDialog::ChooseDate() {
   search_text_->setFocus();
 }
 
-void TSearchDialog::SetGps(const cCoordinate& centre, double radiusMiles) {
+void cSearchDialog::SetGps(const cCoordinate& centre, double radiusMiles) {
   centre_ = centre;
   radius_ = radiusMiles;
   text_gps_pos_->setText(QString::asprintf("%.6f, %.6f", centre.LatitudeDegrees(), centre.LongitudeDegrees()));
   text_gps_radius_->setText(QString::asprintf("%.1f", radiusMiles) + QStringLiteral(" miles"));
 }
 
-void TSearchDialog::ClearAll() {
+void cSearchDialog::ClearAll() {
   for (QCheckBox* box : findChildren<QCheckBox*>()) box->setChecked(false);
   search_text_->clear();
   text_gps_pos_->clear();
@@ -182,7 +182,7 @@ void TSearchDialog::ClearAll() {
   search_text_->setFocus();
 }
 
-std::u16string TSearchDialog::LogRecord() const {
+std::u16string cSearchDialog::LogRecord() const {
   cMarkupTag record(u"Sieve");
   cMarkupTag* text = record.Append(new cMarkupTag(u"text"));
   text->SetText(search_text_->text().toStdU16String());
@@ -204,7 +204,7 @@ std::u16string TSearchDialog::LogRecord() const {
   return out;
 }
 
-i32 TSearchDialog::FillCriteria(cImgCompare& criteria) {
+i32 cSearchDialog::FillCriteria(cImgCompare& criteria) {
   if (criteria.SetTextCriteria(search_text_->text().toStdU16String(), case_sensitive_->isChecked(),
                                regular_expressions_->isChecked(), whole_word_->isChecked()) < 0)
     return rc::kInvalid;  // the pattern's error has been shown

@@ -1,5 +1,5 @@
 #pragma once
-// TSearchDialog: the Sieve dialog. It collects the sieve's criteria: a text to find (case,
+// cSearchDialog: the Sieve dialog. It collects the sieve's criteria: a text to find (case,
 // whole word, regular expression) in tags, file names and the narrative, a date range on the file
 // date or the date taken (chosen with the date-range dialog), a GPS centre and radius, and, for
 // the directory sieve, a time tolerance in hours on photo or file times. On OK the criteria are
@@ -20,16 +20,16 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class TcSelectDate;
+class cSelectDate;
 class cForm;
 class cImgCompare;
 
-class TSearchDialog : public QDialog {
+class cSearchDialog : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TSearchDialog(QWidget* parent = nullptr);
-  ~TSearchDialog() override;
+  explicit cSearchDialog(QWidget* parent = nullptr);
+  ~cSearchDialog() override;
 
   // The "Include pictures within" edit and its two check boxes take part only in the directory
   // sieve; the collection sieve turns them off.
@@ -51,7 +51,7 @@ class TSearchDialog : public QDialog {
   // The GPS criterion (given by the location dialog once the map exists).
   void SetGps(const cCoordinate& centre, double radiusMiles);
 
-  TcSelectDate* DateDialog() const { return date_dialog_; }
+  cSelectDate* DateDialog() const { return date_dialog_; }
   bool HasDateRange() const { return dates_set_; }
 
  private:
@@ -75,7 +75,7 @@ class TSearchDialog : public QDialog {
   QLineEdit* date_within_ = nullptr;
   QCheckBox* date_within_exif_ = nullptr;
   QCheckBox* date_within_file_ = nullptr;
-  TcSelectDate* date_dialog_ = nullptr;
+  cSelectDate* date_dialog_ = nullptr;
   std::unique_ptr<cForm> form_;
 
   cDateTime from_;

@@ -16,7 +16,7 @@ QDate ToQDate(const cDateTime& day) { return QDate(day.Year(), day.Month(), day.
 
 }  // namespace
 
-TcSelectDate::TcSelectDate(QWidget* parent) : QDialog(parent) {
+cSelectDate::cSelectDate(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("cSelectDate"));
   setWindowTitle(QStringLiteral("Select Date Range"));
   auto* layout = new QGridLayout(this);
@@ -45,21 +45,21 @@ TcSelectDate::TcSelectDate(QWidget* parent) : QDialog(parent) {
   form_ = std::make_unique<cForm>(nullptr, this);
 }
 
-TcSelectDate::~TcSelectDate() = default;
+cSelectDate::~cSelectDate() = default;
 
-int TcSelectDate::Run() { return form_->ShowModal(); }
+int cSelectDate::Run() { return form_->ShowModal(); }
 
-void TcSelectDate::SetDays(const cDateTime& first, const cDateTime& last) {
+void cSelectDate::SetDays(const cDateTime& first, const cDateTime& last) {
   from_->setSelectedDate(ToQDate(first));
   to_->setSelectedDate(ToQDate(last));
 }
 
-cDateTime TcSelectDate::FromDate() const {
+cDateTime cSelectDate::FromDate() const {
   const QDate day = std::min(from_->selectedDate(), to_->selectedDate());
   return cDateTime(day.year(), day.month(), day.day(), 0, 0, 0, 0);
 }
 
-cDateTime TcSelectDate::ToDate() const {
+cDateTime cSelectDate::ToDate() const {
   const QDate day = std::max(from_->selectedDate(), to_->selectedDate());
   return cDateTime(day.year(), day.month(), day.day(), 23, 59, 59, 999);
 }

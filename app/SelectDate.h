@@ -1,5 +1,5 @@
 #pragma once
-// TcSelectDate: the date-range dialog ("Select Date Range"): two calendars under "Date On or
+// cSelectDate: the date-range dialog ("Select Date Range"): two calendars under "Date On or
 // After:" and "Date On or Before:" with "OK" and "Cancel". The range is whole days: the first
 // calendar's day from 00:00:00.000, the second's to 23:59:59.999; a second day before the first
 // is taken as the range between them (the two days swap), so a range never comes out empty.
@@ -12,12 +12,12 @@
 class QCalendarWidget;
 class cForm;
 
-class TcSelectDate : public QDialog {
+class cSelectDate : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TcSelectDate(QWidget* parent = nullptr);
-  ~TcSelectDate() override;
+  explicit cSelectDate(QWidget* parent = nullptr);
+  ~cSelectDate() override;
 
   // Shows the dialog modally (the scripted responder answers in tests): 7 OK, 8 cancel.
   int Run();

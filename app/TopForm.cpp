@@ -34,8 +34,8 @@
 #include "foundation/DebugLog.h"
 #include "foundation/ErrorMsg.h"
 #include "foundation/Modules.h"
-#include "grid/TmsGridJpg.h"
-#include "grid/TmsGridPhotoRows.h"
+#include "grid/TagGrid.h"
+#include "grid/TagGridPhotoRows.h"
 #include "photos/ImageArray.h"
 #include "scan/DirectoryLoadView.h"
 #include "visual/ControlTreeBase.h"
@@ -48,7 +48,7 @@ GB_MODULE(FrmMain)
 
 namespace {
 
-TTopForm* gTopForm = nullptr;
+cTopForm* gTopForm = nullptr;
 
 QWidget* Named(QWidget* w, const char* name) {
   w->setObjectName(QString::fromLatin1(name));
@@ -94,9 +94,9 @@ class cEscapeStopsWork : public QObject {
 
 }  // namespace
 
-TTopForm* TopForm() { return gTopForm; }
+cTopForm* TopForm() { return gTopForm; }
 
-TTopForm::TTopForm(QWidget* parent) : QMainWindow(parent) {
+cTopForm::cTopForm(QWidget* parent) : QMainWindow(parent) {
   gTopForm = this;
   setObjectName(QStringLiteral("TopForm"));
   // "[*]" shows as "*" while the window is marked modified (photos with unsaved changes).
@@ -131,7 +131,7 @@ TTopForm::TTopForm(QWidget* parent) : QMainWindow(parent) {
   (void)FinishStartUp(&param);
 }
 
-TTopForm::~TTopForm() {
+cTopForm::~cTopForm() {
   // The view shows a collection that goes below.
   if (full_screen_ != nullptr) full_screen_->Close();
   views_.reset();
@@ -143,13 +143,13 @@ TTopForm::~TTopForm() {
   if (gTopForm == this) gTopForm = nullptr;
 }
 
-QMenu* TTopForm::AddMenu(const char* objectName, const QString& title) {
+QMenu* cTopForm::AddMenu(const char* objectName, const QString& title) {
   QMenu* menu = menuBar()->addMenu(title);
   menu->setObjectName(QString::fromLatin1(objectName));
   return menu;
 }
 
-QAction* TTopForm::AddItem(QMenu* menu, const char* objectName, const QString& text, bool available) {
+QAction* cTopForm::AddItem(QMenu* menu, const char* objectName, const QString& text, bool available) {
   QAction* action = menu->addAction(text);
   action->setObjectName(QString::fromLatin1(objectName));
   // Commands whose feature is not built yet stay visible but unavailable.
@@ -159,7 +159,7 @@ QAction* TTopForm::AddItem(QMenu* menu, const char* objectName, const QString& t
   return action;
 }
 
-void TTopForm::BuildMenus() {
+void cTopForm::BuildMenus() {
   menuBar()->setObjectName(QStringLiteral("MainMenu1"));
   QMenu* app = AddMenu("MenuMainGlimmerbox", QStringLiteral("Glimmerbox"));
   AddItem(app, "AboutGlimmerbox", QStringLiteral("About Glimmerbox"), false);
@@ -177,7 +177,7 @@ void TTopForm::BuildMenus() {
   AddItem(file, "SaveAll", QStringLiteral("Save All Pictures"), false);
   AddItem(file, "MenuSaveBundle", QStringLiteral("Save Project Bundle"), false);
   QAction* exit = AddItem(file, "Exit", QStringLiteral("Exit"), true);
-  connect(exit, &QAction::triggered, this, &TTopForm::ExitClick);
+  connect(exit, &QAction::triggered, this, &cTopForm::ExitClick);
 
   menu_select_ = AddMenu("MenuMainSelect", QStringLiteral("Select"));
   AddItem(menu_select_, "SelectAll", QStringLiteral("Select All"), false)
@@ -242,7 +242,7 @@ void TTopForm::BuildMenus() {
   AddItem(help, "EmailHelp", QStringLiteral("Help by Email"), false);
 }
 
-void TTopForm::BuildLayout() {
+void cTopForm::BuildLayout() {
   layout_top_ = Named(new QWidget, "LayoutTop");
   auto* topLayout = new QVBoxLayout(layout_top_);
   topLayout->setContentsMargins(0, 0, 0, 0);
@@ -302,8 +302,8 @@ void TTopForm::BuildLayout() {
   layout_top_->installEventFilter(this);
   BuildPopupAddCategory();
 
-  connect(tab_control_, &QTabWidget::currentChanged, this, &TTopForm::TabControlOnChangeEvent);
-  connect(picture_tabs_, &QTabWidget::currentChanged, this, &TTopForm::EditPictureTabsChange);
+  connect(tab_control_, &QTabWidget::currentChanged, this, &cTopForm::TabControlOnChangeEvent);
+  connect(picture_tabs_, &QTabWidget::currentChanged, this, &cTopForm::EditPictureTabsChange);
 
   auto* count = new QLabel;
   count->setObjectName(QStringLiteral("StatusFileCount"));
@@ -316,7 +316,7 @@ void TTopForm::BuildLayout() {
   cancel_button_->setToolTip(QStringLiteral("Stop at the next photo, keeping what is done (Escape)"));
   cancel_button_->setFocusPolicy(Qt::NoFocus);
   cancel_button_->hide();
-  connect(cancel_button_, &QPushButton::clicked, this, &TTopForm::StopLongWork);
+  connect(cancel_button_, &QPushButton::clicked, this, &cTopForm::StopLongWork);
   statusBar()->addPermanentWidget(cancel_button_);
   escape_filter_ = new cEscapeStopsWork(this, [this] { StopLongWork(); });
   resize(1041, 800);
@@ -328,11 +328,11 @@ void TTopForm::BuildLayout() {
   // without every one of them having to tell the window.
   auto* unsaved = new QTimer(this);
   unsaved->setObjectName(QStringLiteral("UnsavedMarksTimer"));
-  connect(unsaved, &QTimer::timeout, this, &TTopForm::RefreshUnsaved);
+  connect(unsaved, &QTimer::timeout, this, &cTopForm::RefreshUnsaved);
   unsaved->start(400);
 }
 
-bool TTopForm::BeginLongWork() {
+bool cTopForm::BeginLongWork() {
   if (long_work_) return false;
   long_work_ = true;
   stop_.Clear();
@@ -344,7 +344,7 @@ bool TTopForm::BeginLongWork() {
   return true;
 }
 
-void TTopForm::EndLongWork() {
+void cTopForm::EndLongWork() {
   qApp->removeEventFilter(escape_filter_);
   UpdateStartHints();
   if (cancel_button_ != nullptr) cancel_button_->hide();
@@ -356,15 +356,15 @@ void TTopForm::EndLongWork() {
   stop_.Clear();
   if (close_pending_) {
     close_pending_ = false;
-    QTimer::singleShot(0, this, &TTopForm::close);
+    QTimer::singleShot(0, this, &cTopForm::close);
   }
 }
 
-void TTopForm::StopLongWork() {
+void cTopForm::StopLongWork() {
   if (long_work_) stop_.Request();
 }
 
-void TTopForm::RefreshUnsaved() {
+void cTopForm::RefreshUnsaved() {
   // A scan lets window events through between photos; its collections are not ours to walk then.
   if (shutdown_done_ || long_work_) return;
   UpdateStartHints();
@@ -374,14 +374,14 @@ void TTopForm::RefreshUnsaved() {
   setWindowModified(unsaved > 0);
 }
 
-void TTopForm::TellSaved(i32 saved, i32 failed) {
+void cTopForm::TellSaved(i32 saved, i32 failed) {
   QString text = saved == 1 ? QStringLiteral("Saved 1 photo") : QStringLiteral("Saved %1 photos").arg(saved);
   if (failed > 0) text += QStringLiteral("; %1 could not be saved").arg(failed);
   statusBar()->showMessage(text, 6000);
   RefreshUnsaved();
 }
 
-QWidget* TTopForm::BuildDirectoriesTab() {
+QWidget* cTopForm::BuildDirectoriesTab() {
   QWidget* tab = Named(new QWidget, "TabDirectories");
   auto* layout = new QHBoxLayout(tab);
   QWidget* left = Named(new QWidget, "LoadDirectoryLayoutDirectory");
@@ -404,7 +404,7 @@ QWidget* TTopForm::BuildDirectoriesTab() {
   return tab;
 }
 
-QWidget* TTopForm::BuildSelectTab() {
+QWidget* cTopForm::BuildSelectTab() {
   QWidget* tab = Named(new QWidget, "SelectGroup");
   auto* layout = new QVBoxLayout(tab);
   auto* scroll = new QScrollArea;
@@ -420,7 +420,7 @@ QWidget* TTopForm::BuildSelectTab() {
   return tab;
 }
 
-QWidget* TTopForm::BuildTagsTab() {
+QWidget* cTopForm::BuildTagsTab() {
   QWidget* tab = Named(new QWidget, "EditGroup");
   auto* layout = new QVBoxLayout(tab);
   auto* grid = new QTableWidget;
@@ -436,7 +436,7 @@ QWidget* TTopForm::BuildTagsTab() {
   return tab;
 }
 
-QWidget* TTopForm::BuildSlideshowTab() {
+QWidget* cTopForm::BuildSlideshowTab() {
   QWidget* tab = Named(new QWidget, "EditPicture");
   auto* layout = new QHBoxLayout(tab);
   layout->addWidget(MakeButton("Previous", QStringLiteral("Previous"), false));
@@ -450,7 +450,7 @@ QWidget* TTopForm::BuildSlideshowTab() {
   return tab;
 }
 
-QWidget* TTopForm::BuildQuestTab() {
+QWidget* cTopForm::BuildQuestTab() {
   QWidget* tab = Named(new QWidget, "TabQuest");
   auto* layout = new QHBoxLayout(tab);
   auto* grid = new QTableWidget;
@@ -471,7 +471,7 @@ QWidget* TTopForm::BuildQuestTab() {
   return tab;
 }
 
-QWidget* TTopForm::BuildPopupAddCategory() {
+QWidget* cTopForm::BuildPopupAddCategory() {
   auto* popup = new QFrame(this, Qt::Popup);
   popup->setObjectName(QStringLiteral("PopupAddCategory"));
   popup->setLineWidth(3);
@@ -489,7 +489,7 @@ QWidget* TTopForm::BuildPopupAddCategory() {
   return popup;
 }
 
-void TTopForm::TabControlOnChangeEvent(int index) {
+void cTopForm::TabControlOnChangeEvent(int index) {
   menu_tags_->setEnabled(false);
   menu_directories_->setEnabled(false);
   menu_quest_->setEnabled(false);
@@ -521,12 +521,12 @@ void TTopForm::TabControlOnChangeEvent(int index) {
   if (views_) (void)views_->OnTabChanged(name.toStdU16String());
 }
 
-void TTopForm::EditPictureTabsChange(int index) {
+void cTopForm::EditPictureTabsChange(int index) {
   QWidget* page = picture_tabs_->widget(index);
   menu_maps_->setEnabled(page != nullptr && page->objectName() == QLatin1String("EditPictureTabMap"));
 }
 
-bool TTopForm::eventFilter(QObject* watched, QEvent* e) {
+bool cTopForm::eventFilter(QObject* watched, QEvent* e) {
   if (watched == layout_top_ && e->type() == QEvent::Resize) LayoutTopResized();
   if (e->type() == QEvent::Resize && ((directories_hint_ != nullptr && watched == directories_hint_->parent()) ||
                                       (select_hint_ != nullptr && watched == select_hint_->parent())))
@@ -550,7 +550,7 @@ bool TTopForm::eventFilter(QObject* watched, QEvent* e) {
   return QMainWindow::eventFilter(watched, e);
 }
 
-void TTopForm::LayoutTopResized() {
+void cTopForm::LayoutTopResized() {
   // The EXIF panel keeps half the width and the picture row 40 % of the height, but small changes
   // (the user dragging a splitter, a few pixels of window frame) are not undone.
   const double width = layout_top_->width();
@@ -569,7 +569,7 @@ void TTopForm::LayoutTopResized() {
   }
 }
 
-bool TTopForm::event(QEvent* e) {
+bool cTopForm::event(QEvent* e) {
   // The first activation runs when the window is first shown or activated, whichever comes
   // first: where the window manager activates it late (or not before the user's first click), a
   // command already started must not have its tab taken away by it.
@@ -577,13 +577,13 @@ bool TTopForm::event(QEvent* e) {
   return QMainWindow::event(e);
 }
 
-void TTopForm::FormActivate() {
+void cTopForm::FormActivate() {
   // Files given at start (OpenAtStart) bring their own tab with them.
   tab_control_->setCurrentWidget(findChild<QWidget*>(QStringLiteral("TabDirectories")));
   ++activation_count_;
 }
 
-bool TTopForm::MayClose() {
+bool cTopForm::MayClose() {
   if (shutdown_done_ || close_confirmed_) return true;
   // A value still in an open cell editor belongs to the photo before anything is asked or saved.
   if (tag_control_) (void)tag_control_->EndEdit();
@@ -593,7 +593,7 @@ bool TTopForm::MayClose() {
   return close_confirmed_;
 }
 
-void TTopForm::ShutDown() {
+void cTopForm::ShutDown() {
   if (shutdown_done_) return;
   // Called directly (the program is ending whatever the answers), the questions come here.
   (void)MayClose();
@@ -602,7 +602,7 @@ void TTopForm::ShutDown() {
   (void)DoneAll();
 }
 
-void TTopForm::closeEvent(QCloseEvent* event) {
+void cTopForm::closeEvent(QCloseEvent* event) {
   // A scan or sieve that lets window events through is still on the stack: shutting down under
   // it would take its objects away. The close follows as soon as it ends.
   if (long_work_) {
@@ -619,7 +619,7 @@ void TTopForm::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-void TTopForm::ExitClick() {
+void cTopForm::ExitClick() {
   if (long_work_) {
     close_pending_ = true;
     stop_.Request();
@@ -630,7 +630,7 @@ void TTopForm::ExitClick() {
   QApplication::quit();
 }
 
-void TTopForm::keyPressEvent(QKeyEvent* event) {
+void cTopForm::keyPressEvent(QKeyEvent* event) {
   const bool ctrlAlt = (event->modifiers() & Qt::ControlModifier) && (event->modifiers() & Qt::AltModifier);
   // The held key makes a combination act once per press, however long key repeat runs.
   if (ctrlAlt && (event->key() == Qt::Key_S || event->key() == Qt::Key_Q || event->key() == Qt::Key_D)) {
@@ -648,7 +648,7 @@ void TTopForm::keyPressEvent(QKeyEvent* event) {
   QMainWindow::keyPressEvent(event);
 }
 
-void TTopForm::keyReleaseEvent(QKeyEvent* event) {
+void cTopForm::keyReleaseEvent(QKeyEvent* event) {
   if (event->key() == held_key_) held_key_ = 0;
   QMainWindow::keyReleaseEvent(event);
 }

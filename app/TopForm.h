@@ -1,5 +1,5 @@
 #pragma once
-// TTopForm: the main window. It builds the form (menus, tabs, picture area, status bar) with the
+// cTopForm: the main window. It builds the form (menus, tabs, picture area, status bar) with the
 // object names the handlers and tests use, runs the start-up passes, owns the objects it creates
 // and deletes them in a fixed order, and runs the shutdown pass exactly once whether the window is
 // closed or Exit is chosen. UI thread only.
@@ -28,14 +28,14 @@ class cControlTreeBase;
 class cImage;
 class cImageOwnerBase;
 class cDirectoryLoadView;
-class TSearchDialog;
+class cSearchDialog;
 class cControlGrid;
-class cTmsGridJpg;
+class cTagGrid;
 class cAppViews;
-class cTmsGridPhotoRows;
-class TFullScreenView;
+class cTagGridPhotoRows;
+class cFullScreenView;
 
-class TTopForm : public QMainWindow {
+class cTopForm : public QMainWindow {
   Q_OBJECT
 
  public:
@@ -45,8 +45,8 @@ class TTopForm : public QMainWindow {
   // Long work shows its Cancel button once it has run this long.
   static constexpr int kCancelDelayMs = 300;
 
-  explicit TTopForm(QWidget* parent = nullptr);
-  ~TTopForm() override;
+  explicit cTopForm(QWidget* parent = nullptr);
+  ~cTopForm() override;
 
   // How many times the first-activation logic ran (it runs once).
   int ActivationCount() const { return activation_count_; }
@@ -83,9 +83,9 @@ class TTopForm : public QMainWindow {
   cAppViews* Views() const { return views_.get(); }
   // The directory loader of the Directories tab (tree, preview, sieve) and the Sieve dialog.
   cDirectoryLoadView* DirectoryLoader() const { return loader_.get(); }
-  TSearchDialog* SearchDialog() const { return search_dialog_; }
+  cSearchDialog* SearchDialog() const { return search_dialog_; }
   // The tag grid of the Tags tab: one row per photo of the main collection.
-  cTmsGridJpg* TagGrid() const { return tags_.get(); }
+  cTagGrid* TagGrid() const { return tags_.get(); }
   // The collection the Select menu acts on: the directory preview while the Directories tab is
   // shown, else the main collection.
   cImageOwnerBase* SelectionTarget() const;
@@ -93,7 +93,7 @@ class TTopForm : public QMainWindow {
   // any photo has changes not yet saved. Runs on a short timer and after every save command.
   void RefreshUnsaved();
   // The full-screen view of a photo (hidden until opened); owned by the window (Qt parent).
-  TFullScreenView* FullScreenView() const { return full_screen_; }
+  cFullScreenView* FullScreenView() const { return full_screen_; }
   // Shows the active photo of `collection` full screen, with the slideshow running when asked.
   void OpenFullScreen(cImageOwnerBase* collection, bool slideshow);
 
@@ -183,15 +183,15 @@ class TTopForm : public QMainWindow {
   std::unique_ptr<cMessageBoxTarget> root_visible_;
   std::unique_ptr<cImageWindowGrid> collection_;
   std::unique_ptr<cControlGrid> tag_control_;
-  std::unique_ptr<cTmsGridJpg> tags_;
-  std::unique_ptr<cTmsGridPhotoRows> tag_rows_;
+  std::unique_ptr<cTagGrid> tags_;
+  std::unique_ptr<cTagGridPhotoRows> tag_rows_;
   i32 zoomed_row_count_ = -1;
   int sort_column_ = -1;
   bool sort_ascending_ = true;
   std::unique_ptr<cControlTreeBase> directory_tree_;
   std::unique_ptr<cDirectoryLoadView> loader_;
-  TSearchDialog* search_dialog_ = nullptr;  // owned by the window (Qt parent)
-  TFullScreenView* full_screen_ = nullptr;  // owned by the window (Qt parent)
+  cSearchDialog* search_dialog_ = nullptr;  // owned by the window (Qt parent)
+  cFullScreenView* full_screen_ = nullptr;  // owned by the window (Qt parent)
   std::unique_ptr<cAppViews> views_;        // made last, deleted first
   bool long_work_ = false;
   cStopRequest stop_;
@@ -221,4 +221,4 @@ class TTopForm : public QMainWindow {
 };
 
 // The main window while it exists (set at the start of construction).
-TTopForm* TopForm();
+cTopForm* TopForm();

@@ -142,7 +142,7 @@ constexpr sSelectCommand kSelectCommands[] = {
 
 }  // namespace
 
-void TTopForm::BuildDirectoryViews() {
+void cTopForm::BuildDirectoryViews() {
   cVisibleBase* root = root_visible_.get();
   auto* treeWidget = findChild<QTreeWidget*>(QStringLiteral("LoadDirectoryTree"));
   auto tree = std::make_unique<cDirectoryTreeControl>(root, treeWidget);
@@ -169,13 +169,13 @@ void TTopForm::BuildDirectoryViews() {
   });
   previewArea->viewport()->installEventFilter(new cPreviewWidthWatch(previewArea, loader_));
 
-  search_dialog_ = new TSearchDialog(this);
+  search_dialog_ = new cSearchDialog(this);
   WireDirectoryCommands();
   WireSelectTarget();
 }
 
 template <typename Fn>
-void TTopForm::RunLoaderCommand(Fn&& fn) {
+void cTopForm::RunLoaderCommand(Fn&& fn) {
   if (!loader_ || !BeginLongWork()) return;
   // While the loader works it lets window events through: its own commands and clicks on the
   // tree wait until it is done, and what the preview shows meanwhile is not written back (the
@@ -192,7 +192,7 @@ void TTopForm::RunLoaderCommand(Fn&& fn) {
   EndLongWork();
 }
 
-void TTopForm::WireDirectoryCommands() {
+void cTopForm::WireDirectoryCommands() {
   const auto wire = [this](const char* name, auto handler) {
     auto* action = findChild<QAction*>(QString::fromLatin1(name));
     if (action == nullptr) return;
@@ -268,7 +268,7 @@ void TTopForm::WireDirectoryCommands() {
   }
 }
 
-void TTopForm::WireSelectTarget() {
+void cTopForm::WireSelectTarget() {
   // The Select menu acts on whatever SelectionTarget names at the moment of the command; its
   // items are rebound here, keeping their log trace.
   for (const sSelectCommand& command : kSelectCommands) {
@@ -296,13 +296,13 @@ void TTopForm::WireSelectTarget() {
   }
 }
 
-cImageOwnerBase* TTopForm::SelectionTarget() const {
+cImageOwnerBase* cTopForm::SelectionTarget() const {
   const QWidget* page = tab_control_ ? tab_control_->currentWidget() : nullptr;
   if (loader_ && page != nullptr && page->objectName() == QLatin1String("TabDirectories")) return &loader_->Preview();
   return collection_.get();
 }
 
-void TTopForm::ChooseDirectory() {
+void cTopForm::ChooseDirectory() {
   std::u16string path = loader_->RootPath();
   if (path.empty()) path = FileStorage().CurrentFolder();
   if (FileStorage().ChooseFolder(path, u"Choose a directory:") < 0) path.clear();
@@ -312,7 +312,7 @@ void TTopForm::ChooseDirectory() {
     AppConfig().SetLastFolder(loader_->RootPath());
 }
 
-void TTopForm::OpenFolder(const QString& folder) {
+void cTopForm::OpenFolder(const QString& folder) {
   std::u16string internal;
   if (!FromNativePath(QDir::cleanPath(folder).toStdString(), internal)) return;
   RunLoaderCommand([this, internal, folder] {
@@ -321,11 +321,11 @@ void TTopForm::OpenFolder(const QString& folder) {
   });
 }
 
-void TTopForm::RescanDirectories() {
+void cTopForm::RescanDirectories() {
   RunLoaderCommand([this] { (void)loader_->ReloadKeepingMarks(); });
 }
 
-void TTopForm::SieveDirectories() {
+void cTopForm::SieveDirectories() {
   search_dialog_->SetToleranceEnabled(true);
   if (search_dialog_->Run() != dlg::kOk) return;
   cImgCompare criteria;
@@ -333,7 +333,7 @@ void TTopForm::SieveDirectories() {
   (void)loader_->Sieve(criteria);
 }
 
-void TTopForm::SieveCollection() {
+void cTopForm::SieveCollection() {
   search_dialog_->SetToleranceEnabled(false);
   if (search_dialog_->Run() != dlg::kOk) return;
   cImgCompare criteria;
@@ -363,14 +363,14 @@ void TTopForm::SieveCollection() {
   SyncTagRows();
 }
 
-void TTopForm::LoadIntoCollection(bool selectedOnly) {
+void cTopForm::LoadIntoCollection(bool selectedOnly) {
   const i32 added = selectedOnly ? loader_->LoadSelected() : loader_->LoadAll();
   DebugLog().WriteLine(u"Pictures loaded: " + std::u16string(QString::number(added).toStdU16String()));
   SyncTagRows();
   ResetSizeBars();
 }
 
-void TTopForm::ResetSizeBars() {
+void cTopForm::ResetSizeBars() {
   if (auto* bar = findChild<QSlider*>(QStringLiteral("TrackBar1"))) {
     bar->setRange(0, cDirectoryLoadView::kSliderMax);
     bar->setValue(cDirectoryLoadView::kSliderStart);
@@ -384,7 +384,7 @@ void TTopForm::ResetSizeBars() {
   (void)DevicePlatform().WriteMemoryReport();
 }
 
-void TTopForm::DeleteDirectoryViews() {
+void cTopForm::DeleteDirectoryViews() {
   if (!loader_) return;
   // The active picture lets go of a preview photo before the preview goes.
   loader_->PreviewReset();

@@ -23,7 +23,7 @@
 #include "foundation/CharString.h"
 #include "foundation/Modules.h"
 #include "foundation/NativePath.h"
-#include "grid/TmsGridJpg.h"
+#include "grid/TagGrid.h"
 #include "photos/ExifTree.h"
 #include "photos/ImageArray.h"
 #include "scan/DirectoryLoadView.h"
@@ -75,7 +75,7 @@ class cCoverflowWidthWatch : public QObject {
 
 }  // namespace
 
-void TTopForm::BuildPhotoViews() {
+void cTopForm::BuildPhotoViews() {
   cVisibleBase* root = root_visible_.get();
   auto* coverArea = findChild<QScrollArea*>(QStringLiteral("SelectGroupScrollBox"));
   QWidget* cover = coverArea->widget();
@@ -112,9 +112,9 @@ void TTopForm::BuildPhotoViews() {
   WireFullScreen();
 }
 
-cActiveImage* TTopForm::ActivePicture() const { return views_ ? &views_->ActiveImageOwner().Picture() : nullptr; }
+cActiveImage* cTopForm::ActivePicture() const { return views_ ? &views_->ActiveImageOwner().Picture() : nullptr; }
 
-void TTopForm::WirePhotoCommands() {
+void cTopForm::WirePhotoCommands() {
   if (auto* open = findChild<QAction*>(QStringLiteral("Open"))) {
     open->setEnabled(true);
     connect(open, &QAction::triggered, this, [this] {
@@ -211,9 +211,9 @@ void TTopForm::WirePhotoCommands() {
   }
 }
 
-void TTopForm::WireFullScreen() {
-  full_screen_ = new TFullScreenView(this);
-  connect(full_screen_, &TFullScreenView::Closed, this, [this] {
+void cTopForm::WireFullScreen() {
+  full_screen_ = new cFullScreenView(this);
+  connect(full_screen_, &cFullScreenView::Closed, this, [this] {
     // Back where the user was, with the photo last shown as the active one.
     activateWindow();
     raise();
@@ -241,7 +241,7 @@ void TTopForm::WireFullScreen() {
   }
 }
 
-cImageOwnerBase* TTopForm::DoubleClickedCollection(QObject* watched, const QPoint& at) {
+cImageOwnerBase* cTopForm::DoubleClickedCollection(QObject* watched, const QPoint& at) {
   const QString name = watched->objectName();
   // The active picture shows the active photo of the collection the current tab works on.
   if (name == QLatin1String("EditPictureView")) return SelectionTarget();
@@ -263,14 +263,14 @@ cImageOwnerBase* TTopForm::DoubleClickedCollection(QObject* watched, const QPoin
   return collection;
 }
 
-void TTopForm::OpenFullScreen(cImageOwnerBase* collection, bool slideshow) {
+void cTopForm::OpenFullScreen(cImageOwnerBase* collection, bool slideshow) {
   // A scan or sieve still running would change the collection under the view.
   if (collection == nullptr || long_work_ || full_screen_ == nullptr || full_screen_->IsOpen()) return;
   if (!full_screen_->Open(*collection, slideshow) && views_)
     (void)views_->Selection().StatusText(u"No photo to show full screen: choose a photo first.");
 }
 
-void TTopForm::DeletePhotoViews() {
+void cTopForm::DeletePhotoViews() {
   collection_.reset();
   DestroyPlaceholderPhoto();
 }

@@ -60,7 +60,7 @@ QLabel* MakeHint(QWidget* over, const char* name, const QString& text) {
 
 }  // namespace
 
-void TTopForm::BuildStartHints() {
+void cTopForm::BuildStartHints() {
   setAcceptDrops(true);
   auto* preview = findChild<QScrollArea*>(QStringLiteral("LoadDirectoryLayoutImagesScroller"));
   auto* cover = findChild<QScrollArea*>(QStringLiteral("SelectGroupScrollBox"));
@@ -81,7 +81,7 @@ void TTopForm::BuildStartHints() {
   UpdateStartHints();
 }
 
-void TTopForm::UpdateStartHints() {
+void cTopForm::UpdateStartHints() {
   const auto place = [](QLabel* hint, bool show) {
     if (hint == nullptr) return;
     if (show) {
@@ -94,7 +94,7 @@ void TTopForm::UpdateStartHints() {
   place(select_hint_, collection_ && collection_->Count() == 0);
 }
 
-void TTopForm::OpenAtStart(const QStringList& paths) {
+void cTopForm::OpenAtStart(const QStringList& paths) {
   if (!paths.isEmpty()) {
     // After the window is up, so that the load shows its progress in it.
     QTimer::singleShot(0, this, [this, paths] { OpenPaths(paths); });
@@ -111,7 +111,7 @@ void TTopForm::OpenAtStart(const QStringList& paths) {
   QTimer::singleShot(0, this, [this, folder] { OpenFolder(folder); });
 }
 
-void TTopForm::OpenPaths(const QStringList& paths) {
+void cTopForm::OpenPaths(const QStringList& paths) {
   if (long_work_) {
     statusBar()->showMessage(QStringLiteral("Busy: drop the photos again once the current work has ended"), 6000);
     return;
@@ -155,11 +155,11 @@ void TTopForm::OpenPaths(const QStringList& paths) {
   UpdateStartHints();
 }
 
-void TTopForm::dragEnterEvent(QDragEnterEvent* event) {
+void cTopForm::dragEnterEvent(QDragEnterEvent* event) {
   if (!long_work_ && Loadable(LocalPaths(event->mimeData()))) event->acceptProposedAction();
 }
 
-void TTopForm::dropEvent(QDropEvent* event) {
+void cTopForm::dropEvent(QDropEvent* event) {
   const QStringList paths = LocalPaths(event->mimeData());
   if (!Loadable(paths)) return;
   event->acceptProposedAction();

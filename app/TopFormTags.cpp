@@ -19,8 +19,8 @@
 #include "foundation/DebugLog.h"
 #include "foundation/Modules.h"
 #include "grid/PhotoTags.h"
-#include "grid/TmsGridJpg.h"
-#include "grid/TmsGridPhotoRows.h"
+#include "grid/TagGrid.h"
+#include "grid/TagGridPhotoRows.h"
 #include "photos/ImageArray.h"
 #include "visual/qt/ControlGrid.h"
 #include "visual/qt/KeyCodes.h"
@@ -28,28 +28,28 @@
 
 GB_MODULE(TopFormTags)
 
-void TTopForm::BuildTagViews() {
+void cTopForm::BuildTagViews() {
   auto* table = findChild<QTableWidget*>(QStringLiteral("EditGroupGrid"));
   tag_control_ = std::make_unique<cControlGrid>(root_visible_.get(), table);
-  tags_ = std::make_unique<cTmsGridJpg>(*tag_control_);
+  tags_ = std::make_unique<cTagGrid>(*tag_control_);
   tags_->ResetColumns();
   // From here on the main collection keeps its photos in the grid's rows: row r is the photo of
   // index r - 1, so sorting the grid sorts the thumbnails too.
-  tag_rows_ = std::make_unique<cTmsGridPhotoRows>(*tags_);
+  tag_rows_ = std::make_unique<cTagGridPhotoRows>(*tags_);
   (void)collection_->KeepPhotosIn(tag_rows_.get());
   table->installEventFilter(this);
   // The window handles the clicks itself: the grid core's own handling, then the collection.
   tags_->SetOwner(collection_.get());
   tag_control_->SetCellClickCallback(
       [](void* context, cControlGridBase*, i32 column, i32 row, u32 shift) {
-        static_cast<TTopForm*>(context)->TagCellClicked(column, row, shift);
+        static_cast<cTopForm*>(context)->TagCellClicked(column, row, shift);
         return 0;
       },
       this);
   WireTagCommands();
 }
 
-void TTopForm::DeleteTagViews() {
+void cTopForm::DeleteTagViews() {
   // The photos live in the grid's rows: they go back to the collection before the grid goes.
   if (collection_) (void)collection_->KeepPhotosIn(nullptr);
   tag_rows_.reset();
@@ -57,7 +57,7 @@ void TTopForm::DeleteTagViews() {
   tag_control_.reset();
 }
 
-void TTopForm::SyncTagRows() {
+void cTopForm::SyncTagRows() {
   if (!tags_ || !collection_) return;
   // Rows come and go with the photos themselves; what is left to bring in step is their look.
   // New rows get the zoom's font and sizes once, and every row shows its photo's hidden and
@@ -71,7 +71,7 @@ void TTopForm::SyncTagRows() {
   if (views_) views_->Selection().FollowActiveInGrid(collection_->ActivePhoto());
 }
 
-void TTopForm::TagCellClicked(int column, int row, u32 shift) {
+void cTopForm::TagCellClicked(int column, int row, u32 shift) {
   if (!tags_ || !collection_) return;
   if (row == 0) {
     // A header sorts by its column; a second click on it reverses the order. The grid makes its
@@ -88,7 +88,7 @@ void TTopForm::TagCellClicked(int column, int row, u32 shift) {
   (void)tags_->CellClicked(column, row, shift);
 }
 
-bool TTopForm::TagGridKey(int key, Qt::KeyboardModifiers modifiers) {
+bool cTopForm::TagGridKey(int key, Qt::KeyboardModifiers modifiers) {
   if (!tags_ || !collection_ || (key != Qt::Key_Up && key != Qt::Key_Down)) return false;
   auto* table = findChild<QTableWidget*>(QStringLiteral("EditGroupGrid"));
   if (table == nullptr) return false;
@@ -100,7 +100,7 @@ bool TTopForm::TagGridKey(int key, Qt::KeyboardModifiers modifiers) {
   return tags_->KeyDown(VirtualKeyOf(key), ShiftStateOf(modifiers)) == 0;
 }
 
-void TTopForm::AddCustomTag(const QString& text) {
+void cTopForm::AddCustomTag(const QString& text) {
   if (!tags_) return;
   const std::u16string name = text.trimmed().toStdU16String();
   if (name.empty()) return;
@@ -142,7 +142,7 @@ void TTopForm::AddCustomTag(const QString& text) {
   }
 }
 
-void TTopForm::WireTagCommands() {
+void cTopForm::WireTagCommands() {
   auto* popup = findChild<QWidget*>(QStringLiteral("PopupAddCategory"));
   auto* nameEdit = findChild<QLineEdit*>(QStringLiteral("AddCategoryText"));
   auto* table = findChild<QTableWidget*>(QStringLiteral("EditGroupGrid"));

@@ -30,7 +30,7 @@ struct AppViewsTest : ::testing::Test {
   void SetUp() override {
     EnsureQtApp();
     cScriptedResponder::Instance().Activate();
-    form = std::make_unique<TTopForm>();
+    form = std::make_unique<cTopForm>();
     form->show();
   }
   void TearDown() override {
@@ -42,7 +42,7 @@ struct AppViewsTest : ::testing::Test {
     form->findChild<QAction*>("Open")->trigger();
     ASSERT_EQ(form->Collection()->Count(), static_cast<int>(names.size()));
   }
-  std::unique_ptr<TTopForm> form;
+  std::unique_ptr<cTopForm> form;
 };
 
 TEST_F(AppViewsTest, TheControllerAndItsOwnersSitOnTheirLayoutsAndComeLastInThePasses) {

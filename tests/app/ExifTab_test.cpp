@@ -35,7 +35,7 @@ const QTreeWidgetItem* FindLine(const QTreeWidgetItem* item, const QString& star
 TEST_F(ExifTabTest, ShowsReadableValuesWithTheRawOnesBeside) {
   const std::string dir = testsupport::MakeTempDir("exiftab");
   const std::string photo = testsupport::CopyFixture("jpeg/Canon_40D.jpg", dir + "/Canon_40D.jpg");
-  TTopForm form;
+  cTopForm form;
   form.show();
   cScriptedResponder::Instance().PushText(QString::fromStdString(photo));
   form.findChild<QAction*>("Open")->trigger();

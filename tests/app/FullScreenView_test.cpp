@@ -42,7 +42,7 @@ struct FullScreenViewTest : ::testing::Test {
   }
 
   // Copies the fixtures into a fresh folder and loads them with "Load Pictures", in this order.
-  static void Load(TTopForm& form, const std::vector<std::string>& fixtures) {
+  static void Load(cTopForm& form, const std::vector<std::string>& fixtures) {
     const std::string dir = testsupport::MakeTempDir("fullscreen");
     QStringList paths;
     for (const std::string& name : fixtures)
@@ -53,7 +53,7 @@ struct FullScreenViewTest : ::testing::Test {
   }
 
   // The collection's photo whose file is `name`.
-  static cImage* Photo(const TTopForm& form, const std::string& name) {
+  static cImage* Photo(const cTopForm& form, const std::string& name) {
     cImageWindowGrid* collection = form.Collection();
     for (int i = 0; i < collection->Count(); ++i) {
       const std::string path = ToNativePath(collection->PhotoAt(i)->FileName());
@@ -72,11 +72,11 @@ const std::vector<std::string> kFour = {"FurnaceCreekInn.jpg", "Canon_40D.jpg", 
 }  // namespace
 
 TEST_F(FullScreenViewTest, DoubleClickOnAThumbnailOrThePictureOpensTheViewAndEscapeReturns) {
-  TTopForm form;
+  cTopForm form;
   form.show();
   Load(form, {"FurnaceCreekInn.jpg", "Canon_40D.jpg", "dji_phantom4_2.jpg"});
   cImageWindowGrid* collection = form.Collection();
-  TFullScreenView* view = form.FullScreenView();
+  cFullScreenView* view = form.FullScreenView();
   ASSERT_NE(view, nullptr);
   EXPECT_FALSE(view->IsOpen());
 
@@ -125,7 +125,7 @@ TEST_F(FullScreenViewTest, DoubleClickOnAThumbnailOrThePictureOpensTheViewAndEsc
 }
 
 TEST_F(FullScreenViewTest, F11OpensAndTheArrowKeysStepOverHiddenPhotos) {
-  TTopForm form;
+  cTopForm form;
   form.show();
   form.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
@@ -137,7 +137,7 @@ TEST_F(FullScreenViewTest, F11OpensAndTheArrowKeysStepOverHiddenPhotos) {
   ASSERT_TRUE(collection->PhotoAt(1)->IsHidden());
   (void)collection->MakeActive(collection->PhotoAt(0));
 
-  TFullScreenView* view = form.FullScreenView();
+  cFullScreenView* view = form.FullScreenView();
   QTest::keyClick(&form, Qt::Key_F11);
   ASSERT_TRUE(view->IsOpen());
   EXPECT_EQ(view->ShownFile(), collection->PhotoAt(0)->FileName());
@@ -170,13 +170,13 @@ TEST_F(FullScreenViewTest, F11OpensAndTheArrowKeysStepOverHiddenPhotos) {
 }
 
 TEST_F(FullScreenViewTest, TheSlideshowTabsPreviousAndNextWorkInTheView) {
-  TTopForm form;
+  cTopForm form;
   form.show();
   Load(form, {"FurnaceCreekInn.jpg", "Canon_40D.jpg", "dji_phantom4_2.jpg"});
   cImageWindowGrid* collection = form.Collection();
   (void)collection->MakeActive(collection->PhotoAt(0));
   QTest::mouseClick(form.findChild<QPushButton*>("ButtonFullScreen"), Qt::LeftButton);
-  TFullScreenView* view = form.FullScreenView();
+  cFullScreenView* view = form.FullScreenView();
   ASSERT_TRUE(view->IsOpen());
   EXPECT_FALSE(view->SlideshowRunning());
 
@@ -198,7 +198,7 @@ TEST_F(FullScreenViewTest, TheSlideshowTabsPreviousAndNextWorkInTheView) {
 }
 
 TEST_F(FullScreenViewTest, SlideshowAdvancesByItsTimerAndStartsOverAfterTheLastPhoto) {
-  TTopForm form;
+  cTopForm form;
   // After the window's start-up, which reads the configuration afresh.
   AppConfig().TopElement()->FindOrCreate(cAppConfigXml::kSlideshowSeconds)->SetText(u"0.5");
   form.show();
@@ -210,7 +210,7 @@ TEST_F(FullScreenViewTest, SlideshowAdvancesByItsTimerAndStartsOverAfterTheLastP
   (void)collection->MakeActive(collection->PhotoAt(1));
 
   QTest::mouseClick(form.findChild<QPushButton*>("ButtonSlideshow"), Qt::LeftButton);
-  TFullScreenView* view = form.FullScreenView();
+  cFullScreenView* view = form.FullScreenView();
   ASSERT_TRUE(view->IsOpen());
   auto* timer = view->findChild<QTimer*>("FullScreenSlideshowTimer");
   ASSERT_NE(timer, nullptr);
@@ -243,7 +243,7 @@ TEST_F(FullScreenViewTest, SlideshowAdvancesByItsTimerAndStartsOverAfterTheLastP
 }
 
 TEST_F(FullScreenViewTest, ThePhotoIsTurnedUprightAndDecodedWithinTheScreen) {
-  TTopForm form;
+  cTopForm form;
   form.show();
   // A photo larger than any test screen, written here (no EXIF: upright).
   const std::string dir = testsupport::MakeTempDir("fullscreen-large");
@@ -256,7 +256,7 @@ TEST_F(FullScreenViewTest, ThePhotoIsTurnedUprightAndDecodedWithinTheScreen) {
   cScriptedResponder::Instance().PushText(QString::fromStdString(large + "\n" + turned));
   form.findChild<QAction*>("Open")->trigger();
   ASSERT_EQ(form.Collection()->Count(), 2);
-  TFullScreenView* view = form.FullScreenView();
+  cFullScreenView* view = form.FullScreenView();
 
   cImageWindowGrid* collection = form.Collection();
   for (int i = 0; i < collection->Count(); ++i) {
@@ -286,14 +286,14 @@ TEST_F(FullScreenViewTest, ThePhotoIsTurnedUprightAndDecodedWithinTheScreen) {
 }
 
 TEST_F(FullScreenViewTest, APhotoThatCannotBeReadIsNamedOnTheScreen) {
-  TTopForm form;
+  cTopForm form;
   form.show();
   Load(form, {"FurnaceCreekInn.jpg", "Canon_40D.jpg"});
   cImageWindowGrid* collection = form.Collection();
   (void)collection->MakeActive(collection->PhotoAt(0));
   const std::string gone = ToNativePath(collection->PhotoAt(1)->FileName());
   form.OpenFullScreen(collection, false);
-  TFullScreenView* view = form.FullScreenView();
+  cFullScreenView* view = form.FullScreenView();
   ASSERT_TRUE(view->IsOpen());
   // Another program takes the file away while the photo is in the collection.
   ASSERT_TRUE(std::filesystem::remove(gone));

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "app/TopForm.h"
-#include "grid/TmsGridJpg.h"
+#include "grid/TagGrid.h"
 #include "markup/MarkupTag.h"
 #include "photos/ImageArray.h"
 #include "scan/DirectoryLoadView.h"
@@ -64,7 +64,7 @@ struct LongWorkTest : ::testing::Test {
   void SetUp() override {
     EnsureQtApp();
     cScriptedResponder::Instance().Activate();
-    form = std::make_unique<TTopForm>();
+    form = std::make_unique<cTopForm>();
     form->show();
     QApplication::setActiveWindow(form.get());
     QApplication::processEvents();
@@ -104,7 +104,7 @@ struct LongWorkTest : ::testing::Test {
     photo->SetChanged(true);
   }
 
-  std::unique_ptr<TTopForm> form;
+  std::unique_ptr<cTopForm> form;
   bool ranDuringWork = false;
 };
 
@@ -132,7 +132,7 @@ TEST_F(LongWorkTest, TheCancelButtonAppearsDuringLongWorkAndStopsALoadOfPictures
   bool shown = false;
   DuringWork([&] {
     // Still inside the load: long enough for the button to come.
-    QTest::qWait(TTopForm::kCancelDelayMs + 200);
+    QTest::qWait(cTopForm::kCancelDelayMs + 200);
     shown = cancel->isVisible();
     QTest::mouseClick(cancel, Qt::LeftButton);
   });

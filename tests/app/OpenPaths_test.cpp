@@ -36,7 +36,7 @@ struct OpenPathsTest : ::testing::Test {
     testsupport::CopyFixture("jpeg/Nikon_D70.jpg", dir + "/Trip/b.jpg");
     testsupport::CopyFixture("jpeg/Pentax_K10D.jpg", dir + "/Trip/Day2/c.jpg");
     testsupport::WriteFile(dir + "/notes.txt", "not a photo");
-    form = std::make_unique<TTopForm>();
+    form = std::make_unique<cTopForm>();
     form->show();
     QApplication::processEvents();
     tabs = form->findChild<QTabWidget*>("TabControl1");
@@ -73,7 +73,7 @@ struct OpenPathsTest : ::testing::Test {
   }
 
   std::string dir;
-  std::unique_ptr<TTopForm> form;
+  std::unique_ptr<cTopForm> form;
   QTabWidget* tabs = nullptr;
 };
 
@@ -128,7 +128,7 @@ TEST_F(OpenPathsTest, TheFirstStartShowsHintsAndALaterStartReopensTheLastFolder)
   // The next start, without arguments, opens the same folder.
   form->ShutDown();
   form.reset();
-  form = std::make_unique<TTopForm>();
+  form = std::make_unique<cTopForm>();
   form->show();
   tabs = form->findChild<QTabWidget*>("TabControl1");
   form->OpenAtStart({});

@@ -57,7 +57,7 @@ TEST_F(PrivacyTest, ASavedPhotoNamesItselfWithoutItsFolder) {
   const std::string a = testsupport::CopyFixture("jpeg/Canon_40D.jpg", dir + "/a.jpg");
   const std::string old = testsupport::CopyFixture("jpeg/Nikon_D70.jpg", dir + "/old.jpg");
   StoreOldDocument(old);
-  TTopForm form;
+  cTopForm form;
   form.resize(1200, 850);
   form.show();
   cScriptedResponder::Instance().PushText(QString::fromStdString(a + "\n" + old));
@@ -94,7 +94,7 @@ TEST_F(PrivacyTest, TheLogKeepsShortcutsButNoTypedLetters) {
   const std::string dir = testsupport::MakeTempDir("privacykeys");
   const std::string a = testsupport::CopyFixture("jpeg/Canon_40D.jpg", dir + "/a.jpg");
   const std::string b = testsupport::CopyFixture("jpeg/Nikon_D70.jpg", dir + "/b.jpg");
-  TTopForm form;
+  cTopForm form;
   form.resize(1200, 850);
   form.show();
   QApplication::setActiveWindow(&form);

@@ -32,7 +32,7 @@ struct SearchDialogTest : ::testing::Test {
     window = std::make_unique<QWidget>();
     target = std::make_unique<cMessageBoxTarget>(window.get());
     ErrorReporter().SetRootVisible(target.get());
-    dialog = std::make_unique<TSearchDialog>();
+    dialog = std::make_unique<cSearchDialog>();
     dialog->show();
   }
   void TearDown() override {
@@ -69,7 +69,7 @@ struct SearchDialogTest : ::testing::Test {
 
   std::unique_ptr<QWidget> window;
   std::unique_ptr<cMessageBoxTarget> target;
-  std::unique_ptr<TSearchDialog> dialog;
+  std::unique_ptr<cSearchDialog> dialog;
 };
 
 TEST_F(SearchDialogTest, ControlsCarryTheirTextsAndUnavailableOnesAreDisabled) {
@@ -252,7 +252,7 @@ TEST_F(SearchDialogTest, OkWritesTheCriteriaRecordToTheLog) {
 }
 
 TEST_F(SearchDialogTest, DateDialogGivesWholeDays) {
-  TcSelectDate* dates = dialog->DateDialog();
+  cSelectDate* dates = dialog->DateDialog();
   EXPECT_EQ(dates->windowTitle(), "Select Date Range");
   QStringList labels;
   for (QLabel* l : dates->findChildren<QLabel*>()) labels << l->text();

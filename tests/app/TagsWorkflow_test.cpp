@@ -32,7 +32,7 @@
 #include "foundation/NativePath.h"
 #include "foundation/TextConvert.h"
 #include "grid/PhotoTags.h"
-#include "grid/TmsGridJpg.h"
+#include "grid/TagGrid.h"
 #include "photos/ImageArray.h"
 #include "photos/ImageRectangle.h"
 #include "support/QtApp.h"
@@ -85,7 +85,7 @@ struct TagsWorkflowTest : ::testing::Test {
     cScriptedResponder::Instance().Deactivate();
   }
   void NewWindow() {
-    form = std::make_unique<TTopForm>();
+    form = std::make_unique<cTopForm>();
     form->resize(1200, 850);
     form->show();
     // The first activation (which picks the starting tab) happens now, not inside a test's work.
@@ -156,7 +156,7 @@ struct TagsWorkflowTest : ::testing::Test {
     return nullptr;
   }
 
-  std::unique_ptr<TTopForm> form;
+  std::unique_ptr<cTopForm> form;
   QTabWidget* tabs = nullptr;
   QTableWidget* table = nullptr;
 };
@@ -170,7 +170,7 @@ TEST_F(TagsWorkflowTest, SieveLoadTagSaveAndSeeTheTagInANewWindow) {
   // Directories tab: choose the tree, sieve it by the date taken, load the selection.
   cScriptedResponder::Instance().PushText(QString::fromStdString(trip));
   Trigger("LoadDirectory");
-  TSearchDialog* dialog = form->SearchDialog();
+  cSearchDialog* dialog = form->SearchDialog();
   dialog->show();
   dialog->DateDialog()->findChild<QCalendarWidget*>("CalendarFrom")->setSelectedDate(QDate(2008, 10, 22));
   dialog->DateDialog()->findChild<QCalendarWidget*>("CalendarTo")->setSelectedDate(QDate(2008, 10, 22));
@@ -521,7 +521,7 @@ TEST_F(TagsWorkflowTest, SelectSieveFindsTagsTypedButNotSaved) {
   ASSERT_TRUE(Photo("b.jpg")->NeedsSaving());
 
   const auto sieveTags = [this](const QString& text) {
-    TSearchDialog* dialog = form->SearchDialog();
+    cSearchDialog* dialog = form->SearchDialog();
     auto* edit = dialog->findChild<QLineEdit*>("SearchText");
     edit->clear();
     QTest::keyClicks(edit, text);
@@ -536,10 +536,10 @@ TEST_F(TagsWorkflowTest, SelectSieveFindsTagsTypedButNotSaved) {
   const auto colour = [this](const char* name, int column) {
     return table->item(RowOf(name), column)->background().color().rgba();
   };
-  EXPECT_EQ(colour("b.jpg", 0), cTmsGrid::kSelectedReadOnlyColor);
-  EXPECT_EQ(colour("b.jpg", place), cTmsGrid::kSelectedEditableColor);
-  EXPECT_EQ(colour("a.jpg", 0), cTmsGrid::kReadOnlyColor);
-  EXPECT_EQ(colour("a.jpg", place), cTmsGrid::kEditableColor);
+  EXPECT_EQ(colour("b.jpg", 0), cTagGridBase::kSelectedReadOnlyColor);
+  EXPECT_EQ(colour("b.jpg", place), cTagGridBase::kSelectedEditableColor);
+  EXPECT_EQ(colour("a.jpg", 0), cTagGridBase::kReadOnlyColor);
+  EXPECT_EQ(colour("a.jpg", place), cTagGridBase::kEditableColor);
   EXPECT_EQ(form->Collection()->ActivePhoto(), Photo("b.jpg")) << "the first match is shown";
   EXPECT_TRUE(Photo("b.jpg")->NeedsSaving()) << "sieving saves nothing";
   EXPECT_EQ(UserComment(b).find("Rome"), std::string::npos);
@@ -554,7 +554,7 @@ TEST_F(TagsWorkflowTest, SelectSieveFindsTagsTypedButNotSaved) {
   QTest::keyClicks(editor, "Paris");
   sieveTags("Paris");
   EXPECT_TRUE(Photo("a.jpg")->IsSelected());
-  EXPECT_EQ(colour("a.jpg", 0), cTmsGrid::kSelectedReadOnlyColor);
+  EXPECT_EQ(colour("a.jpg", 0), cTagGridBase::kSelectedReadOnlyColor);
   EXPECT_EQ(table->item(row, place)->text(), "Paris");
   cScriptedResponder::Instance().PushAnswer(dlg::kNoToAll);
   form->ShutDown();

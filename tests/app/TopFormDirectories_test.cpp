@@ -57,7 +57,7 @@ struct TopFormDirectoriesTest : ::testing::Test {
   void SetUp() override {
     EnsureQtApp();
     cScriptedResponder::Instance().Activate();
-    form = std::make_unique<TTopForm>();
+    form = std::make_unique<cTopForm>();
     form->show();
     // The first activation (which picks the starting tab) happens now, not inside a test's work.
     QApplication::processEvents();
@@ -104,7 +104,7 @@ struct TopFormDirectoriesTest : ::testing::Test {
     return names;
   }
 
-  std::unique_ptr<TTopForm> form;
+  std::unique_ptr<cTopForm> form;
   QTreeWidget* tree = nullptr;
   QTabWidget* tabs = nullptr;
 };
@@ -126,7 +126,7 @@ TEST_F(TopFormDirectoriesTest, ChooseSieveAndLoadSelected) {
   EXPECT_EQ(form->ActivePicture()->ShownPhoto(), Preview().PhotoAt(0));
 
   // Sieve: photos taken on 2008-10-22, chosen through the dialog's own controls.
-  TSearchDialog* dialog = form->SearchDialog();
+  cSearchDialog* dialog = form->SearchDialog();
   dialog->show();
   dialog->DateDialog()->findChild<QCalendarWidget*>("CalendarFrom")->setSelectedDate(QDate(2008, 10, 22));
   dialog->DateDialog()->findChild<QCalendarWidget*>("CalendarTo")->setSelectedDate(QDate(2008, 10, 22));
@@ -298,7 +298,7 @@ TEST_F(TopFormDirectoriesTest, LongWorkLetsEventsThroughButNoSecondLoaderCommand
     form->close();
     closedDuringSieve = form->ShutdownDone();
   });
-  TSearchDialog* dialog = form->SearchDialog();
+  cSearchDialog* dialog = form->SearchDialog();
   dialog->show();
   QTest::keyClicks(dialog->findChild<QLineEdit*>("SearchText"), "Late");
   QTest::mouseClick(dialog->findChild<QCheckBox*>("CheckBoxFilename"), Qt::LeftButton);
@@ -382,7 +382,7 @@ TEST_F(TopFormDirectoriesTest, SelectSieveSelectsMatchesOfTheCollectionAndShowsT
   cImageWindowGrid* collection = form->Collection();
   ASSERT_EQ(collection->Count(), 5);
   collection->PhotoAt(2)->SetHidden(true);  // Day1/c.jpg: hidden photos are never selected
-  TSearchDialog* dialog = form->SearchDialog();
+  cSearchDialog* dialog = form->SearchDialog();
   dialog->show();
   QTest::keyClicks(dialog->findChild<QLineEdit*>("SearchText"), "Day");
   QTest::mouseClick(dialog->findChild<QCheckBox*>("CheckBoxFilename"), Qt::LeftButton);

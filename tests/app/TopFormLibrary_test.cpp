@@ -24,7 +24,7 @@
 #include "app/TopForm.h"
 #include "exif/ExifApp1.h"
 #include "foundation/NativePath.h"
-#include "grid/TmsGridJpg.h"
+#include "grid/TagGrid.h"
 #include "photos/ImageArray.h"
 #include "scan/DirectoryLoadView.h"
 #include "support/QtApp.h"
@@ -46,7 +46,7 @@ struct TopFormLibraryTest : ::testing::Test {
   void SetUp() override {
     EnsureQtApp();
     cScriptedResponder::Instance().Activate();
-    form = std::make_unique<TTopForm>();
+    form = std::make_unique<cTopForm>();
     form->resize(1200, 850);
     form->show();
     QApplication::setActiveWindow(form.get());
@@ -93,7 +93,7 @@ struct TopFormLibraryTest : ::testing::Test {
     return table->item(r, c)->text();
   }
 
-  std::unique_ptr<TTopForm> form;
+  std::unique_ptr<cTopForm> form;
   QTableWidget* table = nullptr;
 };
 
@@ -184,7 +184,7 @@ TEST_F(TopFormLibraryTest, AFileDateIsMarkedAndStaysOutOfASieveByDateTaken) {
   EXPECT_TRUE(Cell("undated.jpg", "Photo Date").startsWith("2008:05:30"));
   EXPECT_EQ(Cell("dated.jpg", "Photo Date"), "2008:05:30 15:56:01");
 
-  TSearchDialog* dialog = form->SearchDialog();
+  cSearchDialog* dialog = form->SearchDialog();
   dialog->show();
   dialog->DateDialog()->findChild<QCalendarWidget*>("CalendarFrom")->setSelectedDate(QDate(2008, 5, 30));
   dialog->DateDialog()->findChild<QCalendarWidget*>("CalendarTo")->setSelectedDate(QDate(2008, 5, 30));

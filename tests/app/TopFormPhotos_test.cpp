@@ -42,7 +42,7 @@ struct TopFormPhotosTest : ::testing::Test {
 }  // namespace
 
 TEST_F(TopFormPhotosTest, LoadPicturesFillsTheSelectTabAndTheActivePicture) {
-  TTopForm form;
+  cTopForm form;
   form.show();
   cScriptedResponder::Instance().PushText(CopyPhotos({"landscape_1.jpg", "landscape_6.jpg", "DSCN0010.jpg"}));
   form.findChild<QAction*>("Open")->trigger();
@@ -90,7 +90,7 @@ TEST_F(TopFormPhotosTest, LoadPicturesFillsTheSelectTabAndTheActivePicture) {
 }
 
 TEST_F(TopFormPhotosTest, ActivePictureZoomsAroundThePointer) {
-  TTopForm form;
+  cTopForm form;
   form.show();
   cScriptedResponder::Instance().PushText(CopyPhotos({"DSCN0010.jpg"}));
   form.findChild<QAction*>("Open")->trigger();
@@ -127,7 +127,7 @@ std::vector<bool> HiddenMarks(const cImageOwnerBase* c) {
 }
 
 // Loads the photos through "Load Pictures" of the File menu.
-void LoadThroughMenu(TTopForm& form, const std::vector<std::string>& names) {
+void LoadThroughMenu(cTopForm& form, const std::vector<std::string>& names) {
   cScriptedResponder::Instance().PushText(CopyPhotos(names));
   form.findChild<QAction*>("Open")->trigger();
 }
@@ -158,7 +158,7 @@ TEST_F(TopFormPhotosTest, SelectMenuCommandsActOnTheMainCollection) {
       {"ActionSelectRemoveActive", {true, false, true, false}, {false, false, false, true}},
   };
   for (const Case& c : cases) {
-    TTopForm form;
+    cTopForm form;
     form.show();
     LoadThroughMenu(form, kFive);
     cImageWindowGrid* collection = form.Collection();
@@ -184,7 +184,7 @@ TEST_F(TopFormPhotosTest, SelectMenuCommandsActOnTheMainCollection) {
 }
 
 TEST_F(TopFormPhotosTest, MoveSelectedToMovesTheFilesAway) {
-  TTopForm form;
+  cTopForm form;
   form.show();
   LoadThroughMenu(form, kFive);
   cImageWindowGrid* collection = form.Collection();
@@ -225,7 +225,7 @@ TEST_F(TopFormPhotosTest, MoveSelectedToAsksBeforeReplacingAPhotoOfTheSameName) 
   testsupport::CopyFixture("jpeg/hopper_orientation_3.jpg", b + "/IMG_1.jpg");
   const std::string ours = testsupport::ReadFile(a + "/IMG_1.jpg");
   const std::string theirs = testsupport::ReadFile(b + "/IMG_1.jpg");
-  TTopForm form;
+  cTopForm form;
   form.show();
   cScriptedResponder& responder = cScriptedResponder::Instance();
   responder.PushText(QString::fromStdString(a + "/IMG_1.jpg"));
@@ -258,7 +258,7 @@ TEST_F(TopFormPhotosTest, MoveSelectedToAsksBeforeReplacingAPhotoOfTheSameName) 
 }
 
 TEST_F(TopFormPhotosTest, SlideshowButtonsSkipHiddenPhotosAndLoadPicturesResetsTheSlider) {
-  TTopForm form;
+  cTopForm form;
   form.show();
   auto* slider = form.findChild<QSlider*>("TrackBar1");
   slider->setValue(8);
@@ -284,7 +284,7 @@ TEST_F(TopFormPhotosTest, SlideshowButtonsSkipHiddenPhotosAndLoadPicturesResetsT
 }
 
 TEST_F(TopFormPhotosTest, SaveAllSavePictureAndCopyFilename) {
-  TTopForm form;
+  cTopForm form;
   form.show();
   LoadThroughMenu(form, {"landscape_1.jpg", "landscape_2.jpg"});
   cImageWindowGrid* collection = form.Collection();
@@ -327,7 +327,7 @@ TEST_F(TopFormPhotosTest, SaveAllSavePictureAndCopyFilename) {
 }
 
 TEST_F(TopFormPhotosTest, WheelZoomsAroundThePointerAndDraggingScrolls) {
-  TTopForm form;
+  cTopForm form;
   form.resize(1041, 800);
   form.show();
   LoadThroughMenu(form, {"DSCN0010.jpg"});
@@ -382,7 +382,7 @@ TEST_F(TopFormPhotosTest, BadFilesAreLeftOutAndNeverShown) {
   paths << QString::fromStdString(dir + "/empty.jpg") << QString::fromStdString(dir + "/text.jpg");
   std::filesystem::copy_file(testsupport::FixturesDir() + "/jpeg/landscape_1.jpg", dir + "/good.jpg");
   paths << QString::fromStdString(dir + "/good.jpg");
-  TTopForm form;
+  cTopForm form;
   form.show();
   cScriptedResponder::Instance().PushText(paths.join(u'\n'));
   form.findChild<QAction*>("Open")->trigger();
@@ -400,7 +400,7 @@ TEST_F(TopFormPhotosTest, BadFilesAreLeftOutAndNeverShown) {
   form.ShutDown();
 }
 TEST_F(TopFormPhotosTest, TheExifTreeTakesTheKeyboardOnlyAfterAClick) {
-  TTopForm form;
+  cTopForm form;
   form.show();
   QApplication::setActiveWindow(&form);
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form));

@@ -68,7 +68,7 @@ QStringList TabTexts(QTabWidget* tabs) {
 }
 
 TEST_F(TopFormFixture, WindowHasItsTabsMenusAndStatusBar) {
-  TTopForm form;
+  cTopForm form;
   auto* tabs = form.findChild<QTabWidget*>("TabControl1");
   ASSERT_NE(tabs, nullptr);
   EXPECT_EQ(TabTexts(tabs), (QStringList{"Directories", "Select", "Tags", "Slideshow", "Quest"}));
@@ -103,7 +103,7 @@ TEST_F(TopFormFixture, WindowHasItsTabsMenusAndStatusBar) {
 // Without a window manager the window may be activated only by the user's first click, after a
 // command has already run: that late activation must not switch the tab the command showed.
 TEST_F(TopFormFixture, ALateFirstActivationLeavesTheTabACommandShowed) {
-  TTopForm form;
+  cTopForm form;
   auto* tabs = form.findChild<QTabWidget*>("TabControl1");
   form.show();
   EXPECT_EQ(form.ActivationCount(), 1);
@@ -117,7 +117,7 @@ TEST_F(TopFormFixture, ALateFirstActivationLeavesTheTabACommandShowed) {
 }
 
 TEST_F(TopFormFixture, FirstActivationShowsDirectoriesAndMenusFollowTheTab) {
-  TTopForm form;
+  cTopForm form;
   auto* tabs = form.findChild<QTabWidget*>("TabControl1");
   tabs->setCurrentIndex(3);
   form.show();
@@ -154,7 +154,7 @@ TEST_F(TopFormFixture, FirstActivationShowsDirectoriesAndMenusFollowTheTab) {
 
 TEST_F(TopFormFixture, CloseAndExitRunTheShutdownPassOnceInReverseOrder) {
   {
-    TTopForm form;
+    cTopForm form;
     form.show();
     EXPECT_TRUE(DoneJournal().empty());
     form.close();
@@ -165,14 +165,14 @@ TEST_F(TopFormFixture, CloseAndExitRunTheShutdownPassOnceInReverseOrder) {
     EXPECT_EQ(DoneJournal().size(), 2u);
   }
   DoneJournal().clear();
-  TTopForm form;
+  cTopForm form;
   form.show();
   form.findChild<QAction*>("Exit")->trigger();
   EXPECT_EQ(DoneJournal(), (std::vector<std::u16string>{u"LateProbe", u"EarlyProbe"}));
 }
 
 TEST_F(TopFormFixture, CtrlAltSResizesOncePerPress) {
-  TTopForm form;
+  cTopForm form;
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   QTest::keyPress(&form, Qt::Key_S, Qt::ControlModifier | Qt::AltModifier);
@@ -187,7 +187,7 @@ TEST_F(TopFormFixture, CtrlAltSResizesOncePerPress) {
 }
 
 TEST_F(TopFormFixture, CtrlAltDCopiesTheLogToTheErrorReportOncePerPress) {
-  TTopForm form;
+  cTopForm form;
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   std::u16string report;
@@ -207,7 +207,7 @@ TEST_F(TopFormFixture, CtrlAltDCopiesTheLogToTheErrorReportOncePerPress) {
 }
 
 TEST_F(TopFormFixture, LargeResizesGiveTheExifPanelHalfTheWidthAndSmallOnesKeepTheSplitter) {
-  TTopForm form;
+  cTopForm form;
   form.resize(1041, 800);
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));

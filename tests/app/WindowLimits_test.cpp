@@ -12,7 +12,7 @@
 #include <QTest>
 
 #include "app/TopForm.h"
-#include "grid/TmsGridJpg.h"
+#include "grid/TagGrid.h"
 #include "photos/ImageArray.h"
 #include "support/QtApp.h"
 #include "support/TestSupport.h"
@@ -60,7 +60,7 @@ struct WindowLimitsTest : ::testing::Test {
     QApplication::processEvents();
   }
 
-  TTopForm form;
+  cTopForm form;
   QTableWidget* table = nullptr;
   std::string dir, a, b;
 };
@@ -72,7 +72,7 @@ TEST_F(WindowLimitsTest, ATagValueTooLongToStoreIsRefusedNotCut) {
   cScriptedResponder& responder = cScriptedResponder::Instance();
 
   // The longest value allowed arrives whole.
-  const QString longest(static_cast<int>(cTmsGridJpg::kMaxTagLength), u'x');
+  const QString longest(static_cast<int>(cTagGrid::kMaxTagLength), u'x');
   responder.ClearAsked();
   PasteInto(0, place, longest);
   EXPECT_EQ(table->item(0, place)->text().size(), longest.size());
@@ -95,8 +95,8 @@ TEST_F(WindowLimitsTest, ATagValueTooLongToStoreIsRefusedNotCut) {
 TEST_F(WindowLimitsTest, TheWindowKeepsGridRowsWhenShrunk) {
   form.resize(100, 80);
   QApplication::processEvents();
-  EXPECT_GE(form.width(), TTopForm::kMinimumWidth);
-  EXPECT_GE(form.height(), TTopForm::kMinimumHeight);
+  EXPECT_GE(form.width(), cTopForm::kMinimumWidth);
+  EXPECT_GE(form.height(), cTopForm::kMinimumHeight);
   ASSERT_EQ(table->rowCount(), 2);
   EXPECT_GE(table->viewport()->height(), table->rowHeight(0) + table->rowHeight(1)) << "both photos' rows stay in view";
   // The preset of Ctrl+Alt+S still applies.

@@ -13,8 +13,8 @@
 #include "foundation/CharString.h"
 #include "foundation/NativePath.h"
 #include "grid/PhotoTags.h"
-#include "grid/TmsGridJpg.h"
-#include "grid/TmsGridPhotoRows.h"
+#include "grid/TagGrid.h"
+#include "grid/TagGridPhotoRows.h"
 #include "photos/Image.h"
 #include "support/TestSupport.h"
 
@@ -30,7 +30,7 @@ inline void RebuildAndSortFiveThousandRows(cControlGridBase& grid, const char* l
   std::filesystem::copy_file(testsupport::FixturesDir() + "/jpeg/DSCN0010.jpg", path);
   std::u16string internal;
   ASSERT_TRUE(FromNativePath(path, internal));
-  cTmsGridJpg tags(grid);
+  cTagGrid tags(grid);
   tags.ResetColumns();
   auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < kRows; ++i) {
@@ -58,7 +58,7 @@ inline void RebuildAndSortFiveThousandRows(cControlGridBase& grid, const char* l
     ASSERT_LE(cCharString::CompareNoCase(grid.Cell(place, r - 1), grid.Cell(place, r)), 0);
   // Removing every other photo as the collection does (from the last index down), through the
   // rows the collection keeps its photos in.
-  cTmsGridPhotoRows rows(tags);
+  cTagGridPhotoRows rows(tags);
   start = std::chrono::steady_clock::now();
   for (int i = kRows - 1; i >= 0; i -= 2) ASSERT_EQ(rows.DeleteAt(i), 0);
   const double remove = SecondsOf(start);

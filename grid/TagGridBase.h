@@ -1,5 +1,5 @@
 #pragma once
-// cTmsGrid: the column logic of the tag grid, over a grid control (the toolkit-neutral
+// cTagGridBase: the column logic of the tag grid, over a grid control (the toolkit-neutral
 // cControlGridBase, or its framework binding in the window). Row 0 is the header row and holds the
 // column names; the column types say what a column shows (fixed file and photo columns, EXIF
 // columns, custom tag columns, the Windows text tags), and cells are coloured by whether they can
@@ -19,7 +19,7 @@ struct sCellRange {
   i32 end_row = 0;
 };
 
-class cTmsGrid : public cClassRoot {
+class cTagGridBase : public cClassRoot {
  public:
   // Cell colours (ARGB).
   static constexpr u32 kReadOnlyColor = 0xFFDCDCDC;
@@ -58,8 +58,8 @@ class cTmsGrid : public cClassRoot {
                                                    {u"Photo Date", kTypePhotoDate},
                                                    {u"GPS Lat, Long", kTypeGps}};
 
-  explicit cTmsGrid(cControlGridBase& grid);
-  ~cTmsGrid() override = default;
+  explicit cTagGridBase(cControlGridBase& grid);
+  ~cTagGridBase() override = default;
   const char16_t* ClassName() const override { return u"TmsGrid"; }
 
   cControlGridBase& Grid() const { return grid_; }

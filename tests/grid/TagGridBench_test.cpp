@@ -5,7 +5,7 @@
 
 namespace {
 
-TEST(TmsGridBench, RebuildAndSortFiveThousandRows) {
+TEST(TagGridBench, RebuildAndSortFiveThousandRows) {
   if (std::getenv("GLIMMERBOX_BENCH_GRID") == nullptr) GTEST_SKIP() << "set GLIMMERBOX_BENCH_GRID to measure";
   cControlGridBase grid(nullptr);
   gridbench::RebuildAndSortFiveThousandRows(grid, "neutral grid");

@@ -1,15 +1,15 @@
 #pragma once
-// cTmsGridPhotoRows: the tag grid's photo rows as the place where the main collection keeps its
+// cTagGridPhotoRows: the tag grid's photo rows as the place where the main collection keeps its
 // photos. Photo index i is grid row i + 1, so the collection's order is the grid's row order (a
 // sorted grid is a sorted collection), and the row objects own the photos: adding a photo gives it
 // a filled row, deleting one deletes its row. The grid must outlive this object. UI thread only.
 #include "photos/PhotoRowsBase.h"
 
-class cTmsGridJpg;
+class cTagGrid;
 
-class cTmsGridPhotoRows : public cPhotoRowsBase {
+class cTagGridPhotoRows : public cPhotoRowsBase {
  public:
-  explicit cTmsGridPhotoRows(cTmsGridJpg& grid) : grid_(grid) {}
+  explicit cTagGridPhotoRows(cTagGrid& grid) : grid_(grid) {}
 
   int Count() const override;
   cImage* At(int index) const override;
@@ -21,5 +21,5 @@ class cTmsGridPhotoRows : public cPhotoRowsBase {
   void DeleteAll() override;
 
  private:
-  cTmsGridJpg& grid_;
+  cTagGrid& grid_;
 };

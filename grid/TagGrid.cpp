@@ -1,4 +1,4 @@
-#include "grid/TmsGridJpg.h"
+#include "grid/TagGrid.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,23 +26,25 @@
 namespace {
 
 // The grid the state dump shows: the newest one alive.
-cTmsGridJpg* gLiveGrid = nullptr;
+cTagGrid* gLiveGrid = nullptr;
 
-class cTmsGridJpgModule : public cModules {
+class cTagGridModule : public cModules {
  public:
-  cTmsGridJpgModule() : cModules(u"TmsGridJpg") { Register(); }
+  cTagGridModule() : cModules(u"TmsGridJpg") { Register(); }
   cMarkupTag* DataDump(cMarkupTag* tag) override {
     if (tag != nullptr && gLiveGrid != nullptr) (void)gLiveGrid->DataDump(*tag);
     return tag;
   }
 };
-cTmsGridJpgModule gTmsGridJpgModule;
+cTagGridModule gTagGridModule;
 
 constexpr u16 kWindowsFirstTag = 0x9C9B;
 
-bool IsWindowsType(i32 type) { return type >= cTmsGrid::kTypeWindowsFirst && type <= cTmsGrid::kTypeWindowsLast; }
+bool IsWindowsType(i32 type) {
+  return type >= cTagGridBase::kTypeWindowsFirst && type <= cTagGridBase::kTypeWindowsLast;
+}
 u32 WindowsKind(i32 type) {
-  return exifkind::Entry(static_cast<u16>(kWindowsFirstTag + (type - cTmsGrid::kTypeWindowsFirst)));
+  return exifkind::Entry(static_cast<u16>(kWindowsFirstTag + (type - cTagGridBase::kTypeWindowsFirst)));
 }
 
 // The text of the first EXIF entry found by `kindId` or by `name`; empty when there is none.
@@ -55,17 +57,17 @@ std::u16string EntryText(const cExifSegmentApp1& segment, u32 kindId) {
 
 }  // namespace
 
-cTmsGridJpg::cTmsGridJpg(cControlGridBase& grid) : cTmsGrid(grid) {
+cTagGrid::cTagGrid(cControlGridBase& grid) : cTagGridBase(grid) {
   UpdateDebugName();
-  grid_.SetCellEditCallback(&cTmsGridJpg::OnCellEdited, this);
-  grid_.SetCellClickCallback(&cTmsGridJpg::OnCellClicked, this);
-  grid_.SetEnterCallback(&cTmsGridJpg::OnEnter, this);
-  grid_.SetLeaveCallback(&cTmsGridJpg::OnLeave, this);
+  grid_.SetCellEditCallback(&cTagGrid::OnCellEdited, this);
+  grid_.SetCellClickCallback(&cTagGrid::OnCellClicked, this);
+  grid_.SetEnterCallback(&cTagGrid::OnEnter, this);
+  grid_.SetLeaveCallback(&cTagGrid::OnLeave, this);
   SyncRows();
   gLiveGrid = this;
 }
 
-cTmsGridJpg::~cTmsGridJpg() {
+cTagGrid::~cTagGrid() {
   if (gLiveGrid == this) gLiveGrid = nullptr;
   grid_.SetCellEditCallback(nullptr, nullptr);
   grid_.SetCellClickCallback(nullptr, nullptr);
@@ -73,14 +75,14 @@ cTmsGridJpg::~cTmsGridJpg() {
   grid_.SetLeaveCallback(nullptr, nullptr);
 }
 
-cTmsGridJpg* cTmsGridJpg::LiveInstance() { return gLiveGrid; }
+cTagGrid* cTagGrid::LiveInstance() { return gLiveGrid; }
 
-i32 cTmsGridJpg::OnCellClicked(void* context, cControlGridBase* /*grid*/, i32 column, i32 row, u32 shift) {
-  return static_cast<cTmsGridJpg*>(context)->CellClicked(column, row, shift);
+i32 cTagGrid::OnCellClicked(void* context, cControlGridBase* /*grid*/, i32 column, i32 row, u32 shift) {
+  return static_cast<cTagGrid*>(context)->CellClicked(column, row, shift);
 }
 
-i32 cTmsGridJpg::OnEnter(void* context, cControlGridBase* /*grid*/) {
-  auto* self = static_cast<cTmsGridJpg*>(context);
+i32 cTagGrid::OnEnter(void* context, cControlGridBase* /*grid*/) {
+  auto* self = static_cast<cTagGrid*>(context);
   if (!self->refresh_pending_) return 0;
   // Once: this refresh leaves the flag cleared, so the next entry does not size the grid again.
   const i32 result = self->Refresh();
@@ -88,8 +90,8 @@ i32 cTmsGridJpg::OnEnter(void* context, cControlGridBase* /*grid*/) {
   return result;
 }
 
-i32 cTmsGridJpg::OnLeave(void* context, cControlGridBase* /*grid*/) {
-  static_cast<cTmsGridJpg*>(context)->refresh_pending_ = false;
+i32 cTagGrid::OnLeave(void* context, cControlGridBase* /*grid*/) {
+  static_cast<cTagGrid*>(context)->refresh_pending_ = false;
   return 0;
 }
 
@@ -104,7 +106,7 @@ std::u16string KindOf(const cPhoto& photo) {
 
 }  // namespace
 
-cImage* cTmsGridJpg::Member(const cPhoto* photo) const {
+cImage* cTagGrid::Member(const cPhoto* photo) const {
   if (owner_ == nullptr || photo == nullptr) return nullptr;
   // The collection's photos are cImage; a row may show a photo of another kind.
   const auto* image = dynamic_cast<const cImage*>(photo);
@@ -112,7 +114,7 @@ cImage* cTmsGridJpg::Member(const cPhoto* photo) const {
   return index >= 0 ? owner_->PhotoAt(index) : nullptr;
 }
 
-bool cTmsGridJpg::SelectInOwner(i32 row, bool toggle) {
+bool cTagGrid::SelectInOwner(i32 row, bool toggle) {
   cImage* member = Member(PhotoOfRow(row));
   if (member == nullptr) return false;
   const bool value = toggle ? !member->IsSelected() : true;
@@ -123,7 +125,7 @@ bool cTmsGridJpg::SelectInOwner(i32 row, bool toggle) {
   return changed;
 }
 
-i32 cTmsGridJpg::CellClicked(i32 /*column*/, i32 row, u32 shift) {
+i32 cTagGrid::CellClicked(i32 /*column*/, i32 row, u32 shift) {
   cPhoto* photo = PhotoOfRow(row);
   if (photo == nullptr) return rc::kFail;
   current_ = photo;
@@ -150,7 +152,7 @@ i32 cTmsGridJpg::CellClicked(i32 /*column*/, i32 row, u32 shift) {
   return 0;
 }
 
-i32 cTmsGridJpg::KeyStartRow() const {
+i32 cTagGrid::KeyStartRow() const {
   if (owner_ != nullptr) {
     const i32 row = RowOfPhoto(owner_->ActivePhoto());
     if (row >= 1) return row;
@@ -161,7 +163,7 @@ i32 cTmsGridJpg::KeyStartRow() const {
   return rc::kFail;
 }
 
-i32 cTmsGridJpg::KeyDown(i32 key, u32 shift) {
+i32 cTagGrid::KeyDown(i32 key, u32 shift) {
   if (key != kKeyUp && key != kKeyDown) return rc::kFail;
   const i32 step = key == kKeyUp ? -1 : 1;
   const i32 from = KeyStartRow();
@@ -183,13 +185,13 @@ i32 cTmsGridJpg::KeyDown(i32 key, u32 shift) {
   return 0;
 }
 
-cPhoto* cTmsGridJpg::CurrentPhoto() const {
+cPhoto* cTagGrid::CurrentPhoto() const {
   // Only a photo still owned by a row: a released or removed photo is gone.
   const i32 row = RowOfPhoto(current_);
   return row >= 0 ? PhotoOfRow(row) : nullptr;
 }
 
-int cTmsGridJpg::CompareGps(const std::u16string& a, const std::u16string& b) const {
+int cTagGrid::CompareGps(const std::u16string& a, const std::u16string& b) const {
   const cPhoto* current = CurrentPhoto();
   cCoordinate here;
   if (current == nullptr || !current->GetLocation(here)) return 0;
@@ -204,7 +206,7 @@ int cTmsGridJpg::CompareGps(const std::u16string& a, const std::u16string& b) co
   return da < db ? -1 : (da > db ? 1 : 0);
 }
 
-i32 cTmsGridJpg::SortByColumn(i32 column, bool ascending) {
+i32 cTagGrid::SortByColumn(i32 column, bool ascending) {
   if (column < 0 || column >= grid_.ColumnCount()) return rc::kInvalid;
   SyncRows();
   const i32 count = grid_.RowCount();
@@ -222,7 +224,7 @@ i32 cTmsGridJpg::SortByColumn(i32 column, bool ascending) {
   return Sorted(column);
 }
 
-i32 cTmsGridJpg::Sorted(i32 column) {
+i32 cTagGrid::Sorted(i32 column) {
   if (column < 0 || column >= grid_.ColumnCount()) return rc::kInvalid;
   UpdateHidden();
   // The collection's order may be the grid's row order: its thumbnails follow the sort.
@@ -235,7 +237,7 @@ i32 cTmsGridJpg::Sorted(i32 column) {
   return 0;
 }
 
-i32 cTmsGridJpg::ApplyRowOrder(const std::vector<i32>& order) {
+i32 cTagGrid::ApplyRowOrder(const std::vector<i32>& order) {
   // The grid moves its rows by the order given, and the row objects move alike.
   const i32 count = grid_.RowCount();
   std::vector<i32> rank(static_cast<size_t>(count), 0);
@@ -254,8 +256,8 @@ i32 cTmsGridJpg::ApplyRowOrder(const std::vector<i32>& order) {
   return 0;
 }
 
-i32 cTmsGridJpg::OnCellEdited(void* context, cControlGridBase* /*grid*/, i32 column, i32 row, u32 /*shift*/) {
-  auto* self = static_cast<cTmsGridJpg*>(context);
+i32 cTagGrid::OnCellEdited(void* context, cControlGridBase* /*grid*/, i32 column, i32 row, u32 /*shift*/) {
+  auto* self = static_cast<cTagGrid*>(context);
   if (sCellRange* range = self->paste_range_) {
     if (range->start_row < 0) {
       *range = {column, row, column, row};
@@ -272,41 +274,41 @@ i32 cTmsGridJpg::OnCellEdited(void* context, cControlGridBase* /*grid*/, i32 col
   return result;
 }
 
-void cTmsGridJpg::LogPaste(i32 selFirst, i32 selLast, const sCellRange& range) {
+void cTagGrid::LogPaste(i32 selFirst, i32 selLast, const sCellRange& range) {
   DebugLog().WriteLine(u"pasting to " + DecimalText(selFirst) + u":" + DecimalText(selLast) + u" from rows " +
                        DecimalText(range.start_row) + u":" + DecimalText(range.end_row) + u", cols " +
                        DecimalText(range.start_column) + u":" + DecimalText(range.end_column));
 }
 
-void cTmsGridJpg::SyncRows() { rows_.resize(static_cast<size_t>(std::max(grid_.RowCount(), 0))); }
+void cTagGrid::SyncRows() { rows_.resize(static_cast<size_t>(std::max(grid_.RowCount(), 0))); }
 
-i32 cTmsGridJpg::ResetColumns() {
+i32 cTagGrid::ResetColumns() {
   ReleasePhotos();
-  cTmsGrid::ResetColumns();
+  cTagGridBase::ResetColumns();
   SyncRows();
   return 0;
 }
 
 // ---- rows and photos ----------------------------------------------------------------------------
 
-cPhoto* cTmsGridJpg::PhotoOfRow(i32 row) const {
+cPhoto* cTagGrid::PhotoOfRow(i32 row) const {
   if (row < 1 || row >= grid_.RowCount() || row >= static_cast<i32>(rows_.size())) return nullptr;
   return rows_[row].photo.get();
 }
 
-i32 cTmsGridJpg::RowOfPhoto(const cPhoto* photo) const {
+i32 cTagGrid::RowOfPhoto(const cPhoto* photo) const {
   if (photo == nullptr) return rc::kFail;
   for (i32 r = 1; r < static_cast<i32>(rows_.size()) && r < grid_.RowCount(); ++r)
     if (rows_[r].photo.get() == photo) return r;
   return rc::kFail;
 }
 
-void cTmsGridJpg::ReleasePhotos() {
+void cTagGrid::ReleasePhotos() {
   current_ = nullptr;
   for (sRowObject& row : rows_) row.photo.reset();
 }
 
-i32 cTmsGridJpg::AppendPhotoRow(std::unique_ptr<cPhoto> photo) {
+i32 cTagGrid::AppendPhotoRow(std::unique_ptr<cPhoto> photo) {
   if (!photo) return rc::kInvalid;
   if (grid_.RowCount() == 0) ResetColumns();
   const i32 row = grid_.RowCount();
@@ -322,14 +324,14 @@ i32 cTmsGridJpg::AppendPhotoRow(std::unique_ptr<cPhoto> photo) {
   return row;
 }
 
-i32 cTmsGridJpg::AddPhotoRow(std::unique_ptr<cPhoto> photo, i32 index) {
+i32 cTagGrid::AddPhotoRow(std::unique_ptr<cPhoto> photo, i32 index) {
   if (!photo || index < 0 || index + 1 > std::max(grid_.RowCount(), 1)) return rc::kInvalid;
   const i32 row = AppendPhotoRow(std::move(photo));
   if (row < 0) return row;
   return MoveRow(row, index + 1) < 0 ? rc::kFail : index + 1;
 }
 
-i32 cTmsGridJpg::RemovePhotoRow(const cPhoto* photo) {
+i32 cTagGrid::RemovePhotoRow(const cPhoto* photo) {
   const i32 row = RowOfPhoto(photo);
   if (row < 0) return rc::kFail;
   if (current_ == photo) current_ = nullptr;
@@ -338,7 +340,7 @@ i32 cTmsGridJpg::RemovePhotoRow(const cPhoto* photo) {
   return 0;
 }
 
-std::unique_ptr<cPhoto> cTmsGridJpg::TakePhotoRow(const cPhoto* photo) {
+std::unique_ptr<cPhoto> cTagGrid::TakePhotoRow(const cPhoto* photo) {
   const i32 row = RowOfPhoto(photo);
   if (row < 0) return nullptr;
   std::unique_ptr<cPhoto> taken = std::move(rows_[row].photo);
@@ -351,7 +353,7 @@ std::unique_ptr<cPhoto> cTmsGridJpg::TakePhotoRow(const cPhoto* photo) {
   return taken;
 }
 
-i32 cTmsGridJpg::MoveRow(i32 from, i32 to) {
+i32 cTagGrid::MoveRow(i32 from, i32 to) {
   SyncRows();
   const i32 count = grid_.RowCount();
   if (from < 1 || to < 1 || from >= count || to >= count) return rc::kInvalid;
@@ -363,14 +365,14 @@ i32 cTmsGridJpg::MoveRow(i32 from, i32 to) {
   return ApplyRowOrder(order);
 }
 
-i32 cTmsGridJpg::SavedRowHeight(i32 row) const {
+i32 cTagGrid::SavedRowHeight(i32 row) const {
   if (row < 1 || row >= static_cast<i32>(rows_.size())) return rc::kInvalid;
   return rows_[row].height;
 }
 
 // ---- committing cells ---------------------------------------------------------------------------
 
-i32 cTmsGridJpg::RestoreRowCells(i32 row, const sCellRange& range, cPhoto& photo) {
+i32 cTagGrid::RestoreRowCells(i32 row, const sCellRange& range, cPhoto& photo) {
   for (i32 c = std::max(range.start_column, 0); c <= range.end_column && c < grid_.ColumnCount(); ++c) {
     if (grid_.IsReadOnly(c)) continue;
     const i32 type = grid_.ColumnType(c);
@@ -385,7 +387,7 @@ i32 cTmsGridJpg::RestoreRowCells(i32 row, const sCellRange& range, cPhoto& photo
   return 0;
 }
 
-i32 cTmsGridJpg::CommitCells(const sCellRange& range) {
+i32 cTagGrid::CommitCells(const sCellRange& range) {
   SyncRows();
   bool refused = false;
   for (i32 r = std::max(range.start_row, 1); r <= range.end_row; ++r) {
@@ -426,7 +428,7 @@ i32 cTmsGridJpg::CommitCells(const sCellRange& range) {
   return 0;
 }
 
-void cTmsGridJpg::RefuseLongValue(i32 column, i32 row, cPhoto& photo) {
+void cTagGrid::RefuseLongValue(i32 column, i32 row, cPhoto& photo) {
   const size_t length = grid_.Cell(column, row).size();
   // The cell shows again what the photo holds.
   std::u16string kept;
@@ -444,7 +446,7 @@ void cTmsGridJpg::RefuseLongValue(i32 column, i32 row, cPhoto& photo) {
 
 // ---- columns ------------------------------------------------------------------------------------
 
-i32 cTmsGridJpg::AddCustomColumn(const std::u16string& name) {
+i32 cTagGrid::AddCustomColumn(const std::u16string& name) {
   // A fixed column's header would turn that column into a tag column.
   if (!cPhotoTags::IsStorableName(name) || cPhotoTags::IsFixedColumnName(name)) return rc::kInvalid;
   const i32 column = FindOrAddColumn(name);
@@ -459,7 +461,7 @@ i32 cTmsGridJpg::AddCustomColumn(const std::u16string& name) {
   return column;
 }
 
-i32 cTmsGridJpg::AddExifColumn(const std::u16string& text) {
+i32 cTagGrid::AddExifColumn(const std::u16string& text) {
   cCharString name(text.substr(0, text.find(u'=')));
   name.Trim();
   const std::u16string header = name;
@@ -486,7 +488,7 @@ i32 cTmsGridJpg::AddExifColumn(const std::u16string& text) {
   return column;
 }
 
-i32 cTmsGridJpg::DeleteSelectedColumn() {
+i32 cTagGrid::DeleteSelectedColumn() {
   if (grid_.SelectedCount() != 1) return SetCode(rc::kFail);
   const i32 column = grid_.SelectedCell(0).column;
   const std::u16string name = Header(column);
@@ -501,7 +503,7 @@ i32 cTmsGridJpg::DeleteSelectedColumn() {
   return SetCode(0);
 }
 
-i32 cTmsGridJpg::PasteRows(const std::u16string& text) {
+i32 cTagGrid::PasteRows(const std::u16string& text) {
   std::vector<cControlGridBase::sCellRef> selected;
   for (i32 i = 0; i < grid_.SelectedCount(); ++i) selected.push_back(grid_.SelectedCell(i));
   // The cells the grid's paste writes come back one by one through OnCellEdited, which notes them.
@@ -557,7 +559,7 @@ i32 cTmsGridJpg::PasteRows(const std::u16string& text) {
   return written;
 }
 
-i32 cTmsGridJpg::PasteCoordinate() {
+i32 cTagGrid::PasteCoordinate() {
   const cControlGridBase::sCellRef cell = grid_.SelectedCell(0);
   cPhoto* photo =
       grid_.SelectedCount() == 1 && grid_.ColumnType(cell.column) == kTypeGps ? PhotoOfRow(cell.row) : nullptr;
@@ -581,14 +583,14 @@ i32 cTmsGridJpg::PasteCoordinate() {
   return rc::kFail;
 }
 
-void cTmsGridJpg::TagColumnNames(std::vector<std::u16string>& out) const {
+void cTagGrid::TagColumnNames(std::vector<std::u16string>& out) const {
   for (i32 c = 0; c < grid_.ColumnCount(); ++c)
     if ((grid_.ColumnType(c) & kTagBit) != 0) out.push_back(Header(c));
 }
 
 // ---- filling ------------------------------------------------------------------------------------
 
-i32 cTmsGridJpg::FillRow(i32 row, cPhoto& photo) {
+i32 cTagGrid::FillRow(i32 row, cPhoto& photo) {
   if (row < 1 || row >= grid_.RowCount()) return rc::kInvalid;
   cExifSegmentApp1& segment = photo.ExifSegment();
   for (i32 c = 0; c < grid_.ColumnCount(); ++c) {
@@ -645,7 +647,7 @@ i32 cTmsGridJpg::FillRow(i32 row, cPhoto& photo) {
   return 0;
 }
 
-i32 cTmsGridJpg::SetTagCell(i32 row, const std::u16string& name, bool create, const std::u16string& value) {
+i32 cTagGrid::SetTagCell(i32 row, const std::u16string& name, bool create, const std::u16string& value) {
   if (row < 1 || row >= grid_.RowCount()) return rc::kFail;
   // A document's tag named like a fixed column must not take that column over.
   if (cPhotoTags::IsFixedColumnName(name)) return rc::kFail;
@@ -661,7 +663,7 @@ i32 cTmsGridJpg::SetTagCell(i32 row, const std::u16string& name, bool create, co
   return column;
 }
 
-i32 cTmsGridJpg::SetExifTagCell(i32 row, cPhoto& photo, bool create, i32 type, u32 kindId) {
+i32 cTagGrid::SetExifTagCell(i32 row, cPhoto& photo, bool create, i32 type, u32 kindId) {
   if (row < 1 || row >= grid_.RowCount()) return rc::kFail;
   cExifSegmentApp1& segment = photo.ExifSegment();
   cExifBase* entry = nullptr;
@@ -683,7 +685,7 @@ i32 cTmsGridJpg::SetExifTagCell(i32 row, cPhoto& photo, bool create, i32 type, u
   return column;
 }
 
-i32 cTmsGridJpg::FillTags(i32 row, cPhoto& photo, bool create) {
+i32 cTagGrid::FillTags(i32 row, cPhoto& photo, bool create) {
   if (row < 1 || row >= grid_.RowCount()) return rc::kInvalid;
   // A tag the document no longer holds must not linger in the row (it would be written back).
   for (i32 c = 0; c < grid_.ColumnCount(); ++c)
@@ -696,7 +698,7 @@ i32 cTmsGridJpg::FillTags(i32 row, cPhoto& photo, bool create) {
   return count;
 }
 
-i32 cTmsGridJpg::Rebuild(bool create) {
+i32 cTagGrid::Rebuild(bool create) {
   SyncRows();
   for (i32 r = 1; r < grid_.RowCount(); ++r) {
     cPhoto* photo = PhotoOfRow(r);
@@ -713,19 +715,19 @@ i32 cTmsGridJpg::Rebuild(bool create) {
   return 0;
 }
 
-u32 cTmsGridJpg::ColorFor(const cPhoto& photo, i32 column) const {
+u32 cTagGrid::ColorFor(const cPhoto& photo, i32 column) const {
   const bool custom = grid_.ColumnType(column) == kTypeCustom;
   if (photo.IsSelected()) return custom ? kSelectedEditableColor : kSelectedReadOnlyColor;
   return custom ? kEditableColor : kReadOnlyColor;
 }
 
-i32 cTmsGridJpg::RecolourRow(const cPhoto& photo, i32 row) {
+i32 cTagGrid::RecolourRow(const cPhoto& photo, i32 row) {
   if (row < 1 || row >= grid_.RowCount()) return rc::kInvalid;
   for (i32 c = 0; c < grid_.ColumnCount(); ++c) grid_.SetCellColor(c, row, ColorFor(photo, c));
   return 0;
 }
 
-i32 cTmsGridJpg::UpdateHidden() {
+i32 cTagGrid::UpdateHidden() {
   SyncRows();
   for (i32 r = grid_.RowCount() - 1; r >= 1; --r) {
     const cPhoto* photo = PhotoOfRow(r);
@@ -746,7 +748,7 @@ i32 cTmsGridJpg::UpdateHidden() {
   return 0;
 }
 
-i32 cTmsGridJpg::ShowUnsavedMarks() {
+i32 cTagGrid::ShowUnsavedMarks() {
   SyncRows();
   i32 marked = 0;
   for (i32 r = 1; r < grid_.RowCount(); ++r) {
@@ -758,8 +760,8 @@ i32 cTmsGridJpg::ShowUnsavedMarks() {
   return marked;
 }
 
-i32 cTmsGridJpg::Refresh() {
-  cTmsGrid::Refresh();
+i32 cTagGrid::Refresh() {
+  cTagGridBase::Refresh();
   SyncRows();
   for (i32 r = 1; r < grid_.RowCount(); ++r)
     if (!grid_.IsRowHidden(r)) rows_[r].height = grid_.RowHeight(r);
@@ -767,7 +769,7 @@ i32 cTmsGridJpg::Refresh() {
   return UpdateHidden();
 }
 
-void cTmsGridJpg::ScaleRowHeight(i32 row, double q) {
+void cTagGrid::ScaleRowHeight(i32 row, double q) {
   SyncRows();
   if (row < 1 || row >= static_cast<i32>(rows_.size())) return;
   rows_[row].height = static_cast<i32>(std::lround(rows_[row].height * q));
@@ -776,7 +778,7 @@ void cTmsGridJpg::ScaleRowHeight(i32 row, double q) {
 
 // ---- layout -------------------------------------------------------------------------------------
 
-i32 cTmsGridJpg::SaveColumns(cMarkupTag& markup) const {
+i32 cTagGrid::SaveColumns(cMarkupTag& markup) const {
   cMarkupTag* grid = markup.FindOrCreate(u"grid", cMarkupTag::kAddAppend);
   cMarkupTag* columns = grid->FindOrCreate(u"columns", cMarkupTag::kAddAppend);
   // Saving again replaces the layout instead of adding a second copy of every column.
@@ -791,7 +793,7 @@ i32 cTmsGridJpg::SaveColumns(cMarkupTag& markup) const {
   return 0;
 }
 
-i32 cTmsGridJpg::LoadColumns(cMarkupTag& markup) {
+i32 cTagGrid::LoadColumns(cMarkupTag& markup) {
   cMarkupTag* columns = nullptr;
   const i32 k = markup.FindPath(u"grid<columns", columns) >= 0 ? columns->ChildCount() : 0;
   const bool photos = grid_.RowCount() > 1;
@@ -833,7 +835,7 @@ i32 cTmsGridJpg::LoadColumns(cMarkupTag& markup) {
 
 // ---- state dump ---------------------------------------------------------------------------------
 
-cMarkupTag* cTmsGridJpg::DataDump(cMarkupTag& parent) const {
+cMarkupTag* cTagGrid::DataDump(cMarkupTag& parent) const {
   cMarkupTag* dump = parent.Append(parent.NewChild(u"TmsGridJpg"));
   cMarkupTag* header = dump->Append(dump->NewChild(u"Row0"));
   for (i32 c = 0; c < grid_.ColumnCount(); ++c) {

@@ -1,5 +1,5 @@
 // The tag grid over the toolkit-neutral grid control, with real photos copied from the test data.
-#include "grid/TmsGridJpg.h"
+#include "grid/TagGrid.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using G = cTmsGrid;
+using G = cTagGridBase;
 
 // A photo of a fresh copy of a fixture photo, with `tags` in its document as if read from it.
 std::unique_ptr<cPhoto> Photo(const std::string& name, const std::vector<cPhotoTags::sTag>& tags = {}) {
@@ -56,7 +56,7 @@ std::u16string Stored(const cPhoto& photo) {
   return text;
 }
 
-class TmsGridJpg : public ::testing::Test {
+class TagGrid : public ::testing::Test {
  protected:
   void SetUp() override { tags_.ResetColumns(); }
   // Appends `count` photos without tags; answers nothing, the photos are PhotoOfRow(1..count).
@@ -70,10 +70,10 @@ class TmsGridJpg : public ::testing::Test {
   }
 
   cControlGridBase grid_{nullptr};
-  cTmsGridJpg tags_{grid_};
+  cTagGrid tags_{grid_};
 };
 
-TEST_F(TmsGridJpg, ANewGridShowsExactlyTheFiveGreyReadOnlyColumns) {
+TEST_F(TagGrid, ANewGridShowsExactlyTheFiveGreyReadOnlyColumns) {
   ASSERT_EQ(grid_.ColumnCount(), 5);
   EXPECT_EQ(grid_.RowCount(), 1);
   for (i32 c = 0; c < 5; ++c) {
@@ -91,7 +91,7 @@ TEST_F(TmsGridJpg, ANewGridShowsExactlyTheFiveGreyReadOnlyColumns) {
   EXPECT_TRUE(names.empty());
 }
 
-TEST_F(TmsGridJpg, LoadingPhotosFillsTheFixedColumnsAndChangesNoPhoto) {
+TEST_F(TagGrid, LoadingPhotosFillsTheFixedColumnsAndChangesNoPhoto) {
   tags_.AppendPhotoRow(Photo("DSCN0010.jpg", {{u"Place", u"Lake"}, {u"My Place", u"Piazza Navona"}}));
   tags_.AppendPhotoRow(Photo("landscape_1.jpg", {{u"Who", u"Ann"}}));
   ASSERT_EQ(grid_.RowCount(), 3);
@@ -128,7 +128,7 @@ TEST_F(TmsGridJpg, LoadingPhotosFillsTheFixedColumnsAndChangesNoPhoto) {
   EXPECT_EQ(tags_.PhotoOfRow(3), nullptr);
 }
 
-TEST_F(TmsGridJpg, AddingPlaceWritesAnEmptyElementEverywhereAndTypingChangesOnlyThatPhoto) {
+TEST_F(TagGrid, AddingPlaceWritesAnEmptyElementEverywhereAndTypingChangesOnlyThatPhoto) {
   AddPhotos(3);
   ClearChanged();
   const i32 place = tags_.AddCustomColumn(u"Place");
@@ -162,7 +162,7 @@ TEST_F(TmsGridJpg, AddingPlaceWritesAnEmptyElementEverywhereAndTypingChangesOnly
   EXPECT_FALSE(tags_.PhotoOfRow(1)->IsChanged());
 }
 
-TEST_F(TmsGridJpg, ANameWithASpaceIsStoredEscapedAndShownWithTheSpace) {
+TEST_F(TagGrid, ANameWithASpaceIsStoredEscapedAndShownWithTheSpace) {
   AddPhotos(1);
   const i32 column = tags_.AddCustomColumn(u"My Place");
   grid_.CellEditFinished(column, 1, u"Piazza Navona; 1 < 2");
@@ -172,7 +172,7 @@ TEST_F(TmsGridJpg, ANameWithASpaceIsStoredEscapedAndShownWithTheSpace) {
       << std::string(Stored(*tags_.PhotoOfRow(1)).begin(), Stored(*tags_.PhotoOfRow(1)).end());
 }
 
-TEST_F(TmsGridJpg, NamesThatCannotBeTagsAreRefused) {
+TEST_F(TagGrid, NamesThatCannotBeTagsAreRefused) {
   AddPhotos(1);
   for (const char16_t* name : {u"", u"a/b", u"x=y", u"File Name", u"GPS Lat, Long"}) {
     EXPECT_LT(tags_.AddCustomColumn(name), 0);
@@ -185,7 +185,7 @@ TEST_F(TmsGridJpg, NamesThatCannotBeTagsAreRefused) {
   EXPECT_TRUE(grid_.IsReadOnly(0));
 }
 
-TEST_F(TmsGridJpg, DeletingTheColumnRemovesTheElementEverywhereAndOtherTagsStay) {
+TEST_F(TagGrid, DeletingTheColumnRemovesTheElementEverywhereAndOtherTagsStay) {
   AddPhotos(3);
   const i32 place = tags_.AddCustomColumn(u"Place");
   const i32 who = tags_.AddCustomColumn(u"Who");
@@ -216,7 +216,7 @@ TEST_F(TmsGridJpg, DeletingTheColumnRemovesTheElementEverywhereAndOtherTagsStay)
   }
 }
 
-TEST_F(TmsGridJpg, PastingOneRowFillsEveryVisibleRowOfTheSelection) {
+TEST_F(TagGrid, PastingOneRowFillsEveryVisibleRowOfTheSelection) {
   AddPhotos(6);
   const i32 place = tags_.AddCustomColumn(u"Place");
   const i32 who = tags_.AddCustomColumn(u"Who");
@@ -248,7 +248,7 @@ std::u16string FileNameOf(const cPhoto* photo) {
   return name;
 }
 
-TEST_F(TmsGridJpg, SortingACustomColumnMovesEachPhotoWithItsRow) {
+TEST_F(TagGrid, SortingACustomColumnMovesEachPhotoWithItsRow) {
   AddPhotos(4);
   const i32 place = tags_.AddCustomColumn(u"Place");
   const char16_t* values[] = {u"", u"b", u"C", u"a", u""};
@@ -276,7 +276,7 @@ TEST_F(TmsGridJpg, SortingACustomColumnMovesEachPhotoWithItsRow) {
   EXPECT_EQ(tags_.SortByColumn(99), rc::kInvalid);
 }
 
-TEST_F(TmsGridJpg, SortingTheGpsColumnPutsTheCurrentPhotoFirst) {
+TEST_F(TagGrid, SortingTheGpsColumnPutsTheCurrentPhotoFirst) {
   // Kenya, Tuscany, Death Valley and a photo without a position.
   for (const char* name : {"landscape_1.jpg", "Kodak_CX7530.jpg", "DSCN0010.jpg", "FurnaceCreekInn.jpg"})
     tags_.AppendPhotoRow(Photo(name));
@@ -311,7 +311,7 @@ TEST_F(TmsGridJpg, SortingTheGpsColumnPutsTheCurrentPhotoFirst) {
   EXPECT_EQ(tags_.CurrentPhoto(), nullptr);
 }
 
-TEST_F(TmsGridJpg, PhotoRowsAreInsertedAndRemovedWithTheirPhotos) {
+TEST_F(TagGrid, PhotoRowsAreInsertedAndRemovedWithTheirPhotos) {
   tags_.AppendPhotoRow(Photo("landscape_1.jpg"));
   tags_.AppendPhotoRow(Photo("Canon_40D.jpg"));
   const i32 place = tags_.AddCustomColumn(u"Place");
@@ -337,7 +337,7 @@ TEST_F(TmsGridJpg, PhotoRowsAreInsertedAndRemovedWithTheirPhotos) {
   EXPECT_EQ(Tag(*tags_.PhotoOfRow(3), u"Place"), u"Canon");
 }
 
-TEST_F(TmsGridJpg, ApplyZoomSetsTheFontSizeWithinSixToThirtySix) {
+TEST_F(TagGrid, ApplyZoomSetsTheFontSizeWithinSixToThirtySix) {
   AddPhotos(2);
   tags_.AddCustomColumn(u"Place");
   struct Case {
@@ -354,7 +354,7 @@ TEST_F(TmsGridJpg, ApplyZoomSetsTheFontSizeWithinSixToThirtySix) {
   }
 }
 
-TEST_F(TmsGridJpg, HiddenPhotosHideTheirRowsAndComeBackWithTheirHeight) {
+TEST_F(TagGrid, HiddenPhotosHideTheirRowsAndComeBackWithTheirHeight) {
   AddPhotos(3);
   tags_.AddCustomColumn(u"Place");
   grid_.SetRowHeight(2, 33);
@@ -375,7 +375,7 @@ TEST_F(TmsGridJpg, HiddenPhotosHideTheirRowsAndComeBackWithTheirHeight) {
   EXPECT_EQ(grid_.CellColor(5, 1), G::kEditableColor);
 }
 
-TEST_F(TmsGridJpg, RebuildShowsTheDocumentsAsTheyAreNow) {
+TEST_F(TagGrid, RebuildShowsTheDocumentsAsTheyAreNow) {
   AddPhotos(2);
   const i32 place = tags_.AddCustomColumn(u"Place");
   grid_.CellEditFinished(place, 1, u"Rome");
@@ -389,7 +389,7 @@ TEST_F(TmsGridJpg, RebuildShowsTheDocumentsAsTheyAreNow) {
   EXPECT_TRUE(grid_.IsRowHidden(2));
 }
 
-TEST_F(TmsGridJpg, SaveColumnsWritesTheLayoutAndLoadColumnsRestoresIt) {
+TEST_F(TagGrid, SaveColumnsWritesTheLayoutAndLoadColumnsRestoresIt) {
   AddPhotos(1);
   tags_.AddCustomColumn(u"My Place");
   grid_.SetColumnWidth(5, 123);
@@ -405,7 +405,7 @@ TEST_F(TmsGridJpg, SaveColumnsWritesTheLayoutAndLoadColumnsRestoresIt) {
   EXPECT_EQ(columns->ChildCount(), 6);
 
   cControlGridBase other_grid(nullptr);
-  cTmsGridJpg other(other_grid);
+  cTagGrid other(other_grid);
   EXPECT_EQ(other.LoadColumns(album), 0);
   ASSERT_EQ(other_grid.ColumnCount(), 6);
   EXPECT_EQ(other_grid.RowCount(), 1);
@@ -425,7 +425,7 @@ TEST_F(TmsGridJpg, SaveColumnsWritesTheLayoutAndLoadColumnsRestoresIt) {
   EXPECT_EQ(other_grid.ColumnCount(), 5);
 }
 
-TEST_F(TmsGridJpg, ALayoutLoadedIntoAGridWithPhotosAddsTheMissingColumns) {
+TEST_F(TagGrid, ALayoutLoadedIntoAGridWithPhotosAddsTheMissingColumns) {
   AddPhotos(2);
   cMarkupTag album;
   ASSERT_GE(album.ParseString(u"<grid><columns><ColumnId type=\"513\" hide=\"0\" width=\"80\">File%20Name</ColumnId>"
@@ -441,14 +441,14 @@ TEST_F(TmsGridJpg, ALayoutLoadedIntoAGridWithPhotosAddsTheMissingColumns) {
   EXPECT_EQ(Tag(*tags_.PhotoOfRow(1), u"Who"), u"") << "a new editable column writes its empty element";
 }
 
-TEST_F(TmsGridJpg, AWindowsColumnFromALayoutIsEditableUntilTheRowsAreFilled) {
+TEST_F(TagGrid, AWindowsColumnFromALayoutIsEditableUntilTheRowsAreFilled) {
   cMarkupTag album;
   ASSERT_GE(album.ParseString(u"<grid><columns><ColumnId type=\"513\" hide=\"0\" width=\"80\">File%20Name</ColumnId>"
                               u"<ColumnId type=\"1025\" hide=\"0\" width=\"90\">Windows%20Title</ColumnId>"
                               u"</columns></grid>"),
             0);
   cControlGridBase empty_grid(nullptr);
-  cTmsGridJpg empty(empty_grid);
+  cTagGrid empty(empty_grid);
   ASSERT_EQ(empty.LoadColumns(album), 0);
   ASSERT_EQ(empty_grid.ColumnCount(), 2);
   EXPECT_EQ(empty_grid.ColumnType(1), 1025);
@@ -466,7 +466,7 @@ TEST_F(TmsGridJpg, AWindowsColumnFromALayoutIsEditableUntilTheRowsAreFilled) {
   EXPECT_FALSE(shown->IsChanged());
 }
 
-TEST_F(TmsGridJpg, TheWindowsTextTagsOfAPhotoGetReadOnlyColumns) {
+TEST_F(TagGrid, TheWindowsTextTagsOfAPhotoGetReadOnlyColumns) {
   // exiftool: XP Title "Der Goalie bin ig", XP Author "CREDIT", XP Keywords "tag", XP Subject "Cinema".
   tags_.AppendPhotoRow(Photo("landscape_1.jpg"));
   tags_.AppendPhotoRow(Photo("no_exif.jpg"));
@@ -546,11 +546,11 @@ constexpr u32 kShiftCtrl = shift::kShift | shift::kCtrl;
 // A colour no recolouring gives, to see which rows were recoloured.
 constexpr u32 kUntouched = 0xFF123456;
 
-class TmsGridJpgOwned : public TmsGridJpg {
+class TagGridOwned : public TagGrid {
  protected:
   // Five photos, in the collection in row order; the photo of row 3 is hidden. Column 5 is "Place".
   void SetUp() override {
-    TmsGridJpg::SetUp();
+    TagGrid::SetUp();
     AddPhotos(5);
     for (i32 r = 1; r <= 5; ++r) owner_.AppendPhoto(Row(r));
     place_ = tags_.AddCustomColumn(u"Place");
@@ -564,7 +564,7 @@ class TmsGridJpgOwned : public TmsGridJpg {
         },
         &active_changes_);
     tags_.SetClickCallback(
-        [](void* context, cTmsGridJpg*, cPhoto* photo) {
+        [](void* context, cTagGrid*, cPhoto* photo) {
           static_cast<std::vector<cPhoto*>*>(context)->push_back(photo);
           return 0;
         },
@@ -595,7 +595,7 @@ class TmsGridJpgOwned : public TmsGridJpg {
   std::vector<cPhoto*> clicked_;
 };
 
-TEST_F(TmsGridJpgOwned, ClickingARowMakesItsPhotoActiveAndCtrlChangesTheSelection) {
+TEST_F(TagGridOwned, ClickingARowMakesItsPhotoActiveAndCtrlChangesTheSelection) {
   struct Case {
     const char* name;
     i32 active;  // row of the active photo before the click; 0: none
@@ -647,7 +647,7 @@ TEST_F(TmsGridJpgOwned, ClickingARowMakesItsPhotoActiveAndCtrlChangesTheSelectio
   EXPECT_EQ(ActiveRow(), 4);
 }
 
-TEST_F(TmsGridJpgOwned, WithoutAnOwnerAClickOnlyMovesTheCurrentPhoto) {
+TEST_F(TagGridOwned, WithoutAnOwnerAClickOnlyMovesTheCurrentPhoto) {
   tags_.SetOwner(nullptr);
   EXPECT_EQ(tags_.Owner(), nullptr);
   owner_.MakeActive(Row(1));
@@ -669,7 +669,7 @@ TEST_F(TmsGridJpgOwned, WithoutAnOwnerAClickOnlyMovesTheCurrentPhoto) {
   EXPECT_EQ(tags_.CurrentPhoto(), Row(2));
 }
 
-TEST_F(TmsGridJpgOwned, UpAndDownMoveToTheNextVisiblePhoto) {
+TEST_F(TagGridOwned, UpAndDownMoveToTheNextVisiblePhoto) {
   struct Case {
     const char* name;
     i32 active;
@@ -680,15 +680,15 @@ TEST_F(TmsGridJpgOwned, UpAndDownMoveToTheNextVisiblePhoto) {
     std::set<i32> selected;
   };
   const Case kCases[] = {
-      {"down skips the hidden row", 2, cTmsGridJpg::kKeyDown, 0, 0, 4, {}},
-      {"up skips the hidden row", 4, cTmsGridJpg::kKeyUp, 0, 0, 2, {}},
-      {"down", 4, cTmsGridJpg::kKeyDown, 0, 0, 5, {}},
-      {"up to the first", 2, cTmsGridJpg::kKeyUp, 0, 0, 1, {}},
-      {"ctrl selects the photo left", 2, cTmsGridJpg::kKeyDown, kCtrl, 0, 4, {2}},
-      {"ctrl up", 5, cTmsGridJpg::kKeyUp, kCtrl, 0, 4, {5}},
-      {"shift alone selects nothing", 4, cTmsGridJpg::kKeyUp, shift::kShift, 0, 2, {}},
-      {"past the last", 5, cTmsGridJpg::kKeyDown, kCtrl, rc::kFail, 5, {}},
-      {"before the first", 1, cTmsGridJpg::kKeyUp, 0, rc::kFail, 1, {}},
+      {"down skips the hidden row", 2, cTagGrid::kKeyDown, 0, 0, 4, {}},
+      {"up skips the hidden row", 4, cTagGrid::kKeyUp, 0, 0, 2, {}},
+      {"down", 4, cTagGrid::kKeyDown, 0, 0, 5, {}},
+      {"up to the first", 2, cTagGrid::kKeyUp, 0, 0, 1, {}},
+      {"ctrl selects the photo left", 2, cTagGrid::kKeyDown, kCtrl, 0, 4, {2}},
+      {"ctrl up", 5, cTagGrid::kKeyUp, kCtrl, 0, 4, {5}},
+      {"shift alone selects nothing", 4, cTagGrid::kKeyUp, shift::kShift, 0, 2, {}},
+      {"past the last", 5, cTagGrid::kKeyDown, kCtrl, rc::kFail, 5, {}},
+      {"before the first", 1, cTagGrid::kKeyUp, 0, rc::kFail, 1, {}},
       {"left is not used", 2, 37, 0, rc::kFail, 2, {}},
       {"a letter is not used", 2, 'A', 0, rc::kFail, 2, {}},
   };
@@ -710,33 +710,33 @@ TEST_F(TmsGridJpgOwned, UpAndDownMoveToTheNextVisiblePhoto) {
   }
 }
 
-TEST_F(TmsGridJpgOwned, KeysMoveFromTheCurrentPhotoWithoutAnOwner) {
+TEST_F(TagGridOwned, KeysMoveFromTheCurrentPhotoWithoutAnOwner) {
   tags_.SetOwner(nullptr);
   // Nothing clicked and no cell selected: Down starts at the first row, Up at the last.
   grid_.ClearSelection();
-  EXPECT_EQ(tags_.KeyDown(cTmsGridJpg::kKeyDown, 0), 0);
+  EXPECT_EQ(tags_.KeyDown(cTagGrid::kKeyDown, 0), 0);
   EXPECT_EQ(tags_.CurrentPhoto(), Row(1));
   EXPECT_EQ(grid_.SelectedCell(0), (cControlGridBase::sCellRef{0, 1}));
   tags_.ReleasePhotos();
   grid_.ClearSelection();
-  EXPECT_EQ(tags_.KeyDown(cTmsGridJpg::kKeyUp, 0), rc::kFail) << "no photo rows left";
+  EXPECT_EQ(tags_.KeyDown(cTagGrid::kKeyUp, 0), rc::kFail) << "no photo rows left";
 
   cControlGridBase other_grid(nullptr);
-  cTmsGridJpg other(other_grid);
+  cTagGrid other(other_grid);
   other.ResetColumns();
-  EXPECT_EQ(other.KeyDown(cTmsGridJpg::kKeyDown, 0), rc::kFail);
+  EXPECT_EQ(other.KeyDown(cTagGrid::kKeyDown, 0), rc::kFail);
   other.AppendPhotoRow(Photo("Canon_40D.jpg"));
   other.AppendPhotoRow(Photo("DSCN0010.jpg"));
   other.AppendPhotoRow(Photo("Nikon_D70.jpg"));
   other.CellClicked(3, 2);
   other_grid.SelectCell(3, 2);
-  EXPECT_EQ(other.KeyDown(cTmsGridJpg::kKeyUp, kCtrl), 0);
+  EXPECT_EQ(other.KeyDown(cTagGrid::kKeyUp, kCtrl), 0);
   EXPECT_EQ(other.CurrentPhoto(), other.PhotoOfRow(1));
   EXPECT_FALSE(other.PhotoOfRow(2)->IsSelected()) << "selecting is the collection's business";
   EXPECT_EQ(other_grid.SelectedCell(0), (cControlGridBase::sCellRef{3, 1}));
 }
 
-TEST_F(TmsGridJpgOwned, SortingSelectsTheCurrentPhotosCellAndLaysTheCollectionOutAgain) {
+TEST_F(TagGridOwned, SortingSelectsTheCurrentPhotosCellAndLaysTheCollectionOutAgain) {
   const char16_t* values[] = {u"", u"d", u"b", u"a", u"e", u"c"};
   for (i32 r = 1; r <= 5; ++r) grid_.CellEditFinished(place_, r, values[r]);
   cImage* current = Row(2);  // "b"
@@ -766,7 +766,7 @@ TEST_F(TmsGridJpgOwned, SortingSelectsTheCurrentPhotosCellAndLaysTheCollectionOu
   EXPECT_EQ(tags_.Sorted(-1), rc::kInvalid);
 }
 
-TEST_F(TmsGridJpg, ARefreshIsRepeatedOnceWhenTheGridIsNextEntered) {
+TEST_F(TagGrid, ARefreshIsRepeatedOnceWhenTheGridIsNextEntered) {
   AddPhotos(2);
   const auto resized = [this] { return grid_.ColumnWidth(0) != 999; };
   struct Case {
@@ -807,7 +807,7 @@ std::vector<std::string> LogLines(const cLogTail& tail, const std::string& prefi
   return lines;
 }
 
-TEST_F(TmsGridJpg, APasteWritesTheSelectionAndThePastedBlockToTheLog) {
+TEST_F(TagGrid, APasteWritesTheSelectionAndThePastedBlockToTheLog) {
   AddPhotos(6);
   const i32 place = tags_.AddCustomColumn(u"Place");
   const i32 who = tags_.AddCustomColumn(u"Who");
@@ -860,10 +860,10 @@ cMarkupTag* DumpOf(cMarkupTag& all) {
   return nullptr;
 }
 
-TEST(TmsGridJpgDump, TheLiveGridDumpsItsColumnsAndPhotoRows) {
+TEST(TagGridDump, TheLiveGridDumpsItsColumnsAndPhotoRows) {
   cControlGridBase grid(nullptr);
   {
-    cTmsGridJpg tags(grid);
+    cTagGrid tags(grid);
     tags.ResetColumns();
     tags.AppendPhotoRow(Photo("DSCN0010.jpg", {{u"Place", u"Lake & <hill>"}}));
     tags.AppendPhotoRow(Photo("no_exif.jpg"));
@@ -876,7 +876,7 @@ TEST(TmsGridJpgDump, TheLiveGridDumpsItsColumnsAndPhotoRows) {
     tags.UpdateHidden();
     grid.SelectCell(place, 1);
     grid.AddToSelection(0, 2);
-    ASSERT_EQ(cTmsGridJpg::LiveInstance(), &tags);
+    ASSERT_EQ(cTagGrid::LiveInstance(), &tags);
 
     cMarkupTag all(u"DataDumpAll");
     DataDumpAll(&all);
@@ -930,7 +930,7 @@ TEST(TmsGridJpgDump, TheLiveGridDumpsItsColumnsAndPhotoRows) {
     EXPECT_NE(text.find(u">Lake &amp; &lt;hill&gt;</Column>"), std::u16string::npos);
   }
   // The grid is gone: the dump leaves it out.
-  EXPECT_EQ(cTmsGridJpg::LiveInstance(), nullptr);
+  EXPECT_EQ(cTagGrid::LiveInstance(), nullptr);
   cMarkupTag all(u"DataDumpAll");
   DataDumpAll(&all);
   EXPECT_EQ(DumpOf(all), nullptr);

@@ -1,5 +1,5 @@
 #pragma once
-// cTmsGridJpg: the tag grid of the photo collection: one row per photo (row r holds the photo of
+// cTagGrid: the tag grid of the photo collection: one row per photo (row r holds the photo of
 // collection index r - 1) and one column per attribute. Fixed columns show the file and the photo
 // (name, folder, file date, date taken, GPS position), EXIF columns a chosen EXIF entry, custom
 // columns the photo's own tags (cPhotoTags) and the Windows columns the EXIF Windows text tags.
@@ -14,18 +14,18 @@
 #include <string>
 #include <vector>
 
-#include "grid/TmsGrid.h"
+#include "grid/TagGridBase.h"
 
 class cImage;
 class cPhoto;
 class cImageOwnerBase;
 class cMarkupTag;
-class cTmsGridJpg;
+class cTagGrid;
 
 // Called after a click on a photo row was handled, with the row's photo.
-using tGridPhotoFn = i32 (*)(void* context, cTmsGridJpg* grid, cPhoto* photo);
+using tGridPhotoFn = i32 (*)(void* context, cTagGrid* grid, cPhoto* photo);
 
-class cTmsGridJpg : public cTmsGrid {
+class cTagGrid : public cTagGridBase {
  public:
   // The height a photo row starts with and returns to when shown again.
   static constexpr i32 kDefaultRowHeight = 20;
@@ -39,8 +39,8 @@ class cTmsGridJpg : public cTmsGrid {
   // Follows a "Photo Date" that is the file's date, for a photo that recorded no date taken.
   static constexpr const char16_t* kFileDateMark = u" (file)";
 
-  explicit cTmsGridJpg(cControlGridBase& grid);
-  ~cTmsGridJpg() override;
+  explicit cTagGrid(cControlGridBase& grid);
+  ~cTagGrid() override;
   const char16_t* ClassName() const override { return u"TmsGridJpg"; }
 
   i32 ResetColumns() override;
@@ -180,7 +180,7 @@ class cTmsGridJpg : public cTmsGrid {
   // cell's text as text). Answers the new element.
   cMarkupTag* DataDump(cMarkupTag& parent) const;
   // The instance the module's state dump shows: the newest one still alive, or nullptr.
-  static cTmsGridJpg* LiveInstance();
+  static cTagGrid* LiveInstance();
 
  protected:
   void ScaleRowHeight(i32 row, double q) override;

@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(TmsGridBenchQt, RebuildAndSortFiveThousandRows) {
+TEST(TagGridBenchQt, RebuildAndSortFiveThousandRows) {
   if (std::getenv("GLIMMERBOX_BENCH_GRID") == nullptr) GTEST_SKIP() << "set GLIMMERBOX_BENCH_GRID to measure";
   EnsureQtApp();  // before any widget
   QTableWidget table;

@@ -1,4 +1,4 @@
-#include "grid/TmsGrid.h"
+#include "grid/TagGridBase.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,9 +13,9 @@ i32 Scaled(i32 value, double q) { return static_cast<i32>(std::lround(value * q)
 
 }  // namespace
 
-cTmsGrid::cTmsGrid(cControlGridBase& grid) : grid_(grid) { UpdateDebugName(); }
+cTagGridBase::cTagGridBase(cControlGridBase& grid) : grid_(grid) { UpdateDebugName(); }
 
-i32 cTmsGrid::ResetColumns() {
+i32 cTagGridBase::ResetColumns() {
   grid_.ClearSelection();
   grid_.SetRowCount(0);
   grid_.SetColumnCount(0);
@@ -34,18 +34,18 @@ i32 cTmsGrid::ResetColumns() {
   return 0;
 }
 
-i32 cTmsGrid::FindColumn(std::u16string_view name) const {
+i32 cTagGridBase::FindColumn(std::u16string_view name) const {
   for (i32 c = 0; c < grid_.ColumnCount(); ++c)
     if (grid_.Cell(c, 0) == name) return c;
   return rc::kFail;
 }
 
-i32 cTmsGrid::FindOrAddColumn(const std::u16string& name) {
+i32 cTagGridBase::FindOrAddColumn(const std::u16string& name) {
   const i32 column = FindColumn(name);
   return column >= 0 ? column : InsertColumn(name);
 }
 
-i32 cTmsGrid::AppendColumn(const std::u16string& name, i32 type, bool readOnly) {
+i32 cTagGridBase::AppendColumn(const std::u16string& name, i32 type, bool readOnly) {
   const i32 column = grid_.ColumnCount();
   grid_.SetColumnCount(column + 1);
   grid_.SetColumnType(column, type);
@@ -56,13 +56,13 @@ i32 cTmsGrid::AppendColumn(const std::u16string& name, i32 type, bool readOnly) 
   return column;
 }
 
-i32 cTmsGrid::InsertColumn(const std::u16string& name) {
+i32 cTagGridBase::InsertColumn(const std::u16string& name) {
   const i32 column = AppendColumn(name, cControlGridBase::kColumnText, false);
   if (grid_.RowCount() > 1) CommitCells({column, 1, column, grid_.RowCount() - 1});
   return column;
 }
 
-i32 cTmsGrid::RemoveColumn(i32 column) {
+i32 cTagGridBase::RemoveColumn(i32 column) {
   const i32 count = grid_.ColumnCount();
   if (column < 0 || column >= count) return rc::kInvalid;
   grid_.ClearSelection();
@@ -81,16 +81,16 @@ i32 cTmsGrid::RemoveColumn(i32 column) {
   return 0;
 }
 
-i32 cTmsGrid::SetCell(i32 column, i32 row, const std::u16string& text) {
+i32 cTagGridBase::SetCell(i32 column, i32 row, const std::u16string& text) {
   if (!grid_.IsCell(column, row)) return rc::kInvalid;
   if (grid_.Cell(column, row) == text) return 0;
   grid_.SetCell(column, row, text);
   return CommitCells({column, row, column, row});
 }
 
-void cTmsGrid::ScaleRowHeight(i32 row, double q) { grid_.SetRowHeight(row, Scaled(grid_.RowHeight(row), q)); }
+void cTagGridBase::ScaleRowHeight(i32 row, double q) { grid_.SetRowHeight(row, Scaled(grid_.RowHeight(row), q)); }
 
-i32 cTmsGrid::ApplyZoom(float factor) {
+i32 cTagGridBase::ApplyZoom(float factor) {
   zoom_ = factor;
   grid_.ScrollIntoView(0, 0);
   const i32 f =
@@ -108,7 +108,7 @@ i32 cTmsGrid::ApplyZoom(float factor) {
   return f;
 }
 
-i32 cTmsGrid::Refresh() {
+i32 cTagGridBase::Refresh() {
   grid_.AutoSizeColumns();
   grid_.AutoSizeRows();
   return 0;

@@ -1,6 +1,6 @@
 // The main collection keeping its photos in the tag grid's rows: one order for both, rows that
 // come and go with the photos, and photos that survive handing the rows back.
-#include "grid/TmsGridPhotoRows.h"
+#include "grid/TagGridPhotoRows.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "foundation/NativePath.h"
-#include "grid/TmsGridJpg.h"
+#include "grid/TagGrid.h"
 #include "photos/ImageArray.h"
 #include "support/QtApp.h"
 #include "support/TestSupport.h"
@@ -77,8 +77,8 @@ struct PhotoRowsFixture : ::testing::Test {
   QWidget* cover = new QWidget;
   QTableWidget table;
   cControlGrid control{nullptr, &table};
-  cTmsGridJpg tags{control};
-  cTmsGridPhotoRows rows{tags};
+  cTagGrid tags{control};
+  cTagGridPhotoRows rows{tags};
   std::unique_ptr<cImageWindowGrid> collection;
 };
 

@@ -14,8 +14,8 @@
 #include "exif/ExifSegmentApp1.h"
 #include "foundation/NativePath.h"
 #include "grid/PhotoTags.h"
-#include "grid/TmsGridJpg.h"
-#include "grid/TmsGridPhotoRows.h"
+#include "grid/TagGrid.h"
+#include "grid/TagGridPhotoRows.h"
 #include "markup/Coordinate.h"
 #include "photos/Image.h"
 #include "photos/ImageArray.h"
@@ -47,7 +47,7 @@ struct TagGridOnQt : ::testing::Test {
     table = new QTableWidget(&window);
     table->setGeometry(0, 0, 900, 400);
     grid = std::make_unique<cControlGrid>(nullptr, table);
-    tags = std::make_unique<cTmsGridJpg>(*grid);
+    tags = std::make_unique<cTagGrid>(*grid);
     tags->ResetColumns();
     window.resize(900, 400);
     window.show();
@@ -76,7 +76,7 @@ struct TagGridOnQt : ::testing::Test {
   QWidget window;
   QTableWidget* table = nullptr;
   std::unique_ptr<cControlGrid> grid;
-  std::unique_ptr<cTmsGridJpg> tags;
+  std::unique_ptr<cTagGrid> tags;
 };
 
 TEST_F(TagGridOnQt, ANewGridShowsFiveGreyReadOnlyHeaders) {
@@ -215,7 +215,7 @@ struct TagGridWithCollection : TagGridOnQt {
       ASSERT_TRUE(FromNativePath(path, internal));
       paths.push_back(internal);
     }
-    rows = std::make_unique<cTmsGridPhotoRows>(*tags);
+    rows = std::make_unique<cTagGridPhotoRows>(*tags);
     ASSERT_EQ(collection->KeepPhotosIn(rows.get()), 0);
     ASSERT_EQ(collection->AddPhotos(paths), 4);
     for (int i = 0; i < 4; ++i) ASSERT_EQ(tags->RowOfPhoto(collection->PhotoAt(i)), i + 1);
@@ -243,7 +243,7 @@ struct TagGridWithCollection : TagGridOnQt {
 
   QLineEdit* other = nullptr;
   QScrollArea* area = nullptr;
-  std::unique_ptr<cTmsGridPhotoRows> rows;
+  std::unique_ptr<cTagGridPhotoRows> rows;
   std::unique_ptr<cImageWindowGrid> collection;
 };
 
@@ -290,11 +290,11 @@ TEST_F(TagGridWithCollection, ArrowKeysMoveTheTablesSelectionAndTheActivePhoto) 
     i32 result;
     int active;
   };
-  const Case kCases[] = {{cTmsGridJpg::kKeyDown, 0, 0, 2},
-                         {cTmsGridJpg::kKeyDown, shift::kCtrl, 0, 3},
-                         {cTmsGridJpg::kKeyDown, 0, rc::kFail, 3},
-                         {cTmsGridJpg::kKeyUp, 0, 0, 2},
-                         {cTmsGridJpg::kKeyUp, 0, 0, 0}};
+  const Case kCases[] = {{cTagGrid::kKeyDown, 0, 0, 2},
+                         {cTagGrid::kKeyDown, shift::kCtrl, 0, 3},
+                         {cTagGrid::kKeyDown, 0, rc::kFail, 3},
+                         {cTagGrid::kKeyUp, 0, 0, 2},
+                         {cTagGrid::kKeyUp, 0, 0, 0}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(&c - kCases);
     EXPECT_EQ(tags->KeyDown(c.key, c.shift), c.result);
