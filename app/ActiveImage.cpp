@@ -8,8 +8,8 @@
 
 #include "foundation/DebugLog.h"
 #include "foundation/Modules.h"
-#include "photos/PhotoViewParts.h"
 #include "photos/qt/QtBitmap.h"
+#include "photos/view/PhotoViewParts.h"
 #include "visual/ControlMenuBase.h"
 #include "visual/qt/ControlShape.h"
 #include "visual/qt/KeyCodes.h"

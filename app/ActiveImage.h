@@ -12,7 +12,7 @@
 #include <functional>
 #include <memory>
 
-#include "photos/Image.h"
+#include "photos/view/Image.h"
 #include "visual/ControlImageBase.h"
 #include "visual/qt/ControlScroller.h"
 

@@ -16,9 +16,9 @@
 #include "foundation/Modules.h"
 #include "foundation/NativePath.h"
 #include "markup/AppConfigXml.h"
-#include "photos/Image.h"
-#include "photos/ImageOwnerBase.h"
 #include "photos/qt/QtBitmap.h"
+#include "photos/view/Image.h"
+#include "photos/view/ImageOwnerBase.h"
 
 GB_MODULE(FullScreenView)
 

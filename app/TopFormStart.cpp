@@ -18,8 +18,8 @@
 #include "foundation/DebugLog.h"
 #include "foundation/NativePath.h"
 #include "markup/AppConfigXml.h"
-#include "photos/ImageArray.h"
-#include "scan/DirectoryLoadView.h"
+#include "photos/view/ImageArray.h"
+#include "scan/view/DirectoryLoadView.h"
 
 namespace {
 

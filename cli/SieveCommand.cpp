@@ -21,7 +21,6 @@
 #include "scan/DirectoryLoad.h"
 #include "scan/DirectoryTreeBranch.h"
 #include "scan/ImgCompare.h"
-#include "visual/DialogResult.h"
 
 GB_MODULE(SieveCommand)
 

@@ -5,7 +5,8 @@
 # `#include "<folder>/..."` of a folder the row does not reach.
 #
 # A binding folder (<folder>/qt, <folder>/posix) sits beside its neutral layer: it uses that layer
-# and what it may use, and may include Qt. app/ and cli/ are the top.
+# and what it may use, and may include Qt. A view folder (<folder>/view) sits beside its data
+# layer the same way, without Qt. app/ and cli/ are the top.
 #
 # When a lower layer needs a service of a higher one, do not add a row entry upwards: the lower
 # layer declares the small interface it needs and the higher one installs the implementation
@@ -17,21 +18,24 @@ set(GLIMMERBOX_LAYERS
   "devices        markup"
   "exif           devices"
   "visual         foundation"
-  # visual: the photo itself is data (cPhoto), but its tiles and collections are still controls of
-  # the visual layer and live here; splitting them into a views folder removes this entry.
-  "photos         exif visual"
-  "scan           photos visual"
-  "grid           photos visual"
+  "photos         exif"
+  "scan           photos"
+  "grid           photos"
   "maps           photos"
   "narrative      photos"
   "quest          photos"
+  # The views of a layer's data sit beside it in <folder>/view: toolkit-neutral controls of the
+  # visual layer that show the data. Nothing below app uses them, so glimmerbox-cli links none.
+  "photos/view    photos visual"
+  "scan/view      scan photos/view"
+  "grid/view      grid photos/view"
   "devices/posix  devices"
   # visual/qt: the keyboard codes and the scripted dialog answers are the toolkit's, shared by both
   # Qt bindings.
   "devices/qt     devices/posix visual/qt"
   "visual/qt      visual"
-  "photos/qt      photos visual/qt"
-  "app            scan grid maps narrative quest devices/qt photos/qt"
+  "photos/qt      photos/view visual/qt"
+  "app            scan/view grid/view maps narrative quest devices/qt photos/qt"
   "cli            scan grid maps narrative quest devices/posix")
 
 # The folders whose files may include Qt headers (besides the GUI tests).
@@ -167,4 +171,21 @@ function(glimmerbox_layering_check)
     COMMENT "Checking the layers"
     VERBATIM)
   add_custom_target(glimmerbox_layering ALL DEPENDS ${stamp})
+endfunction()
+
+# glimmerbox_link_reach(TARGET FOLDER): a program of a top folder links the objects of every
+# subsystem its row reaches, and of no other (so glimmerbox-cli carries no view). Run deferred, once
+# every subsystem target exists.
+function(glimmerbox_link_reach target folder)
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL glimmerbox_link_reach_now [[${target}]] [[${folder}]])")
+endfunction()
+
+function(glimmerbox_link_reach_now target folder)
+  foreach(used IN LISTS GLIMMERBOX_REACHES_${folder})
+    glimmerbox_layer_target(${used} used_target)
+    if(TARGET ${used_target})
+      target_link_libraries(${target} PRIVATE ${used_target})
+    endif()
+  endforeach()
 endfunction()

@@ -19,8 +19,8 @@ using cBranch = cDirectoryLoadBase::cDirectoryTreeBranch;
 
 }  // namespace
 
-cDirectoryLoad::cDirectoryLoad(cControlTreeBase* tree, std::u16string filePattern)
-    : cDirectoryLoadBase(tree, std::move(filePattern)) {
+cDirectoryLoad::cDirectoryLoad(std::unique_ptr<cBranchRows> rows, std::u16string filePattern)
+    : cDirectoryLoadBase(std::move(rows), std::move(filePattern)) {
   UpdateDebugName();
 }
 
@@ -34,7 +34,7 @@ bool cDirectoryLoad::IsDirectory(const cFilenameString& path) const {
 std::unique_ptr<cSievePhoto> cDirectoryLoad::MakeSievePhoto(cDirectoryTreeBranch& /*branch*/,
                                                             const cFilenameString& name, bool /*needsData*/) {
   // The file's photo reads nothing until it is asked, so without `needsData` only its name is used.
-  return MakeTransientPhoto(TransientParent(), name);
+  return MakeTransientPhoto(name);
 }
 
 int cDirectoryLoad::TreeFiles() const {
@@ -117,7 +117,7 @@ i32 cDirectoryLoad::Sieve(const cImgCompare& criteria) {
   const i64 tolerance = criteria.TimeTolerance();
   if (tolerance != 0 && Root() != nullptr && !stopped) {
     root = Root();
-    if (criteria.ToleranceOnPhotoTimes()) root->CollectPhotoTimes(TransientParent(), photo_times_, true, true);
+    if (criteria.ToleranceOnPhotoTimes()) root->CollectPhotoTimes(photo_times_, true, true);
     if (criteria.ToleranceOnFileTimes()) root->CollectFileTimes(file_times_, true, true);
     photo_times_.Sort();
     file_times_.Sort();
@@ -176,7 +176,7 @@ i32 cDirectoryLoad::TimePass(cDirectoryTreeBranch& branch, i64 tolerance, bool p
       // A record the criteria pass did not read has no date taken yet: read it now, or it could
       // never be matched by its photo time.
       if (photoTimes && record->photoTime == 0 && !photo_times_.Empty()) {
-        std::unique_ptr<cSievePhoto> photo = MakeTransientPhoto(TransientParent(), record->name);
+        std::unique_ptr<cSievePhoto> photo = MakeTransientPhoto(record->name);
         if (photo) (void)record->TakePhotoTime(*photo);
       }
       if (record->MatchTimes(file_times_, tolerance, photo_times_) >= 0) {

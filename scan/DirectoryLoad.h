@@ -22,8 +22,8 @@ class cDirectoryLoad : public cDirectoryLoadBase {
   // The listing pattern of the photo files the loader takes.
   static constexpr const char16_t* kJpegPattern = u"*.jpg;*.jpeg";
 
-  // `tree` as for cDirectoryLoadBase (nullptr: a loader without a display).
-  cDirectoryLoad(cControlTreeBase* tree, std::u16string filePattern);
+  // `rows` as for cDirectoryLoadBase (nullptr: a loader without a display).
+  cDirectoryLoad(std::unique_ptr<cBranchRows> rows, std::u16string filePattern);
   ~cDirectoryLoad() override;
 
   u32 ClassId() const override { return kClassId; }
@@ -55,8 +55,6 @@ class cDirectoryLoad : public cDirectoryLoadBase {
   virtual void ResumeSync() {}
   // Makes the preview's first photo active when no photo is.
   virtual void FixActive() {}
-  // The layout under which transient photos are made (nullptr: none).
-  virtual cVisibleBase* TransientParent() const { return nullptr; }
   // The photo through which the criteria pass tests one record of `branch`. With `needsData` the
   // photo reads the file's EXIF segment and document (lazily, on the first question); without,
   // only its name is used. The default makes the transient photo of cDirectoryLoadBase.

@@ -107,11 +107,10 @@ i32 cDirectoryLoadBase::sFile::AddFileTimeIf(cTimeArray& times, bool selectedOnl
   return 1;
 }
 
-i32 cDirectoryLoadBase::sFile::AddPhotoTimeIf(cVisibleBase* parent, cTimeArray& times, bool selectedOnly,
-                                              bool skipHidden) {
+i32 cDirectoryLoadBase::sFile::AddPhotoTimeIf(cTimeArray& times, bool selectedOnly, bool skipHidden) {
   if (!Passes(selectedOnly, skipHidden)) return 0;
   if (photoTime == 0) {
-    std::unique_ptr<cSievePhoto> photo = MakeTransientPhoto(parent, name);
+    std::unique_ptr<cSievePhoto> photo = MakeTransientPhoto(name);
     if (photo) (void)TakePhotoTime(*photo);
   }
   if (photoTime == 0) return 0;
@@ -131,9 +130,8 @@ void cDirectoryLoadBase::sFileList::CollectFileTimes(cTimeArray& times, bool sel
   for (sFile* f : *this) f->AddFileTimeIf(times, selectedOnly, skipHidden);
 }
 
-void cDirectoryLoadBase::sFileList::CollectPhotoTimes(cVisibleBase* parent, cTimeArray& times, bool selectedOnly,
-                                                      bool skipHidden) {
-  for (sFile* f : *this) f->AddPhotoTimeIf(parent, times, selectedOnly, skipHidden);
+void cDirectoryLoadBase::sFileList::CollectPhotoTimes(cTimeArray& times, bool selectedOnly, bool skipHidden) {
+  for (sFile* f : *this) f->AddPhotoTimeIf(times, selectedOnly, skipHidden);
 }
 
 void cDirectoryLoadBase::sFileList::CollectNames(cFileList& names) const {
@@ -144,7 +142,7 @@ void cDirectoryLoadBase::sFileList::CollectNames(cFileList& names) const {
 
 void cDirectoryLoadBase::SetTransientPhotoMaker(tTransientPhotoFn maker) { gTransientPhotoMaker = maker; }
 
-std::unique_ptr<cSievePhoto> cDirectoryLoadBase::MakeTransientPhoto(cVisibleBase* parent, const cFilenameString& name) {
-  if (gTransientPhotoMaker) return gTransientPhotoMaker(parent, name);
+std::unique_ptr<cSievePhoto> cDirectoryLoadBase::MakeTransientPhoto(const cFilenameString& name) {
+  if (gTransientPhotoMaker) return gTransientPhotoMaker(name);
   return std::make_unique<cSievePhotoFile>(name);
 }

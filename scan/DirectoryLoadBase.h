@@ -6,7 +6,8 @@
 // created) within a tolerance of a selected one.
 //
 // The loader owns the branch tree (the root branch, which owns its children, which own their
-// records) and shows it in a tree control of the visual layer that it does not own. The branch
+// records) and the rows that show it (scan/BranchRows.h): rows in memory, or rows of a window's
+// tree control handed in by scan/view. The branch
 // classes are in scan/DirectoryTreeBranch.h; the tree-wide operations (scan, prune, counts, check
 // and selection commands) in scan/DirectoryLoadTree.cpp, the records here.
 // Derived loaders add the preview, the photo collection and the sieve by overriding the hooks.
@@ -20,9 +21,8 @@
 #include "foundation/FilenameString.h"
 #include "foundation/StopRequest.h"
 #include "foundation/VectorPtr.h"
-#include "visual/ControlTreeBase.h"
+#include "scan/BranchRows.h"
 
-class cVisibleBase;
 class cSievePhoto;
 
 // Reference times of the time sieve: signed 64-bit local seconds. Zero (unknown) is never stored.
@@ -73,8 +73,8 @@ class cDirectoryLoadBase : public cClassRoot {
     // not hidden). Each answers 1 when something was appended, else 0.
     virtual i32 AddNameIf(cFileList& names, bool selectedOnly, bool skipHidden) const;
     virtual i32 AddFileTimeIf(cTimeArray& times, bool selectedOnly, bool skipHidden);
-    // A photo time that is still 0 is read through a transient photo made under `parent`.
-    virtual i32 AddPhotoTimeIf(cVisibleBase* parent, cTimeArray& times, bool selectedOnly, bool skipHidden);
+    // A photo time that is still 0 is read through a transient photo.
+    virtual i32 AddPhotoTimeIf(cTimeArray& times, bool selectedOnly, bool skipHidden);
     virtual void AddName(cFileList& names) const { names.Append(name); }
     virtual i32 Spare2() { return 0; }
     // File-name comparison of cFilenameString (drive, directories, name, extension).
@@ -101,7 +101,7 @@ class cDirectoryLoadBase : public cClassRoot {
     // Makes a record for `name`, appends it and answers it.
     virtual sFile* AddFile(const cFilenameString& name);
     virtual void CollectFileTimes(cTimeArray& times, bool selectedOnly, bool skipHidden);
-    virtual void CollectPhotoTimes(cVisibleBase* parent, cTimeArray& times, bool selectedOnly, bool skipHidden);
+    virtual void CollectPhotoTimes(cTimeArray& times, bool selectedOnly, bool skipHidden);
     virtual void CollectNames(cFileList& names) const;
   };
 
@@ -109,11 +109,11 @@ class cDirectoryLoadBase : public cClassRoot {
   class cDirectoryTreeBranch;
   class cTreeViewFile;
 
-  // The transient photo through which a record reads its date taken: the photo classes install a
-  // maker that creates a hidden photo under `parent`; the default reads the file's EXIF data.
-  using tTransientPhotoFn = std::unique_ptr<cSievePhoto> (*)(cVisibleBase* parent, const cFilenameString& name);
+  // The transient photo through which a record reads its date taken: by default one that reads the
+  // file's EXIF data; a test may install a maker of its own (nullptr puts the default back).
+  using tTransientPhotoFn = std::unique_ptr<cSievePhoto> (*)(const cFilenameString& name);
   static void SetTransientPhotoMaker(tTransientPhotoFn maker);
-  static std::unique_ptr<cSievePhoto> MakeTransientPhoto(cVisibleBase* parent, const cFilenameString& name);
+  static std::unique_ptr<cSievePhoto> MakeTransientPhoto(const cFilenameString& name);
 
   // Modes of SetChecked.
   static constexpr i32 kUncheck = 0;
@@ -122,10 +122,9 @@ class cDirectoryLoadBase : public cClassRoot {
   // Progress and pending window events every this many steps.
   static constexpr i32 kStepsPerYield = 25;
 
-  // `tree` shows the branches (not owned; it must outlive the loader's tree, and may be nullptr
-  // for a loader without a display). `filePattern` is the list of loadable file types
-  // ("*.jpg;*.jpeg").
-  cDirectoryLoadBase(cControlTreeBase* tree, std::u16string filePattern);
+  // `rows` show the branches (nullptr: rows in memory, for a loader without a display).
+  // `filePattern` is the list of loadable file types ("*.jpg;*.jpeg").
+  cDirectoryLoadBase(std::unique_ptr<cBranchRows> rows, std::u16string filePattern);
   ~cDirectoryLoadBase() override;
   cDirectoryLoadBase(const cDirectoryLoadBase&) = delete;
   cDirectoryLoadBase& operator=(const cDirectoryLoadBase&) = delete;
@@ -133,7 +132,7 @@ class cDirectoryLoadBase : public cClassRoot {
   u32 ClassId() const override { return kClassId; }
   const char16_t* ClassName() const override { return u"DirectoryLoadBase"; }
 
-  cControlTreeBase* TreeControl() const { return tree_; }
+  cBranchRows& Rows() const { return *rows_; }
   const std::u16string& FilePattern() const { return file_pattern_; }
   const cFilenameString& RootPath() const { return root_path_; }
   void SetRootPath(const cFilenameString& path) { root_path_ = path; }
@@ -143,9 +142,9 @@ class cDirectoryLoadBase : public cClassRoot {
   void ClearTree();
   // Replaces the tree by a root branch for `path` (a trailing backslash is added); answers it.
   cTreeViewFile* CreateRoot(const cFilenameString& path);
-  // The branch shown by `view`, or nullptr.
-  cDirectoryTreeBranch* BranchOf(const cControlTreeBase::cTreeBranchBase* view) const;
-  // The highlighted branch (the tree control's current item), or nullptr.
+  // The branch shown by `row`, or nullptr.
+  cDirectoryTreeBranch* BranchOf(const cBranchRow* row) const;
+  // The highlighted branch (the highlighted row), or nullptr.
   cDirectoryTreeBranch* Highlighted() const;
   void SetHighlighted(cDirectoryTreeBranch* branch);
 
@@ -243,8 +242,7 @@ class cDirectoryLoadBase : public cClassRoot {
   void RecordsChanged();
 
  private:
-  std::unique_ptr<cControlTreeBase> own_tree_;  // stands in when no tree control was given
-  cControlTreeBase* tree_;
+  std::unique_ptr<cBranchRows> rows_;
   std::u16string file_pattern_;
   cFilenameString root_path_;
   std::unique_ptr<cDirectoryTreeBranch> root_;

@@ -17,10 +17,8 @@ namespace {}  // namespace
 
 using cBranch = cDirectoryLoadBase::cDirectoryTreeBranch;
 
-cDirectoryLoadBase::cDirectoryLoadBase(cControlTreeBase* tree, std::u16string filePattern)
-    : own_tree_(tree ? nullptr : std::make_unique<cControlTreeBase>(nullptr)),
-      tree_(tree ? tree : own_tree_.get()),
-      file_pattern_(std::move(filePattern)) {
+cDirectoryLoadBase::cDirectoryLoadBase(std::unique_ptr<cBranchRows> rows, std::u16string filePattern)
+    : rows_(rows ? std::move(rows) : std::make_unique<cBranchRowsInMemory>()), file_pattern_(std::move(filePattern)) {
   UpdateDebugName();
 }
 
@@ -42,21 +40,21 @@ void cDirectoryLoadBase::Forget(const cDirectoryTreeBranch* branch) {
   if (previously_clicked_ == branch) previously_clicked_ = nullptr;
 }
 
-cBranch* cDirectoryLoadBase::BranchOf(const cControlTreeBase::cTreeBranchBase* view) const {
-  if (!root_ || view == nullptr) return nullptr;
+cBranch* cDirectoryLoadBase::BranchOf(const cBranchRow* row) const {
+  if (!root_ || row == nullptr) return nullptr;
   cBranch* found = nullptr;
   root_->ForEach([&](cBranch* b) {
-    if (!found && b->View() == view) found = b;
+    if (!found && b->Row() == row) found = b;
   });
   return found;
 }
 
-cBranch* cDirectoryLoadBase::Highlighted() const { return BranchOf(tree_->Highlighted()); }
+cBranch* cDirectoryLoadBase::Highlighted() const { return BranchOf(rows_->Highlighted()); }
 
 void cDirectoryLoadBase::SetHighlighted(cDirectoryTreeBranch* branch) {
-  cControlTreeBase::cTreeBranchBase* current = tree_->Highlighted();
-  if (current && (branch == nullptr || current != branch->View())) (void)current->SetHighlighted(false);
-  if (branch) (void)branch->View()->SetHighlighted(true);
+  cBranchRow* current = rows_->Highlighted();
+  if (current && (branch == nullptr || current != branch->Row())) current->SetHighlighted(false);
+  if (branch) branch->Row()->SetHighlighted(true);
 }
 
 // --- Progress ---

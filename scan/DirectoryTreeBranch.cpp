@@ -22,18 +22,18 @@ using cBranch = cDirectoryLoadBase::cDirectoryTreeBranch;
 
 cBranch::cDirectoryTreeBranch(cDirectoryLoadBase& loader, cDirectoryTreeBranch* parent, const cFilenameString& path)
     : loader_(loader), parent_(parent), path_(WithTrailingBackslash(path)), name_source_(path_) {
-  view_ = parent ? parent->view_->AddBranch(std::u16string()) : loader.TreeControl()->AddBranch(std::u16string());
+  row_ = parent ? parent->row_->AddRow() : loader.Rows().AddRow();
   UpdateDebugName();
 }
 
 cBranch::~cDirectoryTreeBranch() {
   loader_.Forget(this);
-  // Children first: their views live inside this branch's view.
+  // Children first: their rows live inside this branch's row.
   children_.DeleteAll();
   if (parent_ != nullptr)
-    (void)parent_->view_->DeleteBranch(view_);
+    parent_->row_->DeleteRow(row_);
   else
-    (void)loader_.TreeControl()->DeleteBranch(view_);
+    loader_.Rows().DeleteRow(row_);
 }
 
 int cBranch::IndexInParent() const {
@@ -70,9 +70,9 @@ void cBranch::CollectFileTimes(cTimeArray& times, bool selectedOnly, bool skipHi
   for (cDirectoryTreeBranch* c : children_) c->CollectFileTimes(times, selectedOnly, skipHidden);
 }
 
-void cBranch::CollectPhotoTimes(cVisibleBase* parent, cTimeArray& times, bool selectedOnly, bool skipHidden) {
-  files_.CollectPhotoTimes(parent, times, selectedOnly, skipHidden);
-  for (cDirectoryTreeBranch* c : children_) c->CollectPhotoTimes(parent, times, selectedOnly, skipHidden);
+void cBranch::CollectPhotoTimes(cTimeArray& times, bool selectedOnly, bool skipHidden) {
+  files_.CollectPhotoTimes(times, selectedOnly, skipHidden);
+  for (cDirectoryTreeBranch* c : children_) c->CollectPhotoTimes(times, selectedOnly, skipHidden);
 }
 
 void cBranch::RemoveUnselected(bool uncheckedOnly) {
@@ -95,8 +95,8 @@ void cBranch::UpdateCounts() {
   }
   std::u16string name;
   name_source_.ParentName(name);
-  (void)view_->SetText(name + u" (" + Num(own_files_) + u" pictures, " + Num(own_selected_) + u" selected, " +
-                       Num(own_hidden_) + u" hidden)");
+  row_->SetText(name + u" (" + Num(own_files_) + u" pictures, " + Num(own_selected_) + u" selected, " +
+                Num(own_hidden_) + u" hidden)");
   ShowLook();
 }
 
@@ -108,9 +108,9 @@ void cBranch::ShowLook() {
     color = subtree_selected_ > 0 ? kColorSelectedBelow : kColorNoneSelected;
   else
     color = subtree_selected_ > 0 ? kColorOnlyBelow : kColorEmpty;
-  (void)view_->SetFontColor(color);
-  (void)view_->SetHint(Num(own_selected_ + subtree_selected_) + u" total selected, " +
-                       Num(own_hidden_ + subtree_hidden_) + u" hidden.");
+  row_->SetFontColor(color);
+  row_->SetHint(Num(own_selected_ + subtree_selected_) + u" total selected, " + Num(own_hidden_ + subtree_hidden_) +
+                u" hidden.");
 }
 
 void cBranch::UpdateSubtreeTotals() {
@@ -184,7 +184,7 @@ i32 cDirectoryLoadBase::cTreeViewFile::Scan(std::u16string_view pattern) {
     // shown empty.
     if (Loader().StopRequested()) break;
     cDirectoryTreeBranch* child = AddChild(sub);
-    (void)child->View()->SetSize(child->View()->Width(), kBranchHeight);
+    child->Row()->SetHeight(kBranchHeight);
     auto* scanning = dynamic_cast<cTreeViewFile*>(child);
     const i32 found = scanning ? scanning->Scan(pattern) : 0;
     if (found > 0) count += found;

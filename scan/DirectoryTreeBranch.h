@@ -4,8 +4,8 @@
 // of pictures, selected and hidden photos of itself and of its subtree, which its label, font
 // colour and hint show. A cTreeViewFile can also scan its directory, creating a child branch per
 // subfolder.
-// Each branch shows itself through one branch of the loader's tree control, made when the branch
-// is made and deleted when it is deleted; the loader owns the root branch. UI thread only.
+// Each branch shows itself through one of the loader's rows (scan/BranchRows.h), made when the
+// branch is made and deleted when it is deleted; the loader owns the root branch. UI thread only.
 #include <string>
 
 #include "scan/DirectoryLoadBase.h"
@@ -39,8 +39,8 @@ class cDirectoryLoadBase::cDirectoryTreeBranch : public cClassRoot {
   cDirectoryTreeBranch* Child(int index) const { return children_.At(index); }
   // Position among the parent's children; 0 for the root.
   int IndexInParent() const;
-  // The tree control's branch that shows this one.
-  cControlTreeBase::cTreeBranchBase* View() const { return view_; }
+  // The row that shows this branch.
+  cBranchRow* Row() const { return row_; }
 
   int OwnFiles() const { return own_files_; }
   int OwnSelected() const { return own_selected_; }
@@ -49,14 +49,14 @@ class cDirectoryLoadBase::cDirectoryTreeBranch : public cClassRoot {
   int SubtreeSelected() const { return subtree_selected_; }
   int SubtreeHidden() const { return subtree_hidden_; }
 
-  // The shown state (kept in the tree control's branch).
-  std::u16string Text() const { return view_->Text(); }
-  std::u16string Hint() const { return view_->Hint(); }
-  u32 FontColor() const { return view_->FontColor(); }
-  bool IsChecked() const { return view_->IsChecked(); }
-  void SetChecked(bool on) { (void)view_->SetChecked(on); }
-  bool IsExpanded() const { return view_->IsExpanded(); }
-  void SetExpanded(bool on) { (void)view_->SetExpanded(on); }
+  // The shown state (kept in the row).
+  std::u16string Text() const { return row_->Text(); }
+  std::u16string Hint() const { return row_->Hint(); }
+  u32 FontColor() const { return row_->FontColor(); }
+  bool IsChecked() const { return row_->IsChecked(); }
+  void SetChecked(bool on) { row_->SetChecked(on); }
+  bool IsExpanded() const { return row_->IsExpanded(); }
+  void SetExpanded(bool on) { row_->SetExpanded(on); }
 
   // A child branch for the subfolder `path` (a cTreeViewFile), attached last; answers it.
   cDirectoryTreeBranch* AddChild(const cFilenameString& path);
@@ -68,7 +68,7 @@ class cDirectoryLoadBase::cDirectoryTreeBranch : public cClassRoot {
   // This branch's records that pass the filter, then each child's, depth first.
   void CollectNames(cFileList& names, bool selectedOnly, bool skipHidden) const;
   void CollectFileTimes(cTimeArray& times, bool selectedOnly, bool skipHidden);
-  void CollectPhotoTimes(cVisibleBase* parent, cTimeArray& times, bool selectedOnly, bool skipHidden);
+  void CollectPhotoTimes(cTimeArray& times, bool selectedOnly, bool skipHidden);
   // Deletes every unselected record here and below; with `uncheckedOnly`, checked branches keep
   // theirs. The caller prunes afterwards.
   void RemoveUnselected(bool uncheckedOnly);
@@ -110,12 +110,12 @@ class cDirectoryLoadBase::cDirectoryTreeBranch : public cClassRoot {
   int own_hidden_ = 0;
   int subtree_hidden_ = 0;
   lcVectorPtr<cDirectoryTreeBranch> children_;
-  cControlTreeBase::cTreeBranchBase* view_ = nullptr;  // owned by the parent's view or the tree
+  cBranchRow* row_ = nullptr;  // owned by the parent's row or the loader's rows
 };
 
 class cDirectoryLoadBase::cTreeViewFile : public cDirectoryTreeBranch {
  public:
-  // Height of a branch in the tree control.
+  // Height of a branch's row.
   static constexpr i32 kBranchHeight = 20;
 
   using cDirectoryTreeBranch::cDirectoryTreeBranch;

@@ -48,7 +48,7 @@ expect "the real tree passes" PASS "$root"
 expect "a clean copy passes" PASS "$scratch/clean"
 
 copy_tree "$scratch/up"
-echo '#include "photos/ImageBase.h"' >>"$scratch/up/foundation/BinaryFile.cpp"
+echo '#include "photos/Photo.h"' >>"$scratch/up/foundation/BinaryFile.cpp"
 expect "foundation including photos fails" FAIL "$scratch/up" \
   'foundation/BinaryFile.cpp:'
 
@@ -61,6 +61,16 @@ copy_tree "$scratch/binding"
 echo '#include "devices/qt/DeviceKeyboard.h"' >>"$scratch/binding/devices/DeviceBase.cpp"
 expect "a neutral layer including its own binding fails" FAIL "$scratch/binding" \
   'devices may not use devices/qt'
+
+copy_tree "$scratch/view"
+echo '#include "photos/view/ImageBase.h"' >>"$scratch/view/photos/Photo.cpp"
+expect "the photo data including its views fails" FAIL "$scratch/view" \
+  'photos may not use photos/view'
+
+copy_tree "$scratch/cliview"
+echo '#include "scan/view/DirectoryLoadView.h"' >>"$scratch/cliview/cli/SieveCommand.cpp"
+expect "the command-line tool including a view fails" FAIL "$scratch/cliview" \
+  'cli may not use scan/view'
 
 copy_tree "$scratch/qt"
 echo '#include <QString>' >>"$scratch/qt/markup/MarkupTag.cpp"

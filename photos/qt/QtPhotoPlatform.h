@@ -5,7 +5,7 @@
 // paint a bitmap fitted and centred, and popup menus on QMenu. One instance is installed as both at
 // static initialisation of every program that links the Qt bindings. UI thread only.
 #include "photos/PhotoPlatform.h"
-#include "photos/PhotoViewParts.h"
+#include "photos/view/PhotoViewParts.h"
 
 class cQtPhotoPlatform : public cPhotoPlatformBase, public cPhotoViewPartsBase {
  public:

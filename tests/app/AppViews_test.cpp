@@ -16,7 +16,7 @@
 #include "app/TopForm.h"
 #include "foundation/Modules.h"
 #include "markup/MarkupTag.h"
-#include "photos/ImageArray.h"
+#include "photos/view/ImageArray.h"
 #include "support/QtApp.h"
 #include "support/QtDialogPhotos.h"
 #include "support/TestSupport.h"

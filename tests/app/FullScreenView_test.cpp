@@ -20,7 +20,7 @@
 #include "app/TopForm.h"
 #include "foundation/NativePath.h"
 #include "markup/AppConfigXml.h"
-#include "photos/ImageArray.h"
+#include "photos/view/ImageArray.h"
 #include "support/QtApp.h"
 #include "support/TestSupport.h"
 #include "visual/PlatformObject.h"

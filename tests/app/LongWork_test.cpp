@@ -17,11 +17,11 @@
 #include <string>
 
 #include "app/TopForm.h"
-#include "grid/TagGrid.h"
+#include "grid/view/TagGrid.h"
 #include "markup/MarkupTag.h"
-#include "photos/ImageArray.h"
-#include "scan/DirectoryLoadView.h"
+#include "photos/view/ImageArray.h"
 #include "scan/DirectoryTreeBranch.h"
+#include "scan/view/DirectoryLoadView.h"
 #include "support/QtApp.h"
 #include "support/TestSupport.h"
 #include "visual/ControlGridBase.h"

@@ -16,9 +16,9 @@
 
 #include "app/TopForm.h"
 #include "markup/AppConfigXml.h"
-#include "photos/ImageArray.h"
-#include "scan/DirectoryLoadView.h"
+#include "photos/view/ImageArray.h"
 #include "scan/DirectoryTreeBranch.h"
+#include "scan/view/DirectoryLoadView.h"
 #include "support/QtApp.h"
 #include "support/TestSupport.h"
 #include "visual/qt/ScriptedResponder.h"

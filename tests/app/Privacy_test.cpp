@@ -16,7 +16,7 @@
 #include "exif/ExifFile.h"
 #include "exif/ExifSegmentApp1.h"
 #include "foundation/NativePath.h"
-#include "photos/ImageArray.h"
+#include "photos/view/ImageArray.h"
 #include "support/QtApp.h"
 #include "support/TestSupport.h"
 #include "visual/LogTail.h"

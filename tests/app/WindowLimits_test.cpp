@@ -12,8 +12,8 @@
 #include <QTest>
 
 #include "app/TopForm.h"
-#include "grid/TagGrid.h"
-#include "photos/ImageArray.h"
+#include "grid/view/TagGrid.h"
+#include "photos/view/ImageArray.h"
 #include "support/QtApp.h"
 #include "support/TestSupport.h"
 #include "visual/qt/ScriptedResponder.h"

@@ -42,18 +42,38 @@ TEST(Cli, RunningProgramsRegisterTheirModules) {
   }
   EXPECT_NE(gui.find("143 FrmMain"), std::string::npos);
   EXPECT_EQ(cli.find("FrmMain"), std::string::npos) << "the command-line tool links no window code";
+  // Nor any view: controls, tiles, the loader's tree control rows and preview. The window has them.
+  for (const char* view :
+       {"143 ControlTreeBase\n", "143 ImageBase\n", "143 TreeControlRows\n", "143 DirectoryLoadView\n"}) {
+    EXPECT_NE(gui.find(view), std::string::npos) << view;
+    EXPECT_EQ(cli.find(view), std::string::npos) << view;
+  }
+  EXPECT_NE(cli.find("143 BranchRows\n"), std::string::npos) << "the sieve's loader keeps its rows in memory";
 }
 
-// The commands that read and write photos use them as data: nothing they call belongs to a control,
-// a window's platform object or a view of a photo.
+// The program itself carries no code of a control, a visible object or a view of a photo.
+TEST(Cli, TheProgramLinksNoViewCode) {
+  std::string defined;
+  ASSERT_EQ(RunCommand("nm -C --defined-only '" + std::string(GLIMMERBOX_CLI) + "'", &defined), 0);
+  EXPECT_NE(defined.find("cPhoto::Save()"), std::string::npos) << "the photo data is there";
+  EXPECT_NE(defined.find("cDirectoryLoad::Sieve("), std::string::npos) << "and the loader of the sieve";
+  const std::regex view(
+      R"(\b(cVisible\w*|cControl\w*|cPlatformObject|cForm\w*|cImage\w*|cTagGrid\w*|cTreeControlRows)::)");
+  std::smatch found;
+  EXPECT_FALSE(std::regex_search(defined, found, view)) << "glimmerbox-cli defines " << found.str();
+}
+
+// The commands that read, sieve and write photos use them as data: nothing they call belongs to a
+// control, a window's platform object or a view of a photo.
 TEST(Cli, PhotoCommandsCallNoViewCode) {
   std::vector<std::string> objects;
   std::istringstream list(GLIMMERBOX_CLI_COMMAND_OBJECTS);
   for (std::string object; list >> object;) {
     const std::string name = fs::path(object).filename().string();
-    if (name.rfind("TagsCommand.", 0) == 0 || name.rfind("ExifCommand.", 0) == 0) objects.push_back(object);
+    for (const char* command : {"TagsCommand.", "ExifCommand.", "SieveCommand."})
+      if (name.rfind(command, 0) == 0) objects.push_back(object);
   }
-  ASSERT_EQ(objects.size(), 2u) << GLIMMERBOX_CLI_COMMAND_OBJECTS;
+  ASSERT_EQ(objects.size(), 3u) << GLIMMERBOX_CLI_COMMAND_OBJECTS;
   for (const std::string& object : objects) {
     std::string undefined;
     ASSERT_EQ(RunCommand("nm -C --undefined-only '" + object + "'", &undefined), 0) << object;

@@ -12,7 +12,7 @@
 #include "foundation/NativePath.h"
 #include "foundation/TextConvert.h"
 #include "grid/PhotoTags.h"
-#include "photos/Image.h"
+#include "photos/view/Image.h"
 #include "support/TestSupport.h"
 
 namespace {

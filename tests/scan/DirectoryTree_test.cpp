@@ -9,6 +9,7 @@
 #include "foundation/ErrorMsg.h"
 #include "scan/DirectoryTreeBranch.h"
 #include "scan/ScanTestTree.h"
+#include "scan/view/TreeControlRows.h"
 #include "support/RecordingTarget.h"
 
 namespace {
@@ -20,7 +21,9 @@ constexpr const char16_t* kPattern = u"*.jpg;*.jpeg";
 
 class cTestLoader : public cDirectoryLoadBase {
  public:
-  explicit cTestLoader(cControlTreeBase* tree = nullptr) : cDirectoryLoadBase(tree, kPattern) {}
+  // The branches show in `tree` (nullptr: in rows in memory).
+  explicit cTestLoader(cControlTreeBase* tree = nullptr)
+      : cDirectoryLoadBase(tree ? std::make_unique<cTreeControlRows>(*tree) : nullptr, kPattern) {}
   void ShowStatus(const std::u16string& text) override { status = text; }
   void ShowPreview() override { ++previews; }
   i32 AddPhotos(const cFileList& names) override {
@@ -94,8 +97,9 @@ TEST(DirectoryTree, ScanListsPhotosByTitleAndSkipsEmptyHiddenAndLinkedFolders) {
   EXPECT_EQ(root->OwnFiles() + root->SubtreeFiles(), 7);
   // The tree control holds one branch per directory branch, nested the same way.
   EXPECT_EQ(s.control.BranchCount(), 1);
-  EXPECT_EQ(root->View()->ChildCount(), 3);
-  EXPECT_EQ(s("Deep/One/Two")->View()->ParentBranch(), s("Deep/One")->View());
+  EXPECT_EQ(s.control.Branch(0)->ChildCount(), 3);
+  EXPECT_EQ(cTreeControlRows::BranchOf(s("Deep/One/Two")->Row())->ParentBranch(),
+            cTreeControlRows::BranchOf(s("Deep/One")->Row()));
 }
 
 TEST(DirectoryTree, UnreadableFolderIsReportedOnceAndTheScanGoesOn) {
@@ -357,7 +361,7 @@ TEST(DirectoryTree, ShiftClickChecksTheSiblingsBetweenTwoClicks) {
   int checked = 0;
   s.loader.Root()->ForEach([&](cBranch* b) { checked += b->IsChecked(); });
   EXPECT_EQ(checked, 0);
-  EXPECT_EQ(s.control.Highlighted(), s("Mixed/Inner")->View());
+  EXPECT_EQ(s.control.Highlighted(), cTreeControlRows::BranchOf(s("Mixed/Inner")->Row()));
 }
 
 TEST(DirectoryTree, ExpandAndCollapseCommands) {

@@ -157,7 +157,7 @@ TEST(FileRecordList, CollectOperationsFilterSelectedAndHidden) {
     EXPECT_EQ(added, c.names);
     EXPECT_EQ(static_cast<int>(names.Count()), c.names);
     cTimeArray photoTimes;
-    list.CollectPhotoTimes(nullptr, photoTimes, c.selectedOnly, c.skipHidden);
+    list.CollectPhotoTimes(photoTimes, c.selectedOnly, c.skipHidden);
     EXPECT_EQ(photoTimes.Count(), c.photoTimes) << c.selectedOnly << c.skipHidden;
     cTimeArray fileTimes;
     list.CollectFileTimes(fileTimes, c.selectedOnly, c.skipHidden);
@@ -179,13 +179,11 @@ TEST(FileRecordList, TransientPhotoMakerCanBeReplaced) {
     }
   };
   cDirectoryLoadBase::SetTransientPhotoMaker(
-      [](cVisibleBase*, const cFilenameString& name) -> std::unique_ptr<cSievePhoto> {
-        return std::make_unique<cFixedDate>(name);
-      });
+      [](const cFilenameString& name) -> std::unique_ptr<cSievePhoto> { return std::make_unique<cFixedDate>(name); });
   sFile f;
   f.name = u"\\nowhere\\x.jpg";
   cTimeArray times;
-  EXPECT_EQ(f.AddPhotoTimeIf(nullptr, times, false, false), 1);
+  EXPECT_EQ(f.AddPhotoTimeIf(times, false, false), 1);
   cDirectoryLoadBase::SetTransientPhotoMaker(nullptr);
   ASSERT_EQ(times.Count(), 1);
   EXPECT_EQ(times[0], cDateTime(2020, 1, 2, 3, 4, 5).Seconds());

@@ -324,7 +324,7 @@ TEST(ImgCompare, TimeToleranceWidensTheSelectionFromAMatchingPhoto) {
     }
   });
   cTimeArray photoTimes, fileTimes;
-  loader.Root()->CollectPhotoTimes(nullptr, photoTimes, true, true);
+  loader.Root()->CollectPhotoTimes(photoTimes, true, true);
   photoTimes.Sort();
   ASSERT_EQ(photoTimes.Count(), 1);
   std::vector<std::u16string> widened;

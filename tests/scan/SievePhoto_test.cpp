@@ -10,7 +10,7 @@
 
 #include "exif/ExifApp1.h"
 #include "markup/MarkupTag.h"
-#include "photos/ImageBaseJpg.h"
+#include "photos/view/ImageBaseJpg.h"
 #include "scan/ImgCompare.h"
 #include "scan/ScanTestTree.h"
 

@@ -3,7 +3,7 @@
 #include <QTableWidget>
 #include <cstdlib>
 
-#include "grid/GridBench.h"
+#include "grid/view/GridBench.h"
 #include "support/QtApp.h"
 #include "visual/qt/ControlGrid.h"
 

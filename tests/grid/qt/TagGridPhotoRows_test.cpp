@@ -1,6 +1,6 @@
 // The main collection keeping its photos in the tag grid's rows: one order for both, rows that
 // come and go with the photos, and photos that survive handing the rows back.
-#include "grid/TagGridPhotoRows.h"
+#include "grid/view/TagGridPhotoRows.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "foundation/NativePath.h"
-#include "grid/TagGrid.h"
-#include "photos/ImageArray.h"
+#include "grid/view/TagGrid.h"
+#include "photos/view/ImageArray.h"
 #include "support/QtApp.h"
 #include "support/TestSupport.h"
 #include "visual/qt/ControlGrid.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "foundation/NativePath.h"
-#include "photos/ImageArray.h"
-#include "photos/ImageRectangle.h"
+#include "photos/view/ImageArray.h"
+#include "photos/view/ImageRectangle.h"
 #include "support/QtApp.h"
 #include "support/TestSupport.h"
 #include "visual/ControlCheckboxBase.h"
