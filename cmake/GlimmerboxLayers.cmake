@@ -29,17 +29,19 @@ set(GLIMMERBOX_LAYERS
   "photos/view    photos visual"
   "scan/view      scan photos/view"
   "grid/view      grid photos/view"
+  "maps/view      maps visual"
   "devices/posix  devices"
   # visual/qt: the keyboard codes and the scripted dialog answers are the toolkit's, shared by both
   # Qt bindings.
   "devices/qt     devices/posix visual/qt"
   "visual/qt      visual"
   "photos/qt      photos/view visual/qt"
-  "app            scan/view grid/view maps narrative quest devices/qt photos/qt"
+  "maps/qt        maps"
+  "app            scan/view grid/view maps/view narrative quest devices/qt photos/qt maps/qt"
   "cli            scan grid maps narrative quest devices/posix")
 
 # The folders whose files may include Qt headers (besides the GUI tests).
-set(GLIMMERBOX_QT_FOLDERS devices/qt visual/qt photos/qt app)
+set(GLIMMERBOX_QT_FOLDERS devices/qt visual/qt photos/qt maps/qt app)
 
 # The CMake target of a subsystem folder.
 function(glimmerbox_layer_target folder out)
