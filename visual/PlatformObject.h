@@ -47,4 +47,8 @@ class cPlatformObject {
 
   // Shows a modal box of `kind` and answers the dialog result (2..8).
   virtual i32 ShowDialog(eDialogKind kind, const std::u16string& title, const std::u16string& text) = 0;
+  // Shows a modal one-line text input with `prompt`, prefilled with `value`. Answers 7 (OK; `value`
+  // then holds the entered text), 8 (Cancel) or 2; `value` is unchanged unless the answer is 7. A
+  // platform without text input answers 2.
+  virtual i32 AskText(const std::u16string& /*prompt*/, std::u16string& /*value*/) { return dlg::kNone; }
 };

@@ -47,6 +47,20 @@ i32 cVisibleObject::AskWith(eDialogKind kind, const std::u16string& text, tDialo
   return result;
 }
 
+i32 cVisibleObject::AskText(const std::u16string& prompt, std::u16string& value) {
+  last_result_ = dlg::kNone;
+  cPlatformObject* platform = DialogPlatform();
+  if (!platform) {
+    DebugLog().WriteLine(u"Text input without a window: " + prompt);
+    return dlg::kNone;
+  }
+  std::u16string entered = value;
+  const i32 result = platform->AskText(prompt, entered);
+  if (result == dlg::kOk) value = entered;
+  last_result_ = result;
+  return result;
+}
+
 i32 cVisibleObject::AskYesNo(const std::u16string& text) { return Ask(eDialogKind::kYesNo, text); }
 i32 cVisibleObject::AskYesNoCancel(const std::u16string& text) { return Ask(eDialogKind::kYesNoCancel, text); }
 i32 cVisibleObject::AskOkCancel(const std::u16string& text) { return Ask(eDialogKind::kOkCancel, text); }

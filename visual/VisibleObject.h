@@ -25,6 +25,9 @@ class cVisibleObject : public cVisibleBase, public cMessageTarget {
   virtual i32 AskYesNoCancel(const std::u16string& text);
   // OK / Cancel, default OK.
   virtual i32 AskOkCancel(const std::u16string& text);
+  // A one-line text: `value` is the prefilled text and, when the answer is 7 (OK), the entered one.
+  // Answers 7, 8 (Cancel) or 2 (no window, or the box was closed).
+  virtual i32 AskText(const std::u16string& prompt, std::u16string& value);
   // A lower layer's question (cMessageTarget): AskYesNo or AskYesNoCancel.
   i32 AskQuestion(const std::u16string& text, eQuestion question) override;
   // The same, delivering the result to `fn` and restoring the default dialog callback afterwards.

@@ -150,3 +150,51 @@ TEST(VisibleObject, GestureFlagIsSetBetweenBeginAndEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// Answers text input: `answer` and, on OK, `entered`.
+class cTextAnswers : public cFakePlatform {
+ public:
+  i32 AskText(const std::u16string& prompt, std::u16string& value) override {
+    asked = prompt;
+    prefilled = value;
+    if (answer == dlg::kOk)
+      value = entered;
+    else
+      value = u"garbage the caller must not see";
+    return answer;
+  }
+  i32 answer = dlg::kOk;
+  std::u16string entered;
+  std::u16string asked;
+  std::u16string prefilled;
+};
+
+TEST(VisibleObject, AskTextChangesTheValueOnlyOnOk) {
+  struct Case {
+    i32 answer;
+    const char16_t* value_after;
+  };
+  const Case cases[] = {{dlg::kOk, u"entered"}, {dlg::kCancel, u"before"}, {dlg::kNone, u"before"}};
+  for (const Case& c : cases) {
+    auto platform = std::make_unique<cTextAnswers>();
+    cTextAnswers* answers = platform.get();
+    answers->answer = c.answer;
+    answers->entered = u"entered";
+    cVisibleObject root(nullptr, std::move(platform));
+    std::u16string value = u"before";
+    EXPECT_EQ(root.AskText(u"Popup Text", value), c.answer);
+    EXPECT_EQ(value, c.value_after);
+    EXPECT_EQ(answers->asked, u"Popup Text");
+    EXPECT_EQ(answers->prefilled, u"before");
+    EXPECT_EQ(root.LastDialogResult(), c.answer);
+  }
+  // Without a window there is no one to ask.
+  cVisibleObject alone(nullptr);
+  std::u16string value = u"kept";
+  EXPECT_EQ(alone.AskText(u"Popup Text", value), dlg::kNone);
+  EXPECT_EQ(value, u"kept");
+}
+
+}  // namespace

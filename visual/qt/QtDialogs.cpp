@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QEvent>
+#include <QInputDialog>
 
 #include "foundation/Modules.h"
 #include "visual/qt/ScriptedResponder.h"
@@ -86,6 +87,23 @@ i32 Show(QWidget* parent, eDialogKind kind, const std::u16string& caption, const
   auto* watch = new cCloseWatch(box.get());
   box->exec();
   return ResultOf(*box, watch->ClosedByCloseBox());
+}
+
+i32 AskText(QWidget* parent, const std::u16string& prompt, std::u16string& value) {
+  const QString qprompt = QString::fromStdU16String(prompt);
+  cScriptedResponder& responder = cScriptedResponder::Instance();
+  if (responder.Active()) {
+    const QString text = responder.NextText(qprompt, QString());
+    if (text.isEmpty()) return dlg::kCancel;
+    value = text.toStdU16String();
+    return dlg::kOk;
+  }
+  bool ok = false;
+  const QString text = QInputDialog::getText(parent, QStringLiteral("Glimmerbox"), qprompt, QLineEdit::Normal,
+                                             QString::fromStdU16String(value), &ok);
+  if (!ok) return dlg::kCancel;
+  value = text.toStdU16String();
+  return dlg::kOk;
 }
 
 }  // namespace qtdialogs

@@ -262,3 +262,7 @@ i32 cQtPlatform::DrawText(sPoint at, std::u16string_view text, const sAttributes
 i32 cQtPlatform::ShowDialog(eDialogKind kind, const std::u16string& title, const std::u16string& text) {
   return qtdialogs::Show(widget_ ? widget_->window() : nullptr, kind, title, text);
 }
+
+i32 cQtPlatform::AskText(const std::u16string& prompt, std::u16string& value) {
+  return qtdialogs::AskText(widget_ ? widget_->window() : nullptr, prompt, value);
+}

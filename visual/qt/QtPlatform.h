@@ -57,6 +57,7 @@ class cQtPlatform : public cPlatformObject {
   i32 TextHeight(std::u16string_view text, const sFont& font) const override;
   i32 DrawText(sPoint at, std::u16string_view text, const sAttributes& attributes, u32 background) override;
   i32 ShowDialog(eDialogKind kind, const std::u16string& title, const std::u16string& text) override;
+  i32 AskText(const std::u16string& prompt, std::u16string& value) override;
 
  private:
   class cEventBridge;

@@ -80,6 +80,19 @@ TEST_F(QtDialogsFixture, RealBoxClosedWithTheCloseBoxAnswersNone) {
   }
 }
 
+TEST_F(QtDialogsFixture, TextInputAnswersTheScriptedTextAndAnEmptyOneCancels) {
+  cScriptedResponder& responder = cScriptedResponder::Instance();
+  responder.PushText(QStringLiteral("Piazza"));
+  responder.PushText(QString());
+  std::u16string value = u"old";
+  EXPECT_EQ(qtdialogs::AskText(&window, u"Popup Text", value), dlg::kOk);
+  EXPECT_EQ(value, u"Piazza");
+  EXPECT_EQ(qtdialogs::AskText(&window, u"Popup Text", value), dlg::kCancel);
+  EXPECT_EQ(value, u"Piazza");
+  ASSERT_EQ(responder.Asked().size(), 2u);
+  EXPECT_EQ(responder.Asked()[0].title, QStringLiteral("Popup Text"));
+}
+
 TEST_F(QtDialogsFixture, BoxesOfferTheirButtonsWithTheirDefaults) {
   auto all = qtdialogs::BuildBox(&window, eDialogKind::kYesNoCancel, QString(), QStringLiteral("q"));
   EXPECT_EQ(all->standardButtons(),
