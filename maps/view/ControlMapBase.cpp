@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "devices/DeviceClipboardBase.h"
+#include "devices/DeviceFileStorageBase.h"
 #include "devices/DeviceLocationBase.h"
 #include "foundation/DateTime.h"
 #include "foundation/DebugLog.h"
@@ -58,6 +59,11 @@ void cControlMapBase::DeleteOverlays() {
 i32 cControlMapBase::SetCacheFolder(const std::u16string& folder) {
   cache_folder_ = folder;
   return 0;
+}
+
+i32 cControlMapBase::DeleteTileCache() {
+  if (cache_folder_.empty()) return rc::kNotFound;
+  return FileStorage().DeleteFolder(cache_folder_);
 }
 
 bool cControlMapBase::IsInView(double latitude, double longitude) const {

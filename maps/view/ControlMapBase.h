@@ -57,6 +57,8 @@ class cControlMapBase : public cControlObject {
   // --- the view (neutral here; cControlMap asks its component) ---
   virtual i32 SetCacheFolder(const std::u16string& folder);
   const std::u16string& CacheFolder() const { return cache_folder_; }
+  // Deletes the tile-cache folder with its contents (the file storage says why when it cannot).
+  [[nodiscard]] i32 DeleteTileCache();
   // True when either value is a marker value, or when the point lies strictly inside the view.
   bool IsInView(double latitude, double longitude) const;
   bool IsInView(const cCoordinate& position) const;
@@ -132,6 +134,8 @@ class cControlMapBase : public cControlObject {
   i32 DeleteMarkerCommand();
   i32 EditPopupTextCommand();
   i32 AddMarkerCommand();
+  // The control's click runs "Delete marker" (a toolbar button or a key binding).
+  void BindDeleteCommand(cVisibleBase& control) { control.SetClickCallback(&OnDeleteMarker, this); }
 
   // --- markers and overlays ---
   // Asks each overlay to remove it; the first success sets the modified flag. 0xc00000e1 else.
@@ -174,6 +178,8 @@ class cControlMapBase : public cControlObject {
   // command answers state 0 ("not recording") and changes nothing.
   i32 RouteCommand(int /*command*/) { return 0; }
   i32 RouteState() const { return 0; }
+  // 0xc00000e1: without a route record there is nothing to add the photo to.
+  i32 AddRoutePhoto(const cCoordinate& /*position*/, const std::u16string& /*file*/) { return rc::kNotFound; }
 
   // --- marker factories (cControlMap makes the component-bound markers) ---
   virtual cControlMapMarkerBase* NewTrackStart(cMapOverlay* overlay, const cCoordinate& position) = 0;

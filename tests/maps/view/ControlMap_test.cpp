@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "MapViewFixture.h"
 #include "devices/DeviceLocationBase.h"
+#include "foundation/NativePath.h"
 #include "maps/view/MapMarker.h"
 #include "maps/view/MapSources.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -315,6 +318,35 @@ TEST_F(MapView, ScaleShowsLevelTextAndWidth) {
   EXPECT_FALSE(text.empty());
   component.SetZoom(11);
   EXPECT_EQ(level.Text(), u"Level 11");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MapView, DeleteTileCacheRemovesTheCacheFolder) {
+  const std::string folder = testsupport::MakeTempDir("map-cache");
+  std::filesystem::create_directories(folder + "/OpenTopoMap/5/16");
+  testsupport::WriteFile(folder + "/OpenTopoMap/5/16/11.png", "tile");
+  std::u16string internal;
+  ASSERT_TRUE(FromNativePath(folder, internal));
+  ASSERT_EQ(map->SetCacheFolder(internal), 0);
+  ASSERT_EQ(map->DeleteTileCache(), 0);
+  EXPECT_FALSE(testsupport::FileExists(folder + "/OpenTopoMap/5/16/11.png"));
+  EXPECT_FALSE(testsupport::FileExists(folder));
+}
+
+TEST_F(MapView, BoundControlRunsDeleteMarker) {
+  cControlObject button(nullptr);
+  map->BindDeleteCommand(button);
+  component.SetZoom(14);
+  (void)map->AddUserMarkerAt(cCoordinate(47.25, 8.5));
+  cControlMapMarkerBase& marker = map->SelectedMarker();
+  component.SetCenter(47.25, 8.5);
+  HoverPin(marker);
+  ASSERT_EQ(button.Click(), 0);
+  EXPECT_EQ(map->MarkerOverlay().MarkerCount(), 0);
+  EXPECT_EQ(&map->SelectedMarker(), &NullMapMarker());
 }
 
 }  // namespace
