@@ -9,25 +9,23 @@ GB_MODULE(MapSources)
 namespace {
 
 constexpr const char16_t* kPublicPolicy =
-    u"its operators ask desktop programs not to download tiles in bulk; only the tiles you look at are "
-    u"fetched";
+    u"its operators ask programs to fetch only the tiles that are looked at, never areas ahead of use";
 
-// The public servers allow interactive use with an identifying User-Agent, never bulk downloads.
-// The OpenStreetMap mirrors stand in for each other when one stops answering; the topographic and
-// satellite sources have no mirror.
+// The same names, policies and kinds as the configured tile sources' defaults (maps/TileSources),
+// which this table gives way to once the program installs them. No default names a rotation
+// target: the public servers ask to be reached at their one address.
 constexpr sMapSource kDefaultSources[] = {
-    {u"OpenStreetMap", false, u"OpenStreetMap.de", kPublicPolicy},
-    {u"OpenStreetMap.de", false, u"OpenStreetMap.fr", kPublicPolicy},
-    {u"OpenStreetMap.fr", false, u"OpenStreetMap", kPublicPolicy},
-    {u"OpenTopoMap", false, u"", kPublicPolicy},
-    {u"Satellite", false, u"", u"no free satellite source allows it"},
-    {u"Street", false, u"", kPublicPolicy},
+    {u"osm", false, u"", kPublicPolicy},
+    {u"opentopomap", false, u"", kPublicPolicy},
+    {u"nasa-bluemarble", true, u"", u""},
 };
 
 constexpr sMapKind kDefaultKinds[] = {
-    {1, u"", u"OpenStreetMap"},          {2, u"Open Street Maps", u"OpenStreetMap.de"},
-    {3, u"Satellite Map", u"Satellite"}, {4, u"Topo Map", u"OpenTopoMap"},
-    {5, u"Street Map", u"Street"},
+    {1, u"", u"osm"},
+    {2, u"Open Street Maps", u"osm"},
+    {3, u"Satellite Map", u"nasa-bluemarble"},
+    {4, u"Topo Map", u"opentopomap"},
+    {5, u"Street Map", u"osm"},
 };
 
 constexpr bool KindsInOrder(const sMapKind* kinds, int count) {

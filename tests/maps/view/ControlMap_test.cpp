@@ -163,6 +163,24 @@ TEST_F(MapView, MapKindsChooseTheirSources) {
   EXPECT_EQ(map->MapKind(), 5);
 }
 
+// Sources that stand in for each other, and one that has no stand-in.
+constexpr sMapSource kRotatingSources[] = {
+    {u"tiles-a", false, u"tiles-b", u""},
+    {u"tiles-b", false, u"tiles-c", u""},
+    {u"tiles-c", false, u"tiles-a", u""},
+    {u"topo", false, u"", u""},
+};
+constexpr sMapKind kRotatingKinds[] = {
+    {1, u"", u"tiles-a"}, {2, u"", u"tiles-a"}, {3, u"", u"tiles-a"}, {4, u"", u"topo"}, {5, u"", u"tiles-a"},
+};
+
+struct InstalledSources {
+  InstalledSources(const sMapSource* sources, int count, const sMapKind* kinds) {
+    cMapSources::Install(sources, count, kinds);
+  }
+  ~InstalledSources() { cMapSources::Install(nullptr, 0, nullptr); }
+};
+
 struct TimeoutCase {
   const char16_t* source;
   bool network;
@@ -170,14 +188,13 @@ struct TimeoutCase {
   bool only_local_after;
 };
 constexpr TimeoutCase kTimeouts[] = {
-    {u"OpenStreetMap", true, u"OpenStreetMap.de", false},
-    {u"OpenStreetMap.de", true, u"OpenStreetMap.fr", false},
-    {u"OpenStreetMap.fr", true, u"OpenStreetMap", false},
-    {u"OpenTopoMap", true, u"OpenTopoMap", false},  // no other source to turn to
-    {u"OpenStreetMap", false, u"OpenStreetMap", true},
+    {u"tiles-a", true, u"tiles-b", false}, {u"tiles-b", true, u"tiles-c", false},
+    {u"tiles-c", true, u"tiles-a", false}, {u"topo", true, u"topo", false},  // no other source to turn to
+    {u"tiles-a", false, u"tiles-a", true},
 };
 
 TEST_F(MapView, TileTimeoutRotatesOnlyAmongSourcesThatHaveATarget) {
+  InstalledSources sources(kRotatingSources, 4, kRotatingKinds);
   for (const TimeoutCase& c : kTimeouts) {
     component.SetOnlyLocal(false);
     component.SetTileSource(c.source);
@@ -186,6 +203,14 @@ TEST_F(MapView, TileTimeoutRotatesOnlyAmongSourcesThatHaveATarget) {
     EXPECT_EQ(component.TileSource(), c.source_after);
     EXPECT_EQ(component.OnlyLocal(), c.only_local_after);
   }
+}
+
+TEST_F(MapView, TheDefaultTopoSourceStaysOnATimeout) {
+  ASSERT_EQ(map->SetMapKind(4), 0);
+  const std::u16string topo = component.TileSource();
+  component.NotifyTileTimedOut(topo);
+  EXPECT_EQ(component.TileSource(), topo);
+  EXPECT_FALSE(component.OnlyLocal());
 }
 
 TEST_F(MapView, WithoutNetworkTheComponentKeepsToItsCache) {
@@ -246,6 +271,11 @@ TEST_F(MapView, LocalMapStorageRefusesASourceThatForbidsBulkDownloads) {
   EXPECT_EQ(platform->shown[0].title, u"Local Map Storage");
   EXPECT_NE(platform->shown[0].text.find(u"does not allow downloading"), std::u16string::npos);
   EXPECT_NE(platform->shown[0].text.find(component.TileSource()), std::u16string::npos);
+  // The satellite kind's public-domain source allows it.
+  ASSERT_EQ(map->SetMapKind(3), 0);
+  EXPECT_EQ(map->StartTileDownload(), 0);
+  EXPECT_EQ(service.starts, 1);
+  EXPECT_EQ(service.started_source, u"nasa-bluemarble");
 }
 
 constexpr sMapSource kBulkSources[] = {{u"LocalTiles", true, u"", u""}};
@@ -254,9 +284,8 @@ constexpr sMapKind kBulkKinds[] = {
     {4, u"", u"LocalTiles"}, {5, u"", u"LocalTiles"},
 };
 
-struct LocalSources {
-  LocalSources() { cMapSources::Install(kBulkSources, 1, kBulkKinds); }
-  ~LocalSources() { cMapSources::Install(nullptr, 0, nullptr); }
+struct LocalSources : InstalledSources {
+  LocalSources() : InstalledSources(kBulkSources, 1, kBulkKinds) {}
 };
 
 TEST_F(MapView, LocalMapStorageDownloadsTheViewUpToLevel16) {
