@@ -62,6 +62,11 @@ class cMapShapeMarker : public cMapShape {
   // The symbol's image file (native path); empty: the pin.
   const std::u16string& ImageFile() const { return image_; }
   void SetImageFile(const std::u16string& path);
+  // The size in pixels the binding draws the image symbol at, so that hit testing covers what is
+  // drawn; 0 × 0 (the default, and always for the pin): the pin's box.
+  void SetSymbolSize(int width, int height);
+  int SymbolWidth() const { return symbol_width_; }
+  int SymbolHeight() const { return symbol_height_; }
   // A ground overlay: the image is fitted to the box (degrees) instead of standing at the position.
   void SetBounds(double north, double south, double east, double west);
   bool HasBounds() const { return has_bounds_; }
@@ -74,6 +79,8 @@ class cMapShapeMarker : public cMapShape {
   double latitude_ = 0.0;
   double longitude_ = 0.0;
   std::u16string image_;
+  int symbol_width_ = 0;
+  int symbol_height_ = 0;
   bool has_bounds_ = false;
   double north_ = 0.0, south_ = 0.0, east_ = 0.0, west_ = 0.0;
 };
@@ -130,8 +137,7 @@ class cMapTileService {
   using tProgressFn = void (*)(void* context, int total, int done);
   using tFinishedFn = void (*)(void* context, int count);
   virtual i32 StartDownload(const std::u16string& source, double north, double south, double east, double west,
-                            int fromLevel, int toLevel, tProgressFn progress, tFinishedFn finished,
-                            void* context) = 0;
+                            int fromLevel, int toLevel, tProgressFn progress, tFinishedFn finished, void* context) = 0;
   virtual void CancelDownload() = 0;
 };
 
@@ -143,6 +149,10 @@ class cMapComponent {
   static constexpr int kMinLevel = 1;
   static constexpr int kMaxLevel = 19;
   static constexpr int kDefaultDaysInCache = 30;
+  // The pin stands on its point: a box kPinWidth wide and kPinHeight high whose bottom centre is
+  // the marker's position. An image symbol of a set size is centred on its position instead.
+  static constexpr int kPinWidth = 20;
+  static constexpr int kPinHeight = 30;
 
   cMapComponent();
   ~cMapComponent();
@@ -172,9 +182,13 @@ class cMapComponent {
   void PanByPixels(double dx, double dy);
 
   // --- conversions (view pixels, origin at the top left) ---
+  // A position is placed on the copy of the world nearest the view's centre, so a marker near the
+  // antimeridian shows on the side that is in view; pixels give latitudes within the projection
+  // and longitudes wrapped into -180..180.
   void FromLatLngToXY(double latitude, double longitude, double& x, double& y) const;
   void FromXYToLatLng(double x, double y, double& latitude, double& longitude) const;
-  // The corners of the view.
+  // The corners of the view. The longitudes run on across the antimeridian (east may pass 180,
+  // west -180) so that west < east always holds; the latitudes stop at the projection's limit.
   double NorthEastLatitude() const;
   double NorthEastLongitude() const;
   double SouthWestLatitude() const;
@@ -191,8 +205,8 @@ class cMapComponent {
   void SetMaxLevel(int level);
   int MaxLevel() const { return max_level_; }
   struct sTile {
-    int level, x, y;     // x wrapped into 0 .. 2^level - 1
-    double left, top;    // where it is drawn, in view pixels
+    int level, x, y;   // x wrapped into 0 .. 2^level - 1
+    double left, top;  // where it is drawn, in view pixels
   };
   // The tiles that cover the view, nearest to the centre first.
   std::vector<sTile> VisibleTiles() const;
@@ -219,6 +233,9 @@ class cMapComponent {
   const lcVectorPtr<cMapShape>& Shapes() const { return shapes_; }
   // The visible shapes in drawing order: lines, then markers, each by stacking, then by age.
   std::vector<const cMapShape*> DrawingOrder() const;
+  // The box of view pixels a marker's symbol covers (the pin's, or its image's when a symbol size
+  // is set); false for a ground overlay, which covers its bounds and is never hit.
+  bool SymbolBox(const cMapShapeMarker& marker, double& left, double& top, double& right, double& bottom) const;
   // The topmost visible marker whose symbol covers the view pixel, or nullptr.
   cMapShapeMarker* MarkerAt(double x, double y) const;
 
