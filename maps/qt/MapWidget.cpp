@@ -99,11 +99,12 @@ void cMapWidget::Render(QPainter& painter) {
   // The symbols that can show: a pin or image box reaches this far from its point.
   const QRectF reach = QRectF(view).adjusted(-kMaxSymbolSide, -kMaxSymbolSide, kMaxSymbolSide, kMaxSymbolSide);
   for (const cMapShape* shape : map_.DrawingOrder()) {
-    if (const auto* line = dynamic_cast<const cMapShapeLine*>(shape)) {
+    if (const cMapShapeLine* line = shape->AsLine()) {
       DrawLine(painter, *line);
       continue;
     }
-    const auto* marker = static_cast<const cMapShapeMarker*>(shape);
+    const cMapShapeMarker* marker = shape->AsMarker();
+    if (marker == nullptr) continue;
     if (marker->HasBounds()) {
       DrawOverlay(painter, *marker);
       continue;
@@ -161,12 +162,21 @@ void cMapWidget::DrawTiles(QPainter& painter, const sTileSource& source) {
 void cMapWidget::DrawLine(QPainter& painter, const cMapShapeLine& line) {
   if (line.Points().size() < 2) return;
   const sProjection projection(map_);
+  // Points closer than a pixel to the last one kept add nothing visible but cost the stroker.
   QPolygonF polygon;
   polygon.reserve(static_cast<qsizetype>(line.Points().size()));
-  for (const cMapShapeLine::sPoint& p : line.Points()) polygon.append(projection.At(p.latitude, p.longitude));
-  if (!polygon.boundingRect().intersects(
-          QRectF(rect()).adjusted(-line.Width(), -line.Width(), line.Width(), line.Width())))
-    return;
+  for (const cMapShapeLine::sPoint& p : line.Points()) {
+    const QPointF at = projection.At(p.latitude, p.longitude);
+    if (!polygon.isEmpty() && std::abs(at.x() - polygon.back().x()) < 1.0 &&
+        std::abs(at.y() - polygon.back().y()) < 1.0)
+      continue;
+    polygon.append(at);
+  }
+  const QPointF last = projection.At(line.Points().back().latitude, line.Points().back().longitude);
+  if (polygon.back() != last) polygon.append(last);
+  const double margin = line.Width() + 1.0;
+  const QRectF view = QRectF(rect()).adjusted(-margin, -margin, margin, margin);
+  if (polygon.size() < 2 || !polygon.boundingRect().intersects(view)) return;
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setOpacity(line.Opacity() / 100.0);
@@ -174,7 +184,15 @@ void cMapWidget::DrawLine(QPainter& painter, const cMapShapeLine& line) {
   pen.setCapStyle(Qt::RoundCap);
   pen.setJoinStyle(Qt::RoundJoin);
   painter.setPen(pen);
-  painter.drawPolyline(polygon);
+  // Stroked in short pieces: one outline of a long track that crosses itself costs the stroker far
+  // more than its parts, and pieces wholly out of view are skipped.
+  // A see-through line is stroked whole: its pieces would overlap, darker, where they meet.
+  const qsizetype kPiece = line.Opacity() < 100 ? polygon.size() : 16;
+  for (qsizetype from = 0; from + 1 < polygon.size(); from += kPiece) {
+    const qsizetype count = std::min(kPiece + 1, polygon.size() - from);
+    const QPolygonF piece = polygon.mid(from, count);
+    if (piece.boundingRect().intersects(view)) painter.drawPolyline(piece);
+  }
   painter.restore();
 }
 
@@ -268,7 +286,7 @@ const QImage& cMapWidget::ImageOf(const std::u16string& path) {
 
 void cMapWidget::SizeImageSymbols() {
   for (cMapShape* shape : map_.Shapes()) {
-    auto* marker = dynamic_cast<cMapShapeMarker*>(shape);
+    cMapShapeMarker* marker = shape->AsMarker();
     if (marker == nullptr || marker->HasBounds() || marker->ImageFile().empty()) continue;
     const QImage& image = ImageOf(marker->ImageFile());
     QSize size = image.isNull() ? QSize(0, 0) : image.size();
