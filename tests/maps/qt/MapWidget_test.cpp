@@ -215,6 +215,61 @@ TEST_F(MapWidgetTest, LevelsBeyondTheSourceEnlargeItsMostDetailedTiles) {
   EXPECT_EQ(Grab().pixel(256, 256), maptest::TileColour(1, 0, 0));
 }
 
+TEST_F(MapWidgetTest, ImageSymbolsAndGroundOverlaysAreDrawnWhereTheyHit) {
+  const std::string dir = testsupport::MakeTempDir("map-widget-images");
+  QImage icon(16, 12, QImage::Format_ARGB32);
+  icon.fill(qRgb(0, 0, 255));
+  ASSERT_TRUE(icon.save(QString::fromStdString(dir + "/icon.png")));
+  QImage ground(40, 40, QImage::Format_RGB32);
+  ground.fill(qRgb(0, 200, 0));
+  ASSERT_TRUE(ground.save(QString::fromStdString(dir + "/ground.png")));
+  server.SetMode(cTileServer::eMode::kNotFound);  // the background stays plain
+  Map().SetZoom(10);
+  Map().SetCenter(0, 0);
+  cRecorder recorder(widget);
+  Map().SetListener(&recorder);
+  cMapShapeMarker* marker = Map().AddMarker(0, 0, QString::fromStdString(dir + "/icon.png").toStdU16String());
+  marker->SetHint(u"icon");
+  cMapShapeMarker* overlay = Map().AddMarker(0, 0, u"");
+  overlay->SetImageFile(QString::fromStdString(dir + "/ground.png").toStdU16String());
+  overlay->SetBounds(0.2, 0.1, -0.1, -0.2);  // north-west of the centre
+  overlay->SetStacking(1);
+  const QImage image = Grab();
+  // The image symbol is centred on its point at its own size, and the component knows that size.
+  EXPECT_EQ(marker->SymbolWidth(), 16);
+  EXPECT_EQ(marker->SymbolHeight(), 12);
+  EXPECT_EQ(image.pixel(256 - 7, 256 + 5), qRgb(0, 0, 255));
+  EXPECT_NE(image.pixel(256 - 10, 256), qRgb(0, 0, 255));
+  // The ground overlay fills its box.
+  double left = 0, top = 0, right = 0, bottom = 0;
+  Map().FromLatLngToXY(0.2, -0.2, left, top);
+  Map().FromLatLngToXY(0.1, -0.1, right, bottom);
+  EXPECT_EQ(image.pixel(static_cast<int>(left) + 2, static_cast<int>(top) + 2), qRgb(0, 200, 0));
+  EXPECT_EQ(image.pixel(static_cast<int>(right) - 2, static_cast<int>(bottom) - 2), qRgb(0, 200, 0));
+  EXPECT_NE(image.pixel(static_cast<int>(right) + 3, static_cast<int>(bottom) + 3), qRgb(0, 200, 0));
+  Click({256 + 7, 256 - 5});                                      // on the icon
+  Click({(static_cast<int>(left) + static_cast<int>(right)) / 2,  // on the overlay: the map
+         (static_cast<int>(top) + static_cast<int>(bottom)) / 2});
+  EXPECT_EQ(recorder.events, (std::vector<std::string>{"click icon", "map"}));
+  Map().SetListener(&widget);
+}
+
+TEST_F(MapWidgetTest, TileTimeOutReachesTheComponentsListener) {
+  class cTimeouts : public cMapListener {
+   public:
+    void TileTimedOut(const std::u16string& source) override { sources.push_back(source); }
+    std::vector<std::u16string> sources;
+  } timeouts;
+  server.SetMode(cTileServer::eMode::kSilent);
+  widget.Loader().SetTimeoutMs(200);
+  Map().SetListener(&timeouts);
+  Map().SetZoom(6);
+  widget.repaint();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !timeouts.sources.empty(); }, 5000));
+  EXPECT_EQ(timeouts.sources.front(), u"local");
+  Map().SetListener(&widget);
+}
+
 TEST_F(MapWidgetTest, OnlyLocalMapAsksNoServer) {
   widget.repaint();
   ASSERT_TRUE(QTest::qWaitFor([&] { return widget.Loader().InFlight() == 0; }, 5000));
