@@ -219,6 +219,7 @@ class cMapComponent {
   };
   // The tiles that cover the view, nearest to the centre first.
   std::vector<sTile> VisibleTiles() const;
+  // The tile cache folder (the data folder's "MapCache"), in the program's form or the system's.
   const std::u16string& CacheFolder() const { return cache_folder_; }
   void SetCacheFolder(const std::u16string& folder) { cache_folder_ = folder; }
   int DaysInCache() const { return days_in_cache_; }

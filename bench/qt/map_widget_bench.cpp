@@ -24,7 +24,7 @@ constexpr double kLatitude = 47.25, kLongitude = 8.5;
 
 QApplication& App() {
   static int argc = 1;
-  static char name[] = "map_widget_qt_bench";
+  static char name[] = "map_widget_bench";
   static char* argv[] = {name, nullptr};
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   static QApplication app(argc, argv);
