@@ -22,25 +22,11 @@ double WrapLongitude(double longitude) {
   return wrapped - 180.0;
 }
 
-// The shape drawn later wins: markers over lines, then the higher stacking, then the younger.
-struct sOrderKey {
-  bool marker;
-  int stacking;
-  bool operator<(const sOrderKey& other) const {
-    if (marker != other.marker) return !marker;
-    return stacking < other.stacking;
-  }
-};
-
-sOrderKey KeyOf(const cMapShape& shape) {
-  return {dynamic_cast<const cMapShapeMarker*>(&shape) != nullptr, shape.Stacking()};
-}
-
 }  // namespace
 
 // --- shapes ---
 
-void cMapShape::Changed() { map_.NotifyChanged(); }
+void cMapShape::Changed() { map_.NotifyShapesChanged(); }
 
 void cMapShape::SetHint(const std::u16string& hint) {
   hint_ = hint;
@@ -125,6 +111,11 @@ cMapComponent::~cMapComponent() {
 
 void cMapComponent::NotifyChanged() {
   if (listener_) listener_->MapChanged();
+}
+
+void cMapComponent::NotifyShapesChanged() {
+  ++shapes_revision_;
+  NotifyChanged();
 }
 
 void cMapComponent::NotifyTileTimedOut(const std::u16string& source) {
@@ -327,7 +318,7 @@ cMapShapeMarker* cMapComponent::AddMarker(double latitude, double longitude, con
 cMapShapeLine* cMapComponent::AddLine() {
   auto* line = new cMapShapeLine(*this);
   shapes_.Append(line);
-  NotifyChanged();
+  NotifyShapesChanged();
   return line;
 }
 
@@ -336,25 +327,43 @@ bool cMapComponent::Remove(cMapShape* shape) {
   // The pointer may rest on it: it is gone, so nothing can be left any more.
   if (shape == hovered_) hovered_ = nullptr;
   if (shapes_.Delete(shape) != rc::kOk) return false;
-  NotifyChanged();
+  NotifyShapesChanged();
   return true;
 }
 
 void cMapComponent::ClearShapes() {
   hovered_ = nullptr;
   shapes_.DeleteAll();
-  NotifyChanged();
+  NotifyShapesChanged();
 }
 
 std::vector<const cMapShape*> cMapComponent::DrawingOrder() const {
-  std::vector<const cMapShape*> order;
-  order.reserve(shapes_.Count());
-  for (const cMapShape* shape : shapes_)
-    if (shape->IsVisible()) order.push_back(shape);
-  // Stable: among equals the older shape is drawn first, so the younger lies on top.
-  std::stable_sort(order.begin(), order.end(),
-                   [](const cMapShape* a, const cMapShape* b) { return KeyOf(*a) < KeyOf(*b); });
-  return order;
+  if (order_revision_ == shapes_revision_) return order_;
+  // The shape drawn later wins: markers over lines, then the higher stacking, then the younger
+  // (later in the list). The keys are taken once: every frame sorts every shape.
+  struct sKey {
+    int marker;
+    int stacking;
+    int age;
+    const cMapShape* shape;
+  };
+  std::vector<sKey> keys;
+  keys.reserve(shapes_.Count());
+  int age = 0;
+  for (const cMapShape* shape : shapes_) {
+    if (shape->IsVisible()) keys.push_back({shape->AsMarker() != nullptr ? 1 : 0, shape->Stacking(), age, shape});
+    ++age;
+  }
+  std::sort(keys.begin(), keys.end(), [](const sKey& a, const sKey& b) {
+    if (a.marker != b.marker) return a.marker < b.marker;
+    if (a.stacking != b.stacking) return a.stacking < b.stacking;
+    return a.age < b.age;
+  });
+  order_.clear();
+  order_.reserve(keys.size());
+  for (const sKey& k : keys) order_.push_back(k.shape);
+  order_revision_ = shapes_revision_;
+  return order_;
 }
 
 bool cMapComponent::SymbolBox(const cMapShapeMarker& marker, double& left, double& top, double& right,
@@ -380,7 +389,7 @@ bool cMapComponent::SymbolBox(const cMapShapeMarker& marker, double& left, doubl
 cMapShapeMarker* cMapComponent::MarkerAt(double x, double y) const {
   cMapShapeMarker* best = nullptr;
   for (cMapShape* shape : shapes_) {
-    auto* marker = dynamic_cast<cMapShapeMarker*>(shape);
+    cMapShapeMarker* marker = shape->AsMarker();
     if (marker == nullptr || !marker->IsVisible()) continue;
     double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
     if (!SymbolBox(*marker, left, top, right, bottom)) continue;

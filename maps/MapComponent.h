@@ -16,6 +16,8 @@
 #include "foundation/VectorPtr.h"
 
 class cMapComponent;
+class cMapShapeMarker;
+class cMapShapeLine;
 
 // Where a shape is drawn and how (ARGB colours; opacity 0..100; higher stacking draws on top).
 class cMapShape {
@@ -35,6 +37,10 @@ class cMapShape {
   void SetOutlineColour(u32 argb);
   bool IsVisible() const { return visible_; }
   void SetVisible(bool on);
+  // The shape as what it is, or nullptr: cheaper than a cast where every frame asks of every shape.
+  virtual cMapShapeMarker* AsMarker() { return nullptr; }
+  virtual const cMapShapeMarker* AsMarker() const { return nullptr; }
+  virtual const cMapShapeLine* AsLine() const { return nullptr; }
 
  protected:
   explicit cMapShape(cMapComponent& map) : map_(map) {}
@@ -56,6 +62,8 @@ class cMapShape {
 class cMapShapeMarker : public cMapShape {
  public:
   explicit cMapShapeMarker(cMapComponent& map) : cMapShape(map) {}
+  cMapShapeMarker* AsMarker() override { return this; }
+  const cMapShapeMarker* AsMarker() const override { return this; }
   double Latitude() const { return latitude_; }
   double Longitude() const { return longitude_; }
   void SetPosition(double latitude, double longitude);
@@ -93,6 +101,7 @@ class cMapShapeLine : public cMapShape {
     double longitude;
   };
   explicit cMapShapeLine(cMapComponent& map) : cMapShape(map) {}
+  const cMapShapeLine* AsLine() const override { return this; }
   void Add(double latitude, double longitude);
   void Clear();
   const std::vector<sPoint>& Points() const { return points_; }
@@ -210,6 +219,7 @@ class cMapComponent {
   };
   // The tiles that cover the view, nearest to the centre first.
   std::vector<sTile> VisibleTiles() const;
+  // The tile cache folder (the data folder's "MapCache"), in the program's form or the system's.
   const std::u16string& CacheFolder() const { return cache_folder_; }
   void SetCacheFolder(const std::u16string& folder) { cache_folder_ = folder; }
   int DaysInCache() const { return days_in_cache_; }
@@ -248,6 +258,8 @@ class cMapComponent {
 
   // --- for the shapes and the binding ---
   void NotifyChanged();
+  // A shape was added, removed or changed: the drawing order is worked out again, then MapChanged.
+  void NotifyShapesChanged();
   void NotifyTileTimedOut(const std::u16string& source);
 
  private:
@@ -265,6 +277,10 @@ class cMapComponent {
   bool only_local_ = false;
   lcVectorPtr<cMapShape> shapes_;
   cMapShapeMarker* hovered_ = nullptr;
+  // The drawing order is kept between frames while no shape changes (a pan re-sorts nothing).
+  u64 shapes_revision_ = 0;
+  mutable u64 order_revision_ = ~u64{0};
+  mutable std::vector<const cMapShape*> order_;
   double pointer_latitude_ = 0.0;
   double pointer_longitude_ = 0.0;
 };

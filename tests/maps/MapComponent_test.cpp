@@ -321,6 +321,13 @@ TEST(MapComponent, ShapesNotifyAndDrawLinesThenMarkersByStackingThenAge) {
   EXPECT_EQ(listener.changes, before + 2);
   const std::vector<const cMapShape*> expected = {line, b, c, a};
   EXPECT_EQ(map.DrawingOrder(), expected);
+  // The order is kept between frames, and follows every change.
+  b->SetStacking(200);
+  EXPECT_EQ(map.DrawingOrder(), (std::vector<const cMapShape*>{line, c, a, b}));
+  hidden->SetVisible(true);
+  EXPECT_EQ(map.DrawingOrder(), (std::vector<const cMapShape*>{line, c, hidden, a, b}));
+  hidden->SetVisible(false);
+  b->SetStacking(90);
 
   EXPECT_EQ(map.ShapeCount(), 5);
   EXPECT_TRUE(map.Remove(b));
