@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QStandardPaths>
 #include <QTimer>
 #include <algorithm>
@@ -165,7 +166,9 @@ void OnNextFileDialog(std::function<void(QFileDialog&)> act) {
   auto* timer = new QTimer();
   struct sState {
     int ticks = 0;
+    int seen_at = -1;
     int acted_at = -1;
+    int acts = 0;
     bool reported = false;
   };
   auto state = std::make_shared<sState>();
@@ -177,15 +180,23 @@ void OnNextFileDialog(std::function<void(QFileDialog&)> act) {
       if (auto* d = qobject_cast<QDialog*>(w)) dialogs.push_back(d);
       if (auto* f = qobject_cast<QFileDialog*>(w); shown == nullptr && f != nullptr && f->isVisible()) shown = f;
     }
-    if (state->acted_at < 0 && shown != nullptr) {
-      state->acted_at = state->ticks;
-      act(*shown);
-      return;
-    }
     const bool open = std::any_of(dialogs.begin(), dialogs.end(), [](QDialog* d) { return d->isVisible(); });
     if (state->acted_at >= 0 && !open) {
       timer->stop();
       timer->deleteLater();
+      return;
+    }
+    if (shown != nullptr && state->seen_at < 0) state->seen_at = state->ticks;
+    // Act as a user would: once the dialog has settled as the modal one (a dialog acted on while
+    // its modal loop is still starting can come back), and again if the first act did not close
+    // it, as a user clicks a second time.
+    const bool settled =
+        shown != nullptr && QApplication::activeModalWidget() == shown && state->ticks >= state->seen_at + 10;
+    const bool again = state->acts == 1 && state->ticks >= state->acted_at + 100;
+    if (settled && (state->acts == 0 || again)) {
+      if (state->acted_at < 0) state->acted_at = state->ticks;
+      ++state->acts;
+      act(*shown);
       return;
     }
     // Generous: on a loaded machine the first file dialog of a run takes seconds to come up.
@@ -215,7 +226,13 @@ TEST(DeviceFileStorageQtProgram, TheRealOpenDialogIsShownWhenNoScriptAnswers) {
   OnNextFileDialog([&](QFileDialog& dialog) {
     title = dialog.windowTitle();
     directory = dialog.directory().absolutePath();
-    dialog.selectFile(QString::fromStdString(native + "/pick.jpg"));
+    // Typed into the name box, as a user would: selecting the file instead races with the dialog's
+    // listing of the folder, which runs in a thread of its own.
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (name != nullptr)
+      name->setText(QString::fromStdString(native + "/pick.jpg"));
+    else
+      dialog.selectFile(QString::fromStdString(native + "/pick.jpg"));
     static_cast<QDialog&>(dialog).accept();  // QFileDialog::accept checks the choice, as a click would
   });
   std::u16string path = folder + u"\\";
