@@ -4,7 +4,6 @@
 #include "foundation/Modules.h"
 #include "foundation/NativePath.h"
 #include "maps/view/MapMarker.h"
-#include "maps/view/MapSources.h"
 
 GB_MODULE(ControlMap)
 
@@ -178,8 +177,7 @@ void cControlMap::TileTimedOut(const std::u16string& source) {
   if (!NetworkAvailable()) {
     map_.SetOnlyLocal(true);
   } else {
-    const std::u16string next = cMapSources::RotationOf(source);
-    if (!next.empty()) map_.SetTileSource(next);
+    if (const sTileSource* next = Sources().RotationOf(source)) map_.SetTileSource(next->name);
   }
   if (forward_) forward_->TileTimedOut(source);
 }
@@ -197,11 +195,12 @@ i32 cControlMap::ApplyTileSource(const std::u16string& source) {
 }
 
 i32 cControlMap::BeginTileDownload(int fromLevel, int toLevel) {
-  const sMapSource* source = cMapSources::Source(map_.TileSource());
-  if (source == nullptr || !source->allows_bulk) {
-    const std::u16string why = source ? source->policy : u"its usage policy is not known";
-    (void)ShowMessage(kStorageTitle, u"Nothing was downloaded: the map source \"" + map_.TileSource() +
-                                         u"\" does not allow downloading map tiles ahead of use (" + why + u").");
+  const sTileSource* source = Sources().Find(map_.TileSource());
+  if (source == nullptr || !source->bulk_download) {
+    (void)ShowMessage(kStorageTitle, source ? cTileSources::BulkRefusalMessage(*source)
+                                            : u"Nothing was downloaded: the usage policy of the map source \"" +
+                                                  map_.TileSource() +
+                                                  u"\" is not known, so no map tiles are downloaded ahead of use.");
     return rc::kNotSupported;
   }
   cMapTileService* service = map_.TileService();

@@ -10,7 +10,6 @@
 #include "foundation/DebugLog.h"
 #include "foundation/FilenameString.h"
 #include "foundation/Modules.h"
-#include "maps/view/MapSources.h"
 
 GB_MODULE(ControlMapBase)
 
@@ -31,7 +30,6 @@ cControlMapBase::cControlMapBase(cVisibleBase* parent, std::unique_ptr<cPlatform
                                  std::unique_ptr<cControlPopupMenuBase> menu)
     : cControlObject(parent, std::move(platform)),
       overlays_(nullptr),
-      kind_(cMapSources::kInitialKind),
       menu_(menu ? std::move(menu) : std::make_unique<cControlPopupMenuBase>(this)),
       selected_(&NullMapMarker()),
       last_click_position_(cCoordinate::kUnset, cCoordinate::kUnset) {
@@ -187,16 +185,16 @@ void cControlMapBase::FollowZoom(int level) {
 // --- kinds ---
 
 i32 cControlMapBase::SetMapKind(int kind) {
-  const sMapKind* entry = cMapSources::Kind(kind);
-  if (entry == nullptr) return rc::kInvalid;
+  if (kind < 1 || kind > cTileSources::kKindCount) return rc::kInvalid;
+  if (sources_.SourceOfKind(kind) == nullptr) {
+    (void)ShowMessage(cTileSources::KindName(kind), sources_.NoSourceMessage(kind));
+    return rc::kNotFound;
+  }
   kind_ = kind;
-  return ApplyTileSource(entry->source);
+  return ApplyTileSource(sources_.SourceNameOfKind(kind));
 }
 
-std::u16string cControlMapBase::MapKindSource() const {
-  const sMapKind* entry = cMapSources::Kind(kind_);
-  return entry ? std::u16string(entry->source) : std::u16string();
-}
+std::u16string cControlMapBase::MapKindSource() const { return sources_.SourceNameOfKind(kind_); }
 
 // --- selection ---
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "foundation/VectorPtr.h"
+#include "maps/TileSources.h"
 #include "maps/view/MapMarkerBase.h"
 #include "maps/view/MapOverlay.h"
 #include "markup/Coordinate.h"
@@ -103,8 +104,12 @@ class cControlMapBase : public cControlObject {
   // The view's zoom changed by itself (wheel, keys): the scale follows.
   void FollowZoom(int level);
 
-  // --- map kinds 1..5 (MapSources.h) ---
-  // Other numbers do nothing and answer 0x900000e3.
+  // --- map kinds 1..5 and the tile sources they show (maps/TileSources.h) ---
+  // The program installs the sources of its configuration; until then the built-in defaults.
+  void SetSources(const cTileSources& sources) { sources_ = sources; }
+  const cTileSources& Sources() const { return sources_; }
+  // Other numbers do nothing and answer 0x900000e3; a kind without a configured source says so in
+  // a message, keeps the current kind and answers 0xc00000e1.
   i32 SetMapKind(int kind);
   int MapKind() const { return kind_; }
   // The kind's tile source as the component knows it.
@@ -247,7 +252,8 @@ class cControlMapBase : public cControlObject {
   lcVectorPtr<cMapOverlay> overlays_;
   std::unique_ptr<cMapOverlay> route_overlay_;
   cControlMapMarkerBase* location_marker_ = nullptr;
-  int kind_ = 4;
+  cTileSources sources_;
+  int kind_ = cTileSources::kInitialKind;
   std::u16string cache_folder_;
   bool modified_ = false;
   std::unique_ptr<cControlPopupMenuBase> menu_;

@@ -8,8 +8,8 @@
 #include "MapViewFixture.h"
 #include "devices/DeviceLocationBase.h"
 #include "foundation/NativePath.h"
+#include "maps/TileSources.h"
 #include "maps/view/MapMarker.h"
-#include "maps/view/MapSources.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -151,35 +151,58 @@ TEST_F(MapView, ShowLocationZoomsOnlyOnlineAndMovesOnlyWhenNeeded) {
 // --- kinds and tile time-outs ---
 
 TEST_F(MapView, MapKindsChooseTheirSources) {
-  EXPECT_EQ(map->MapKind(), cMapSources::kInitialKind);
-  EXPECT_EQ(component.TileSource(), cMapSources::Kind(4)->source);
+  EXPECT_EQ(map->MapKind(), cTileSources::kInitialKind);
+  EXPECT_EQ(component.TileSource(), map->Sources().SourceNameOfKind(4));
   for (int kind = 1; kind <= 5; ++kind) {
     ASSERT_EQ(map->SetMapKind(kind), 0);
     EXPECT_EQ(map->MapKind(), kind);
-    EXPECT_EQ(component.TileSource(), cMapSources::Kind(kind)->source);
+    EXPECT_EQ(component.TileSource(), map->Sources().SourceNameOfKind(kind));
   }
   EXPECT_EQ(map->SetMapKind(6), rc::kInvalid);
   EXPECT_EQ(map->SetMapKind(0), rc::kInvalid);
   EXPECT_EQ(map->MapKind(), 5);
+  // A kind whose source the configuration does not name says so and leaves the map as it was.
+  cTileSources table = map->Sources();
+  table.SetSourceOfKind(3, u"no-such-source");
+  map->SetSources(table);
+  const std::u16string shownBefore = component.TileSource();
+  EXPECT_EQ(map->SetMapKind(3), rc::kNotFound);
+  EXPECT_EQ(map->MapKind(), 5);
+  EXPECT_EQ(component.TileSource(), shownBefore);
+  ASSERT_FALSE(platform->shown.empty());
+  EXPECT_FALSE(table.NoSourceMessage(3).empty());
+  EXPECT_NE(platform->shown.back().text.find(table.NoSourceMessage(3)), std::u16string::npos);
+}
+
+// A source for tests: a local address, as the configuration would give it.
+sTileSource TestSource(const char16_t* name, bool bulk, const char16_t* rotateTo) {
+  sTileSource source;
+  source.name = name;
+  source.url = u"http://127.0.0.1:9/" + source.name + u"/{z}/{x}/{y}.png";
+  source.bulk_download = bulk;
+  source.rotate_to = rotateTo;
+  return source;
+}
+
+// Every kind shows `kindSource`, drawn from `sources`.
+cTileSources SourcesOf(std::initializer_list<sTileSource> sources, const char16_t* kindSource) {
+  cTileSources table;
+  for (const sTileSource& source : sources) EXPECT_TRUE(table.Put(source));
+  for (int kind = 1; kind <= cTileSources::kKindCount; ++kind) table.SetSourceOfKind(kind, kindSource);
+  return table;
 }
 
 // Sources that stand in for each other, and one that has no stand-in.
-constexpr sMapSource kRotatingSources[] = {
-    {u"tiles-a", false, u"tiles-b", u""},
-    {u"tiles-b", false, u"tiles-c", u""},
-    {u"tiles-c", false, u"tiles-a", u""},
-    {u"topo", false, u"", u""},
-};
-constexpr sMapKind kRotatingKinds[] = {
-    {1, u"", u"tiles-a"}, {2, u"", u"tiles-a"}, {3, u"", u"tiles-a"}, {4, u"", u"topo"}, {5, u"", u"tiles-a"},
-};
+cTileSources RotatingSources() {
+  cTileSources table = SourcesOf({TestSource(u"tiles-a", false, u"tiles-b"), TestSource(u"tiles-b", false, u"tiles-c"),
+                                  TestSource(u"tiles-c", false, u"tiles-a"), TestSource(u"topo", false, u"")},
+                                 u"tiles-a");
+  table.SetSourceOfKind(4, u"topo");
+  return table;
+}
 
-struct InstalledSources {
-  InstalledSources(const sMapSource* sources, int count, const sMapKind* kinds) {
-    cMapSources::Install(sources, count, kinds);
-  }
-  ~InstalledSources() { cMapSources::Install(nullptr, 0, nullptr); }
-};
+// One local source whose policy allows downloads ahead of use.
+cTileSources LocalSources() { return SourcesOf({TestSource(u"LocalTiles", true, u"")}, u"LocalTiles"); }
 
 struct TimeoutCase {
   const char16_t* source;
@@ -194,7 +217,7 @@ constexpr TimeoutCase kTimeouts[] = {
 };
 
 TEST_F(MapView, TileTimeoutRotatesOnlyAmongSourcesThatHaveATarget) {
-  InstalledSources sources(kRotatingSources, 4, kRotatingKinds);
+  map->SetSources(RotatingSources());
   for (const TimeoutCase& c : kTimeouts) {
     component.SetOnlyLocal(false);
     component.SetTileSource(c.source);
@@ -278,18 +301,8 @@ TEST_F(MapView, LocalMapStorageRefusesASourceThatForbidsBulkDownloads) {
   EXPECT_EQ(service.started_source, u"nasa-bluemarble");
 }
 
-constexpr sMapSource kBulkSources[] = {{u"LocalTiles", true, u"", u""}};
-constexpr sMapKind kBulkKinds[] = {
-    {1, u"", u"LocalTiles"}, {2, u"", u"LocalTiles"}, {3, u"", u"LocalTiles"},
-    {4, u"", u"LocalTiles"}, {5, u"", u"LocalTiles"},
-};
-
-struct LocalSources : InstalledSources {
-  LocalSources() : InstalledSources(kBulkSources, 1, kBulkKinds) {}
-};
-
 TEST_F(MapView, LocalMapStorageDownloadsTheViewUpToLevel16) {
-  LocalSources sources;
+  map->SetSources(LocalSources());
   ASSERT_EQ(map->SetMapKind(4), 0);
   component.SetZoom(12);
   ASSERT_EQ(map->StartTileDownload(), 0);
@@ -324,7 +337,7 @@ TEST_F(MapView, LocalMapStorageDownloadsTheViewUpToLevel16) {
 }
 
 TEST_F(MapView, LocalMapStorageSaysWhenAnotherDownloadRuns) {
-  LocalSources sources;
+  map->SetSources(LocalSources());
   ASSERT_EQ(map->SetMapKind(4), 0);
   service.start_result = rc::kFail;
   EXPECT_EQ(map->StartTileDownload(), rc::kFail);
