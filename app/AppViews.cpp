@@ -7,19 +7,26 @@
 #include <QTreeWidget>
 
 #include "app/ActiveImage.h"
+#include "devices/qt/DeviceLocation.h"
 #include "exif/ExifDump.h"
 #include "exif/ExifSegmentApp1.h"
 #include "foundation/DebugLog.h"
 #include "foundation/Modules.h"
 #include "grid/view/TagGrid.h"
+#include "maps/TileSources.h"
+#include "maps/qt/MapWidget.h"
+#include "maps/view/WorldMap.h"
+#include "markup/AppConfigXml.h"
 #include "markup/Coordinate.h"
 #include "markup/MarkupTag.h"
 #include "photos/view/ExifTree.h"
 #include "photos/view/ImageArray.h"
 #include "scan/view/DirectoryLoadView.h"
 #include "visual/ControlMenuBase.h"
+#include "visual/qt/ControlTextbox.h"
 #include "visual/qt/ControlTree.h"
 #include "visual/qt/PaintSurface.h"
+#include "visual/qt/PopupMenu.h"
 #include "visual/qt/QtPlatform.h"
 
 GB_MODULE(ViewBase)
@@ -137,6 +144,7 @@ cAppViewActiveImageOwner::cAppViewActiveImageOwner(cAppViews& controller, QWidge
     : cViewOwnerBase(&controller, layout), parent_(controller), loader_(loader) {
   QWidget* form = layout != nullptr ? layout->window() : nullptr;
   exif_tree_ = std::make_unique<cControlTree>(this, FindIn<QTreeWidget>(form, "ExifDataTree"));
+  BuildMap(form);
   picture_scroller_ = std::make_unique<cImageScroller>(this, FindIn<QScrollArea>(form, "ScrollBoxActiveImg"));
   picture_ =
       std::make_unique<cActiveImage>(this, FindIn<cPaintSurface>(form, "EditPictureView"), picture_scroller_.get());
@@ -153,6 +161,63 @@ cAppViewActiveImageOwner::cAppViewActiveImageOwner(cAppViews& controller, QWidge
   UpdateDebugName();
 }
 
+void cAppViewActiveImageOwner::BuildMap(QWidget* form) {
+  // The tile sources live in the configuration, where the user can see and change them: they are
+  // written back at once when it had none.
+  sources_ = std::make_unique<cTileSources>();
+  if (sources_->Read(*AppConfig().TopElement()) == 0) {
+    sources_->Write(*AppConfig().TopElement());
+    (void)AppConfig().Save();
+  }
+  map_widget_ = FindIn<cMapWidget>(form, "ECNativeMap1");
+  coordinate_text_ = std::make_unique<cControlTextbox>(this, FindIn<QLabel>(form, "TextMapCoordinate"));
+  if (map_widget_ == nullptr) return;
+  map_widget_->SetSources(*sources_);
+  auto* menu = new QMenu(map_widget_);
+  menu->setObjectName(QStringLiteral("MapContextMenu"));
+  map_ = std::make_unique<cWorldMapMenu>(this, map_widget_->Map(), std::make_unique<cQtPlatform>(map_widget_),
+                                         std::make_unique<cControlPopupMenu>(this, menu));
+  map_->SetSources(*sources_);
+  (void)map_->SetMapKind(map_->MapKind());
+  // The widget still repaints: the control hears the component first and passes every event on.
+  map_->SetForward(map_widget_);
+  (void)map_->AddSetLocationItem();
+  position_marker_ = &map_->MakeRefMarker();
+  map_->SetPointerTextControl(coordinate_text_.get());
+  map_->SetSelectionCallback(&cAppViews::OnMarkerSelected, &parent_);
+  map_->SetClickCallback(&cAppViewActiveImageOwner::OnMapClick, this);
+  QObject::connect(map_widget_, &cMapWidget::RightClicked, map_widget_, [this](QPoint at, double, double) {
+    map_->PrepareContextMenu();
+    const QPoint screen = map_widget_->mapToGlobal(at);
+    (void)map_->ContextMenu().Popup({screen.x(), screen.y()});
+  });
+  // Tiles that cannot be kept are still shown; the user learns once why the map forgets them.
+  QObject::connect(map_widget_, &cMapWidget::CacheNotWritable, map_widget_,
+                   [this](const QString& why) { (void)map_->ShowMessage(u"Map", why.toStdU16String()); });
+  location_ = std::make_unique<cDeviceLocation>();
+  (void)location_->SetPositionCallback(
+      [](void* context, const cCoordinate& position) {
+        return static_cast<cAppViewActiveImageOwner*>(context)->PositionChanged(position);
+      },
+      this);
+}
+
+const cTileSources& cAppViewActiveImageOwner::Sources() const { return *sources_; }
+
+i32 cAppViewActiveImageOwner::OnMapClick(void* context, cVisibleBase*) {
+  auto* self = static_cast<cAppViewActiveImageOwner*>(context);
+  const cCoordinate& at = self->map_->LastClickPosition();
+  if (!at.IsValid()) return rc::kInvalid;
+  return Location().SetPosition(at.LatitudeDegrees(), at.LongitudeDegrees(), cDeviceLocationBase::kReportedAltitude);
+}
+
+i32 cAppViewActiveImageOwner::PositionChanged(const cCoordinate& position) {
+  if (!map_ || map_->RouteState() != 2) return 0;
+  const i32 result = map_->ShowLocationMarker(position.LatitudeDegrees(), position.LongitudeDegrees());
+  (void)map_->HideLocationMarker();
+  return result;
+}
+
 cAppViewActiveImageOwner::~cAppViewActiveImageOwner() {
   parent_.SetCollectionActiveHook(nullptr, nullptr);
   parent_.SetCollectionRemovedHook(nullptr, nullptr);
@@ -162,6 +227,11 @@ cAppViewActiveImageOwner::~cAppViewActiveImageOwner() {
   loader_.SetPreviewBeforeSaveAllHook(nullptr, nullptr);
   picture_.reset();
   picture_scroller_.reset();
+  if (location_) (void)location_->SetPositionCallback(nullptr, nullptr);
+  location_.reset();
+  position_marker_ = nullptr;
+  map_.reset();
+  coordinate_text_.reset();
   exif_tree_.reset();
 }
 
@@ -182,12 +252,14 @@ i32 cAppViewActiveImageOwner::PhotoLocation(cImage* photo) {
   return PhotoShown(photo, where);
 }
 
-i32 cAppViewActiveImageOwner::PhotoShown(cImage* photo, const cCoordinate& /*coordinate*/) {
-  // Nothing shown: the tree is emptied. The map joins here when it exists.
+i32 cAppViewActiveImageOwner::PhotoShown(cImage* photo, const cCoordinate& coordinate) {
+  // Nothing shown: the tree is emptied and the map keeps its place.
   if (!IsPhoto(photo) || !IsPhoto(picture_->ShownPhoto())) {
+    if (position_marker_ != nullptr) (void)position_marker_->SetVisible(false);
     exif_tree_->Clear();
     return 0;
   }
+  ShowOnMap(*photo, coordinate);
   ShowExifTree(*exif_tree_, *photo);
   // The EXIF tree lists values; it has nothing to check.
   if (auto* tree = static_cast<QTreeWidget*>(static_cast<cControlObject*>(exif_tree_.get())->FrameworkControl())) {
@@ -203,7 +275,29 @@ i32 cAppViewActiveImageOwner::Leave(cImage* /*photo*/) {
   return 0;
 }
 
-i32 cAppViewActiveImageOwner::Removed(cImage* photo) { return picture_->PhotoRemoved(photo); }
+void cAppViewActiveImageOwner::ShowOnMap(cImage& photo, const cCoordinate& coordinate) {
+  if (!map_) return;
+  if (!coordinate.IsSet()) {
+    (void)position_marker_->SetVisible(false);
+    return;
+  }
+  (void)map_->ShowLocation(coordinate);
+  // A marker that stands for the photo is selected (without telling the selection callback, which
+  // would make the photo active again); otherwise the position marker shows where it lies.
+  cControlMapMarkerBase* marker = nullptr;
+  if (map_->FindByPhotoFile(marker, photo.FileName()) == 0 && IsMarker(marker)) {
+    (void)position_marker_->SetVisible(false);
+    (void)map_->SelectMarker(*marker);
+  } else {
+    (void)position_marker_->SetCoordinate(coordinate);
+    (void)position_marker_->SetVisible(true);
+  }
+}
+
+i32 cAppViewActiveImageOwner::Removed(cImage* photo) {
+  if (map_ && IsPhoto(photo)) (void)map_->RemoveByPhotoFile(photo->FileName());
+  return picture_->PhotoRemoved(photo);
+}
 
 i32 cAppViewActiveImageOwner::BeforeSavingAll() { return picture_->Leave(); }
 
@@ -273,6 +367,49 @@ i32 cAppViews::OnTabChanged(const std::u16string& tabName) {
                                                         : static_cast<cImageOwnerBase&>(collection_);
   (void)active_image_->ActiveChanged(shown.ActivePhoto());
   (void)PictureRefit();
+  return 0;
+}
+
+// --- the map ---
+
+cWorldMapMenu& cAppViews::MainMap() const { return active_image_->Map(); }
+
+i32 cAppViews::MapShowKind(int kind) { return MainMap().SetMapKind(kind); }
+
+i32 cAppViews::MapMarkersForSelection() {
+  i32 made = 0;
+  for (int i = 0; i < collection_.Count(); ++i) {
+    cImage* photo = collection_.PhotoAt(i);
+    cCoordinate where;
+    if (!IsPhoto(photo) || !photo->IsSelected() || !photo->GetLocation(where) || !where.IsSet()) continue;
+    cControlMapMarkerBase& marker = MainMap().AddPhotoMarker(photo->FileName());
+    // The photo's own location wins over what its file says (a position set and not yet saved).
+    (void)marker.SetCoordinate(where);
+    ++made;
+  }
+  return made;
+}
+
+i32 cAppViews::MapClearAll() { return MainMap().ClearMap(); }
+
+bool cAppViews::MapDownloading() const { return active_image_->MapWidget().Service().Downloading(); }
+
+i32 cAppViews::MapLocalStorage() {
+  if (MapDownloading()) return MainMap().CancelTileDownload();
+  return MainMap().StartTileDownload();
+}
+
+cImage* cAppViews::MarkerPhoto(cControlMapMarkerBase* marker) const {
+  if (!IsMarker(marker) || marker->PhotoFile().empty()) return &PlaceholderPhoto();
+  return collection_.FindByName(marker->PhotoFile());
+}
+
+i32 cAppViews::OnMarkerSelected(void* context, cControlMapBase* /*map*/, cControlMapMarkerBase* marker) {
+  auto* self = static_cast<cAppViews*>(context);
+  cImage* photo = self->MarkerPhoto(marker);
+  (void)self->collection_.SelectNone();
+  (void)self->collection_.MakeActive(photo);
+  if (IsPhoto(photo)) (void)self->collection_.ScrollTo(photo);
   return 0;
 }
 

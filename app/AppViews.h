@@ -2,13 +2,15 @@
 // The application's controller and its two view owners. The main window creates the photo
 // collection, the directory loader and the tag grid and hands them to cAppViews last; the
 // controller makes the rest of the upper window (the active picture, its scroll box, the EXIF
-// tree) and wires the notifications between them: choosing a photo anywhere (a thumbnail, the
-// directory preview, a grid row, a photo link) shows it in the active picture and the EXIF tree and
-// moves the grid to its row, and a changed photo is saved when the picture leaves it.
+// tree, the map and its coordinate text, the location device) and wires the notifications between
+// them: choosing a photo anywhere (a thumbnail, the directory preview, a grid row, a photo link, a
+// map marker) shows it in the active picture, the EXIF tree and on the map and moves the grid to its
+// row, and a changed photo is saved when the picture leaves it.
 // cAppViewSelectionOwner sits on "GroupLayout" (the tabbed lower half): the status line, the
 // progress bar and the grid's current row. cAppViewActiveImageOwner sits on "PhotoDataLayout"
-// (the upper half): the active picture and the EXIF tree. The owners own what they create, never
-// the window's objects; the controller clears every hook it set before it goes. UI thread only.
+// (the upper half): the active picture, the EXIF tree and the map. The owners own what they create,
+// never the window's objects (the map's widget is the window's); the controller clears every hook
+// it set before it goes. UI thread only.
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,7 +20,14 @@
 class QWidget;
 class cActiveImage;
 class cCoordinate;
+class cControlMapBase;
+class cControlMapMarkerBase;
+class cControlTextboxBase;
 class cControlTreeBase;
+class cDeviceLocationBase;
+class cMapWidget;
+class cTileSources;
+class cWorldMapMenu;
 class cDirectoryLoadView;
 class cImage;
 class cImageOwnerBase;
@@ -72,6 +81,12 @@ class cAppViewActiveImageOwner : public cViewOwnerBase {
 
   cActiveImage& Picture() const { return *picture_; }
   cControlTreeBase& ExifTree() const { return *exif_tree_; }
+  cWorldMapMenu& Map() const { return *map_; }
+  cMapWidget& MapWidget() const { return *map_widget_; }
+  // Shows where the active photo lies when no marker of the map stands for it.
+  cControlMapMarkerBase& PositionMarker() const { return *position_marker_; }
+  // The tile sources of the configuration (the built-in defaults where it names none).
+  const cTileSources& Sources() const;
 
   // The handlers the controller installs on the collection and the directory preview.
   i32 ActiveChanged(cImage* photo);
@@ -80,10 +95,25 @@ class cAppViewActiveImageOwner : public cViewOwnerBase {
   i32 Leave(cImage* photo);
   i32 Removed(cImage* photo);
   i32 BeforeSavingAll();
+  // The location device's new position: while a route is recorded it joins the route.
+  i32 PositionChanged(const cCoordinate& position);
 
  private:
+  // The map on the window's "ECNativeMap1", its pointer text on "TextMapCoordinate".
+  void BuildMap(QWidget* form);
+  // The photo's place on the map: its marker selected, or the position marker moved there.
+  void ShowOnMap(cImage& photo, const cCoordinate& coordinate);
+  // A click on the map (not on a marker) becomes the device's position, as "Set location" does.
+  static i32 OnMapClick(void* context, cVisibleBase* sender);
+
   cAppViews& parent_;
   cDirectoryLoadView& loader_;
+  cMapWidget* map_widget_ = nullptr;  // the window's
+  std::unique_ptr<cTileSources> sources_;
+  std::unique_ptr<cControlTextboxBase> coordinate_text_;
+  std::unique_ptr<cWorldMapMenu> map_;
+  cControlMapMarkerBase* position_marker_ = nullptr;  // the map's
+  std::unique_ptr<cDeviceLocationBase> location_;
   std::unique_ptr<cControlTreeBase> exif_tree_;
   std::unique_ptr<cImageScroller> picture_scroller_;
   std::unique_ptr<cActiveImage> picture_;
@@ -117,6 +147,25 @@ class cAppViews : public cViewOwnerBase {
   // After every tab change: the picture shows the active photo of the collection the tab works
   // on (the directory preview on "TabDirectories"), then fits.
   virtual i32 OnTabChanged(const std::u16string& tabName);
+  // --- the map ---
+  cWorldMapMenu& MainMap() const;
+  // "Topo Map", "Street Map", "Satellite Map", "Open Street Maps": the kind (4, 5, 3, 2).
+  virtual i32 MapShowKind(int kind);
+  // "Create Map Markers": a photo marker for every selected photo of the collection with a
+  // location, at that location. Answers the number of markers made.
+  virtual i32 MapMarkersForSelection();
+  // "Clear Map".
+  virtual i32 MapClearAll();
+  // "Local Map Storage": starts downloading the view's area for the levels above, or cancels the
+  // download that runs. Answers the control's code.
+  virtual i32 MapLocalStorage();
+  bool MapDownloading() const;
+  // The collection's photo of the marker's file; the placeholder when the marker has none or the
+  // photo is not in the collection.
+  cImage* MarkerPhoto(cControlMapMarkerBase* marker) const;
+  // The map's selection callback: the marker's photo becomes the active photo, alone.
+  static i32 OnMarkerSelected(void* context, cControlMapBase* map, cControlMapMarkerBase* marker);
+
   // A photo named by a link: the current photo goes on the back list, the named one is shown.
   virtual i32 GoToPhotoByName(const std::u16string& name);
   // Back to the photo before; answers how many names are left.

@@ -66,9 +66,8 @@ cSearchDialog::cSearchDialog(QWidget* parent) : QDialog(parent) {
 
   button_gps_ = new QPushButton(QStringLiteral("GPS Position"));
   button_gps_->setObjectName(QStringLiteral("ButtonGps"));
-  // The location is chosen on the map, which this window does not show yet.
+  // The location is chosen on a map, which the window hands in (SetLocationChooser).
   button_gps_->setEnabled(false);
-  button_gps_->setToolTip(QStringLiteral("Needs the map"));
   text_gps_pos_ = new QLabel;
   text_gps_pos_->setObjectName(QStringLiteral("TextGpsPos"));
   text_gps_radius_ = new QLabel;
@@ -88,6 +87,7 @@ cSearchDialog::cSearchDialog(QWidget* parent) : QDialog(parent) {
   grid->addWidget(date_exif_, row, 2);
   grid->addWidget(date_file_, row++, 3);
   connect(button_date_, &QPushButton::clicked, this, &cSearchDialog::ChooseDate);
+  connect(button_gps_, &QPushButton::clicked, this, &cSearchDialog::ChooseLocation);
 
   auto* within = new QHBoxLayout;
   within->addWidget(new QLabel(QStringLiteral("Include pictures within")));
@@ -158,6 +158,18 @@ void cSearchDialog::ChooseDate() {
     dates_set_ = true;
     text_date_->setText(QString::fromStdU16String(ShownDay(from_) + u" - " + ShownDay(to_)));
   }
+  search_text_->setFocus();
+}
+
+void cSearchDialog::SetLocationChooser(tLocationChooser chooser) {
+  choose_location_ = std::move(chooser);
+  button_gps_->setEnabled(static_cast<bool>(choose_location_));
+}
+
+void cSearchDialog::ChooseLocation() {
+  cCoordinate centre;
+  double radius = 0.0;
+  if (choose_location_ && choose_location_(centre, radius) && centre.IsValid() && radius > 0.0) SetGps(centre, radius);
   search_text_->setFocus();
 }
 

@@ -4,12 +4,13 @@
 // date or the date taken (chosen with the date-range dialog), a GPS centre and radius, and, for
 // the directory sieve, a time tolerance in hours on photo or file times. On OK the criteria are
 // written to the log as one markup record; FillCriteria then copies them into a cImgCompare.
-// The narrative search ("Search Text") and the GPS choice ("GPS Position") need the narrative
-// editor and the map, which this window does not have yet: both are shown disabled, so they can
-// never be ticked and then ignored.
+// The narrative search ("Search Text") needs the narrative editor, which this window does not
+// have yet: it is shown disabled, so it can never be ticked and then ignored. "GPS Position" opens
+// the location dialog that the window hands in (SetLocationChooser); without one it is disabled.
 // The dialog keeps its state between uses. Owned by its Qt parent (the main window); owns the
 // date-range dialog. UI thread only.
 #include <QDialog>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -48,7 +49,13 @@ class cSearchDialog : public QDialog {
   void ChooseDate();
   // "Clear": every box unchecked, the texts and the range emptied, radius 0, focus on the text.
   void ClearAll();
-  // The GPS criterion (given by the location dialog once the map exists).
+  // What "GPS Position" runs: it fills a centre and a radius in miles and answers whether the
+  // user chose one (false: cancelled). An empty chooser disables the button.
+  using tLocationChooser = std::function<bool(cCoordinate& centre, double& radiusMiles)>;
+  void SetLocationChooser(tLocationChooser chooser);
+  // "GPS Position": the chooser; a chosen area becomes the GPS criterion.
+  void ChooseLocation();
+  // The GPS criterion: a centre and a radius in miles.
   void SetGps(const cCoordinate& centre, double radiusMiles);
 
   cSelectDate* DateDialog() const { return date_dialog_; }
@@ -83,4 +90,5 @@ class cSearchDialog : public QDialog {
   bool dates_set_ = false;
   cCoordinate centre_;
   double radius_ = 0.0;
+  tLocationChooser choose_location_;
 };

@@ -36,6 +36,7 @@
 #include "foundation/Modules.h"
 #include "grid/view/TagGrid.h"
 #include "grid/view/TagGridPhotoRows.h"
+#include "maps/qt/MapWidget.h"
 #include "photos/view/ImageArray.h"
 #include "scan/view/DirectoryLoadView.h"
 #include "visual/ControlTreeBase.h"
@@ -112,6 +113,7 @@ cTopForm::cTopForm(QWidget* parent) : QMainWindow(parent) {
   BuildDirectoryViews();
   // The controller comes last: it wires what the window made.
   views_ = std::make_unique<cAppViews>(root_visible_.get(), layout_top_, *collection_, *loader_, *tags_);
+  WireMapCommands();
 
   // Start-up passes; their results never stop start-up.
   (void)StartUpPasses(eProgram::kWindow);
@@ -216,6 +218,7 @@ void cTopForm::BuildMenus() {
   AddItem(menu_maps_, "MenuMapShowTrackPoints", QStringLiteral("Show Track Points"), false);
   AddItem(menu_maps_, "MenuMapClear", QStringLiteral("Clear Map"), false);
   AddItem(menu_maps_, "MenuMapSaveAs", QStringLiteral("Save As"), false);
+  AddItem(menu_maps_, "MenuMapLocalStorage", QStringLiteral("Local Map Storage"), false);
 
   menu_directories_ = AddMenu("MenuMainDirectories", QStringLiteral("Directories"));
   AddItem(menu_directories_, "MenuDirectorySelect", QStringLiteral("Choose"), false);
@@ -275,7 +278,7 @@ void cTopForm::BuildLayout() {
   picture_tabs_->addTab(exifTab, QStringLiteral("Exif"));
   QWidget* mapTab = Named(new QWidget, "EditPictureTabMap");
   auto* mapLayout = new QVBoxLayout(mapTab);
-  mapLayout->addWidget(Named(new QWidget, "ECNativeMap1"), 1);
+  mapLayout->addWidget(Named(new cMapWidget, "ECNativeMap1"), 1);
   mapLayout->addWidget(Named(new QLabel, "TextMapCoordinate"));
   picture_tabs_->addTab(mapTab, QStringLiteral("Map"));
   exifBox->addWidget(picture_tabs_);

@@ -29,6 +29,8 @@ class cImage;
 class cImageOwnerBase;
 class cDirectoryLoadView;
 class cSearchDialog;
+class cSelectGpsMap;
+class cCoordinate;
 class cControlGrid;
 class cTagGrid;
 class cAppViews;
@@ -179,6 +181,12 @@ class cTopForm : public QMainWindow {
   // After photos joined the main collection: the thumbnail slider back to its start (tiles 120
   // high), the grid zoom to 40, and a memory report in the log.
   void ResetSizeBars();
+  // The Maps menu, "Create Map Markers" of the Select and Tags menus, and the location dialog of
+  // the sieve (TopFormMaps.cpp). Runs once the controller exists: the map is its.
+  void WireMapCommands();
+  // "GPS Position" of the Sieve dialog: the location dialog over the main map's place and kind;
+  // true with the chosen centre and radius, false when cancelled.
+  bool ChooseSieveLocation(cCoordinate& centre, double& radiusMiles);
 
   std::unique_ptr<cMessageBoxTarget> root_visible_;
   std::unique_ptr<cImageWindowGrid> collection_;
@@ -190,9 +198,10 @@ class cTopForm : public QMainWindow {
   bool sort_ascending_ = true;
   std::unique_ptr<cControlTreeBase> directory_tree_;
   std::unique_ptr<cDirectoryLoadView> loader_;
-  cSearchDialog* search_dialog_ = nullptr;  // owned by the window (Qt parent)
-  cFullScreenView* full_screen_ = nullptr;  // owned by the window (Qt parent)
-  std::unique_ptr<cAppViews> views_;        // made last, deleted first
+  cSearchDialog* search_dialog_ = nullptr;    // owned by the window (Qt parent)
+  cSelectGpsMap* location_dialog_ = nullptr;  // owned by the window (Qt parent), made on first use
+  cFullScreenView* full_screen_ = nullptr;    // owned by the window (Qt parent)
+  std::unique_ptr<cAppViews> views_;          // made last, deleted first
   bool long_work_ = false;
   cStopRequest stop_;
   QPushButton* cancel_button_ = nullptr;

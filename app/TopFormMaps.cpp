@@ -1,0 +1,85 @@
+// The map's commands of the main window: the Maps menu (the map kinds, "Clear Map", "Local Map
+// Storage"), "Create Map Markers" of the Select and Tags menus, and the location dialog that the
+// Sieve dialog's "GPS Position" opens. The map itself is the controller's (app/AppViews).
+#include <QAction>
+#include <QMenu>
+
+#include "app/AppViews.h"
+#include "app/SearchDialog.h"
+#include "app/SelectGpsMap.h"
+#include "app/TopForm.h"
+#include "foundation/Modules.h"
+#include "foundation/NumberText.h"
+#include "maps/qt/MapWidget.h"
+#include "maps/view/WorldMap.h"
+#include "visual/DialogResult.h"
+
+GB_MODULE(TopFormMaps)
+
+namespace {
+
+// The menu items of the map kinds, with the kind each shows.
+constexpr struct {
+  const char* item;
+  int kind;
+} kKindItems[] = {
+    {"MenuMapTopo", 4},
+    {"MenuMapStreet", 5},
+    {"MenuMapImagery", 3},
+    {"MenuMapOSM", 2},
+};
+
+}  // namespace
+
+void cTopForm::WireMapCommands() {
+  if (!views_) return;
+  auto wire = [this](const char* name, auto&& fn) {
+    auto* action = findChild<QAction*>(QString::fromLatin1(name));
+    if (action == nullptr) return;
+    action->setEnabled(true);
+    connect(action, &QAction::triggered, this, std::forward<decltype(fn)>(fn));
+  };
+  for (const auto& item : kKindItems) {
+    const int kind = item.kind;
+    wire(item.item, [this, kind] {
+      (void)views_->MapShowKind(kind);
+      // The location dialog shows what the main map shows.
+      if (location_dialog_ != nullptr) location_dialog_->FollowMap(views_->ActiveImageOwner().MapWidget().Map());
+    });
+  }
+  wire("MenuMapClear", [this] { (void)views_->MapClearAll(); });
+  auto* storage = findChild<QAction*>(QStringLiteral("MenuMapLocalStorage"));
+  wire("MenuMapLocalStorage", [this, storage] {
+    (void)views_->MapLocalStorage();
+    if (storage != nullptr)
+      storage->setText(views_->MapDownloading() ? QStringLiteral("Cancel Local Map Storage")
+                                                : QStringLiteral("Local Map Storage"));
+  });
+  // The item reads as what it will do next: a download that ends by itself restores it.
+  if (storage != nullptr)
+    connect(menu_maps_, &QMenu::aboutToShow, this, [this, storage] {
+      storage->setText(views_->MapDownloading() ? QStringLiteral("Cancel Local Map Storage")
+                                                : QStringLiteral("Local Map Storage"));
+    });
+  for (const char* name : {"CreateMapMarkersSelect", "CreateMapMarkers"}) {
+    wire(name, [this] {
+      const i32 made = views_->MapMarkersForSelection();
+      (void)views_->Selection().StatusText(made == 1 ? std::u16string(u"1 map marker made")
+                                                     : DecimalText(made < 0 ? 0 : made) + u" map markers made");
+    });
+  }
+  if (search_dialog_ != nullptr)
+    search_dialog_->SetLocationChooser(
+        [this](cCoordinate& centre, double& radius) { return ChooseSieveLocation(centre, radius); });
+}
+
+bool cTopForm::ChooseSieveLocation(cCoordinate& centre, double& radiusMiles) {
+  if (!views_) return false;
+  cAppViewActiveImageOwner& owner = views_->ActiveImageOwner();
+  if (location_dialog_ == nullptr) location_dialog_ = new cSelectGpsMap(this, owner.Sources());
+  location_dialog_->FollowMap(owner.MapWidget().Map());
+  if (location_dialog_->Run() != dlg::kOk) return false;
+  centre = location_dialog_->Centre();
+  radiusMiles = location_dialog_->RadiusMiles();
+  return true;
+}
