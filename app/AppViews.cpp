@@ -186,8 +186,10 @@ void cAppViewActiveImageOwner::BuildMap(QWidget* form) {
   map_->SetPointerTextControl(coordinate_text_.get());
   map_->SetSelectionCallback(&cAppViews::OnMarkerSelected, &parent_);
   map_->SetClickCallback(&cAppViewActiveImageOwner::OnMapClick, this);
+  set_photo_location_ = map_->ContextMenu().AddItem(u"Set photo location", &OnSetPhotoLocation, this);
   QObject::connect(map_widget_, &cMapWidget::RightClicked, map_widget_, [this](QPoint at, double, double) {
     map_->PrepareContextMenu();
+    if (set_photo_location_ != nullptr) (void)set_photo_location_->SetEnabled(IsPhoto(picture_->ShownPhoto()));
     const QPoint screen = map_widget_->mapToGlobal(at);
     (void)map_->ContextMenu().Popup({screen.x(), screen.y()});
   });
@@ -209,6 +211,13 @@ i32 cAppViewActiveImageOwner::OnMapClick(void* context, cVisibleBase*) {
   const cCoordinate& at = self->map_->LastClickPosition();
   if (!at.IsValid()) return rc::kInvalid;
   return Location().SetPosition(at.LatitudeDegrees(), at.LongitudeDegrees(), cDeviceLocationBase::kReportedAltitude);
+}
+
+i32 cAppViewActiveImageOwner::OnSetPhotoLocation(void* context, cVisibleBase*) {
+  auto* self = static_cast<cAppViewActiveImageOwner*>(context);
+  cCoordinate at;
+  self->map_->GetPointerPosition(at);
+  return self->parent_.MapSetPhotoLocation(at);
 }
 
 i32 cAppViewActiveImageOwner::PositionChanged(const cCoordinate& position) {
@@ -397,6 +406,16 @@ bool cAppViews::MapDownloading() const { return active_image_->MapWidget().Servi
 i32 cAppViews::MapLocalStorage() {
   if (MapDownloading()) return MainMap().CancelTileDownload();
   return MainMap().StartTileDownload();
+}
+
+i32 cAppViews::MapSetPhotoLocation(const cCoordinate& position) {
+  cImage* photo = active_image_->Picture().ShownPhoto();
+  if (!IsPhoto(photo)) return rc::kNotFound;
+  if (!position.IsValid()) return rc::kInvalid;
+  const i32 result = photo->SetGpsLocation(position);
+  // The picture, the EXIF tree and the map show the photo with its new place.
+  (void)active_image_->ActiveChanged(photo);
+  return result;
 }
 
 cImage* cAppViews::MarkerPhoto(cControlMapMarkerBase* marker) const {

@@ -34,6 +34,7 @@ class cImageOwnerBase;
 class cImageScroller;
 class cImageWindowGrid;
 class cMarkupTag;
+class cPopupItemBase;
 class cTagGrid;
 class cAppViews;
 
@@ -105,6 +106,8 @@ class cAppViewActiveImageOwner : public cViewOwnerBase {
   void ShowOnMap(cImage& photo, const cCoordinate& coordinate);
   // A click on the map (not on a marker) becomes the device's position, as "Set location" does.
   static i32 OnMapClick(void* context, cVisibleBase* sender);
+  static i32 OnSetPhotoLocation(void* context, cVisibleBase* sender);
+  cPopupItemBase* set_photo_location_ = nullptr;  // the map's context menu's
 
   cAppViews& parent_;
   cDirectoryLoadView& loader_;
@@ -163,6 +166,10 @@ class cAppViews : public cViewOwnerBase {
   // The collection's photo of the marker's file; the placeholder when the marker has none or the
   // photo is not in the collection.
   cImage* MarkerPhoto(cControlMapMarkerBase* marker) const;
+  // "Set photo location" of the map's context menu: the active photo of the collection the window
+  // shows gets `position` as its GPS position (marked changed; its next save writes only that).
+  // 0xc00000e1 without an active photo, 0x900000e3 for a position that is not valid.
+  virtual i32 MapSetPhotoLocation(const cCoordinate& position);
   // The map's selection callback: the marker's photo becomes the active photo, alone.
   static i32 OnMarkerSelected(void* context, cControlMapBase* map, cControlMapMarkerBase* marker);
 

@@ -12,12 +12,17 @@
 #include <QTabWidget>
 #include <QTest>
 #include <cmath>
+#include <algorithm>
 #include <cstdlib>
+#include <sstream>
 
 #include "app/AppViews.h"
 #include "app/SearchDialog.h"
 #include "app/SelectGpsMap.h"
 #include "app/TopForm.h"
+#include "foundation/NativePath.h"
+#include "foundation/RetCode.h"
+#include "markup/Coordinate.h"
 #include "maps/TileSources.h"
 #include "maps/qt/MapWidget.h"
 #include "maps/qt/TileServer.h"
@@ -227,6 +232,55 @@ TEST_F(MapTabTest, TheSieveFindsThePhotosInsideTheAreaFramedOnTheLocationMap) {
   cScriptedResponder::Instance().PushAnswer(8);
   gps->click();
   EXPECT_TRUE(search->findChild<QLabel*>("TextGpsPos")->text().isEmpty());
+}
+
+// The place chosen on the map becomes the photo's GPS position; the save writes that and nothing else.
+TEST_F(MapTabTest, SetPhotoLocationGivesTheActivePhotoItsPlaceAndTheSaveWritesOnlyGps) {
+  Load({"Canon_40D.jpg"});
+  ShowMapTab();
+  cImage* photo = Photo("Canon_40D.jpg");
+  ASSERT_EQ(form->Collection()->MakeActive(photo), 0);
+  const std::string file = ToNativePath(photo->FileName());
+  std::string before;
+  ASSERT_EQ(testsupport::RunCommand("exiftool -j -a -G1 -n '" + file + "'", &before), 0);
+
+  EXPECT_EQ(form->Views()->MapSetPhotoLocation(cCoordinate(cCoordinate::kUnset, cCoordinate::kUnset)), rc::kInvalid);
+  EXPECT_FALSE(photo->IsChanged());
+  ASSERT_EQ(form->Views()->MapSetPhotoLocation(cCoordinate(47.5, 8.625)), 0);
+  EXPECT_TRUE(photo->IsChanged());
+  EXPECT_TRUE(Owner().PositionMarker().IsVisible()) << "the map shows the photo's new place";
+  EXPECT_NEAR(Owner().PositionMarker().Latitude(), 47.5, 1e-9);
+
+  form->findChild<QAction*>("FileSavePicture")->trigger();
+  EXPECT_FALSE(photo->IsChanged());
+  std::string after;
+  ASSERT_EQ(testsupport::RunCommand("exiftool -j -a -G1 -n '" + file + "'", &after), 0);
+  // Line by line (exiftool writes one tag a line): what changed is the GPS group, the program's own
+  // record in the UserComment (the photo's document, stamped at every save) and what a rewrite of
+  // the file must change (its size and times).
+  auto lines = [](const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+  };
+  const std::vector<std::string> was = lines(before), now = lines(after);
+  std::vector<std::string> changed;
+  for (const std::string& line : now)
+    if (std::find(was.begin(), was.end(), line) == was.end()) changed.push_back(line);
+  bool latitude = false, longitude = false;
+  for (const std::string& line : changed) {
+    latitude = latitude || line.find("\"GPS:GPSLatitude\": 47.5,") != std::string::npos;
+    // The seconds are stored as a rational: 8.625 comes back within a millionth of a second.
+    longitude = longitude || line.find("\"GPS:GPSLongitude\": 8.62499999") != std::string::npos ||
+                line.find("\"GPS:GPSLongitude\": 8.625,") != std::string::npos;
+    const bool expected = line.find("\"GPS:") != std::string::npos || line.find("\"System:File") != std::string::npos ||
+                          line.find("\"Composite:GPS") != std::string::npos ||
+                          line.find("\"IFD0:GPSInfo\"") != std::string::npos ||
+                          line.find("\"ExifIFD:UserComment\": \"<Glimmerbox>") != std::string::npos;
+    EXPECT_TRUE(expected) << "changed: " << line;
+  }
+  EXPECT_TRUE(latitude && longitude) << after;
 }
 
 // A shown area's radius is half its shorter side.
