@@ -186,6 +186,8 @@ void cAppViewActiveImageOwner::BuildMap(QWidget* form) {
   map_->SetPointerTextControl(coordinate_text_.get());
   map_->SetSelectionCallback(&cAppViews::OnMarkerSelected, &parent_);
   map_->SetClickCallback(&cAppViewActiveImageOwner::OnMapClick, this);
+  // "Local Map Storage" shows its progress on the status line's bar.
+  (void)map_->SetProgressCallback(&cAppViewSelectionOwner::OnProgress, &parent_.Selection());
   set_photo_location_ = map_->ContextMenu().AddItem(u"Set photo location", &OnSetPhotoLocation, this);
   QObject::connect(map_widget_, &cMapWidget::RightClicked, map_widget_, [this](QPoint at, double, double) {
     map_->PrepareContextMenu();

@@ -500,7 +500,10 @@ i32 cControlMapBase::StartTileDownload() {
   tile_reports_ = 0;
   (void)Progress(0);
   const int from = std::min(ZoomLevel() + 1, kDownloadTopLevel);
-  return BeginTileDownload(from, kDownloadTopLevel);
+  const i32 started = BeginTileDownload(from, kDownloadTopLevel);
+  // A refused download leaves no bar behind.
+  if (started < 0) (void)Progress(-1);
+  return started;
 }
 
 void cControlMapBase::TileDownloadProgress(int total, int done) {
@@ -517,12 +520,14 @@ void cControlMapBase::TileDownloadCompleted(int count) {
   const std::string text = std::to_string(count);
   (void)ShowMessage(kStorageTitle, u"Loaded " + std::u16string(text.begin(), text.end()) + u" map tiles");
   tile_reports_ = 0;
-  (void)Progress(100);
+  (void)Progress(-1);
   EndTileDownload();
 }
 
 i32 cControlMapBase::CancelTileDownload() {
   EndTileDownload();
+  tile_reports_ = 0;
+  (void)Progress(-1);
   (void)ShowMessage(kStorageTitle, u"Download cancelled");
   return 0;
 }

@@ -303,6 +303,15 @@ TEST_F(MapView, LocalMapStorageRefusesASourceThatForbidsBulkDownloads) {
 
 TEST_F(MapView, LocalMapStorageDownloadsTheViewUpToLevel16) {
   map->SetSources(LocalSources());
+  // The progress bar: shown at 0, at least 5 while tiles come, hidden at the end.
+  static std::vector<i32> percents;
+  percents.clear();
+  (void)map->SetProgressCallback(
+      [](void*, cClassRoot*, i32 percent) -> i32 {
+        percents.push_back(percent);
+        return 0;
+      },
+      nullptr);
   ASSERT_EQ(map->SetMapKind(4), 0);
   component.SetZoom(12);
   ASSERT_EQ(map->StartTileDownload(), 0);
@@ -318,6 +327,7 @@ TEST_F(MapView, LocalMapStorageDownloadsTheViewUpToLevel16) {
   EXPECT_EQ(map->TileReportCount(), 2);
   service.finished(service.context, 10);
   EXPECT_EQ(map->TileReportCount(), 0);
+  EXPECT_EQ(percents, (std::vector<i32>{0, 5, 40, -1}));
   const std::vector<std::u16string> texts = MessageTexts();
   ASSERT_EQ(texts.size(), 2u);  // "Loading" once, not per report
   EXPECT_NE(texts[0].find(u"Loading 10 map tiles"), std::u16string::npos);
