@@ -11,8 +11,8 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
@@ -20,14 +20,15 @@
 #include "app/SearchDialog.h"
 #include "app/SelectGpsMap.h"
 #include "app/TopForm.h"
+#include "devices/DeviceLocationBase.h"
 #include "foundation/NativePath.h"
 #include "foundation/RetCode.h"
-#include "markup/Coordinate.h"
 #include "maps/TileSources.h"
 #include "maps/qt/MapWidget.h"
 #include "maps/qt/TileServer.h"
 #include "maps/view/MapMarker.h"
 #include "maps/view/WorldMap.h"
+#include "markup/Coordinate.h"
 #include "photos/view/ImageArray.h"
 #include "support/QtApp.h"
 #include "support/QtDialogPhotos.h"
@@ -111,6 +112,14 @@ TEST_F(MapTabTest, TheActivePhotoShowsWhereItWasTakenAndAPhotoWithoutGpsShowsNot
   ASSERT_EQ(form->Collection()->MakeActive(Photo("Canon_40D.jpg")), 0);
   EXPECT_FALSE(position.IsVisible());
   EXPECT_DOUBLE_EQ(Widget().Map().CenterLatitude(), centreLat);
+  // A click on the map where no marker is becomes the program's current position.
+  const QPoint spot(20, 20);
+  QTest::mouseClick(&Widget(), Qt::LeftButton, Qt::NoModifier, spot);
+  double lat = 0, lon = 0;
+  Widget().Map().FromXYToLatLng(spot.x(), spot.y(), lat, lon);
+  EXPECT_NEAR(Location().Position().LatitudeDegrees(), lat, 1e-6);
+  EXPECT_NEAR(Location().Position().LongitudeDegrees(), lon, 1e-6);
+  EXPECT_DOUBLE_EQ(Location().Position().AltitudeMetres(), cDeviceLocationBase::kReportedAltitude);
   // The pointer text follows the pointer over the map.
   QTest::mouseMove(&Widget(), PointOf(kLat10, kLon10));
   QTest::qWait(20);
