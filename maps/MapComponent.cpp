@@ -404,6 +404,7 @@ cMapShapeMarker* cMapComponent::MarkerAt(double x, double y) const {
 
 void cMapComponent::PointerMove(double x, double y) {
   FromXYToLatLng(x, y, pointer_latitude_, pointer_longitude_);
+  pointer_known_ = true;
   if (listener_) listener_->PointerMoved(pointer_latitude_, pointer_longitude_);
   cMapShapeMarker* over = MarkerAt(x, y);
   if (over == hovered_) return;

@@ -254,6 +254,8 @@ class cMapComponent {
   void PointerLeave();
   void LeftClick(double x, double y);
   double PointerLatitude() const { return pointer_latitude_; }
+  // Whether the pointer has been over the map yet (until then its position means nothing).
+  bool PointerKnown() const { return pointer_known_; }
   double PointerLongitude() const { return pointer_longitude_; }
 
   // --- for the shapes and the binding ---
@@ -281,6 +283,7 @@ class cMapComponent {
   u64 shapes_revision_ = 0;
   mutable u64 order_revision_ = ~u64{0};
   mutable std::vector<const cMapShape*> order_;
+  bool pointer_known_ = false;
   double pointer_latitude_ = 0.0;
   double pointer_longitude_ = 0.0;
 };

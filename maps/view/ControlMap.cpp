@@ -64,6 +64,12 @@ void cControlMap::GetSouthEast(cCoordinate& out) const {
 }
 
 void cControlMap::GetPointerPosition(cCoordinate& out) const {
+  // Before the pointer came over the map, the place it points at is the centre (the pointer text
+  // shown after a zoom says where the map is, not 0, 0).
+  if (!map_.PointerKnown()) {
+    (void)out.SetDegrees(map_.CenterLatitude(), map_.CenterLongitude());
+    return;
+  }
   (void)out.SetDegrees(map_.PointerLatitude(), map_.PointerLongitude());
 }
 

@@ -64,7 +64,9 @@ TEST_F(MapView, PointerTextShowsZoomAndPosition) {
   cControlTextboxBase text(nullptr);
   map->SetPointerTextControl(&text);
   component.SetCenter(47.25, 8.5);
-  component.SetZoom(12);
+  // Before the pointer came over the map, the text says where the map is.
+  ASSERT_EQ(map->SetZoomLevel(12), 0);
+  EXPECT_EQ(text.Text(), u"Zoom=12 @ 47.250000, 8.500000");
   component.PointerMove(kWidth / 2.0, kHeight / 2.0);
   EXPECT_EQ(text.Text(), u"Zoom=12 @ 47.250000, 8.500000");
   // A zoom step writes it again with the new level.
