@@ -127,6 +127,20 @@ void cMapWidget::Render(QPainter& painter) {
 
   if (source != nullptr) DrawAttribution(painter, QString::fromStdU16String(source->attribution));
   DrawScaleBar(painter);
+  // Without the network an empty map would look broken: say why tiles may be missing.
+  if (source != nullptr && !loader_.MayRequest()) DrawOfflineNote(painter);
+}
+
+void cMapWidget::DrawOfflineNote(QPainter& painter) {
+  static const QString kText = QStringLiteral("Offline: only map tiles kept from earlier are shown");
+  QFont font = painter.font();
+  font.setPointSizeF(8);
+  painter.setFont(font);
+  const QRect area = QFontMetrics(font).boundingRect(kText).adjusted(-6, -3, 6, 3);
+  const QRect box(8, 8, area.width(), area.height());
+  painter.fillRect(box, QColor(255, 250, 205));
+  painter.setPen(QColor(0x55, 0x44, 0x00));
+  painter.drawText(box, Qt::AlignCenter, kText);
 }
 
 void cMapWidget::DrawTiles(QPainter& painter, const sTileSource& source) {

@@ -71,6 +71,8 @@ class cMapWidget : public QWidget, public cMapListener {
   void DrawOverlay(QPainter& painter, const cMapShapeMarker& marker);
   void DrawAttribution(QPainter& painter, const QString& text);
   void DrawScaleBar(QPainter& painter);
+  // The note in the top left corner while no tile may be fetched.
+  void DrawOfflineNote(QPainter& painter);
   // Tells the component the drawn size of each image symbol, so that hit testing matches.
   void SizeImageSymbols();
   const QPixmap& Pin(u32 colour, u32 outline);

@@ -229,6 +229,12 @@ TEST_F(MapTabTest, TheSieveFindsThePhotosInsideTheAreaFramedOnTheLocationMap) {
   EXPECT_GT(radius, 0.3);  // DSCN0029 lies about a quarter of a mile away
   EXPECT_LT(radius, 100.0);
   EXPECT_EQ(search->findChild<QLabel*>("TextGpsPos")->text(), QStringLiteral("43.467448, 11.885127"));
+  if (const char* shot = std::getenv("GLIMMERBOX_LOCATION_SCREENSHOT")) {
+    location->show();
+    QTest::qWait(300);
+    location->grab().save(QString::fromLocal8Bit(shot));
+    location->hide();
+  }
 
   cScriptedResponder::Instance().PushAnswer(7);
   form->findChild<QAction*>("search")->trigger();

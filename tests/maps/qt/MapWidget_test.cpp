@@ -282,4 +282,17 @@ TEST_F(MapWidgetTest, OnlyLocalMapAsksNoServer) {
   EXPECT_EQ(server.Requests(), before);
 }
 
+// An offline map says so in its corner, so an empty map does not look broken; online it does not.
+TEST_F(MapWidgetTest, AnOfflineMapSaysSo) {
+  auto noteColour = [&] { return widget.grab().toImage().pixel(10, 10); };
+  const QRgb online = noteColour();
+  Map().SetOnlyLocal(true);
+  const QRgb offline = noteColour();
+  EXPECT_EQ(offline, qRgb(255, 250, 205) | 0xFF000000u) << "the note's pale yellow";
+  EXPECT_NE(online, offline);
+  Map().SetOnlyLocal(false);
+  widget.Loader().SetNetworkProbe([] { return false; });
+  EXPECT_EQ(noteColour(), offline) << "no network is offline too";
+}
+
 }  // namespace
