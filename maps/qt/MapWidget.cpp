@@ -248,7 +248,8 @@ void cMapWidget::DrawScaleBar(QPainter& painter) {
   int length = 0;
   map_.ScaleBar(100, text, length);
   if (length <= 0) return;
-  const int left = 10, bottom = height() - 10;
+  // Above the attribution line, which a narrow map fills from one side to the other.
+  const int left = 10, bottom = height() - 24;
   QFont font = painter.font();
   font.setPointSizeF(8);
   painter.setFont(font);

@@ -36,6 +36,9 @@ bool AnyInterfaceUp() {
 }
 
 bool SystemSaysReachable() {
+  // GLIMMERBOX_OFFLINE=1 keeps the map to its cache whatever the system says (a metered line; the
+  // test runs, which must never reach a public tile server).
+  if (qEnvironmentVariableIntValue("GLIMMERBOX_OFFLINE") == 1) return false;
   static const bool loaded = QNetworkInformation::loadDefaultBackend();
   if (loaded && QNetworkInformation::instance() != nullptr) {
     const auto reachability = QNetworkInformation::instance()->reachability();

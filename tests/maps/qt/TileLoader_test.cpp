@@ -129,6 +129,19 @@ TEST_F(TileLoaderTest, OfflineAsksNoServer) {
   EXPECT_EQ(server.Requests(), 0);
 }
 
+// GLIMMERBOX_OFFLINE=1 in the environment is no network, whatever the system says.
+TEST_F(TileLoaderTest, TheOfflineVariableMeansNoNetwork) {
+  const QByteArray was = qgetenv("GLIMMERBOX_OFFLINE");
+  qputenv("GLIMMERBOX_OFFLINE", "1");
+  cTileLoader loader;
+  EXPECT_FALSE(loader.NetworkAvailable());
+  EXPECT_FALSE(loader.MayRequest());
+  if (was.isNull())
+    qunsetenv("GLIMMERBOX_OFFLINE");
+  else
+    qputenv("GLIMMERBOX_OFFLINE", was);
+}
+
 TEST_F(TileLoaderTest, FaultyAnswersLeaveTheTileBlankAreNeverStoredAndAreLoggedOncePerSource) {
   struct Case {
     cTileServer::eMode mode;
