@@ -7,6 +7,7 @@
 #include "foundation/CharString.h"
 #include "foundation/DebugLog.h"
 #include "foundation/Modules.h"
+#include "foundation/NativePath.h"
 
 GB_MODULE(DeviceZipFileBase)
 
@@ -84,7 +85,7 @@ cDeviceZipFileBase::eRefusal cDeviceZipFileBase::CheckEntrySize(u64 inflated, u6
 
 void cDeviceZipFileBase::LogRefusal(std::u16string_view archive, std::string_view entry, eRefusal refusal) {
   std::u16string line = u"Zip archive ";
-  line += archive;
+  line += ShownPath(archive);
   line += u": entry \"";
   line += cCharString::FromUtf8(entry);
   line += u"\" not extracted: ";
@@ -162,7 +163,7 @@ i32 cDeviceZipFileBase::PrepareExtraction() {
 }
 
 i32 cDeviceZipFileBase::ExtractAll() {
-  (void)DebugLog().WriteLine(u"Extracting " + archive_ + u" to " + base_folder_);
+  (void)DebugLog().WriteLine(u"Extracting " + ShownPath(archive_) + u" to " + ShownPath(base_folder_));
   return ExtractAllTo(base_folder_);
 }
 

@@ -92,7 +92,7 @@ TEST(DeviceZipFileBase, RefusalLogNamesArchiveEntryAndReason) {
   cDeviceZipFileBase::LogRefusal(u"\\tmp\\trip.kmz", "../x", eRefusal::kClimbsOut);
   EXPECT_EQ(log.Count("\n"), 1);
   EXPECT_TRUE(
-      log.Saw("Zip archive \\tmp\\trip.kmz: entry \"../x\" not extracted: the name leads out of the extraction folder"))
+      log.Saw("Zip archive /tmp/trip.kmz: entry \"../x\" not extracted: the name leads out of the extraction folder"))
       << log.Since();
 }
 
