@@ -8,6 +8,7 @@
 #include "foundation/DebugLog.h"
 #include "foundation/Modules.h"
 #include "foundation/NativePath.h"
+#include "markup/MarkupFile.h"
 
 GB_MODULE(DeviceZipFileBase)
 
@@ -145,6 +146,10 @@ i32 cDeviceZipFileBase::AddFileAs(std::u16string_view path, std::u16string_view 
   if (!entry.empty() && entry.back() != u'/' && entry.back() != u'\\') entry.push_back(u'/');
   entry += name;
   return AddFileAs(path, entry);
+}
+
+i32 cDeviceZipFileBase::AddFileAs(const cMarkupFile& document, std::u16string_view entryName) {
+  return AddFileAs(document.FileName(), entryName);
 }
 
 i32 cDeviceZipFileBase::ListEntries(std::vector<std::u16string>& out) {

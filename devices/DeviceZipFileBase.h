@@ -23,6 +23,8 @@
 #include "devices/DeviceBase.h"
 #include "foundation/FilenameString.h"
 
+class cMarkupFile;
+
 class cDeviceZipFileBase : public cDeviceBase {
  public:
   static constexpr u32 kClassId = 0x30c000;
@@ -90,6 +92,8 @@ class cDeviceZipFileBase : public cDeviceBase {
   // AddFileAs under folder + "/" + name (name alone when the folder is empty); 0x80000000 for an
   // empty path or name.
   [[nodiscard]] i32 AddFileAs(std::u16string_view path, std::u16string_view folder, std::u16string_view name);
+  // AddFileAs for the file a markup document is bound to; 0x80000000 when it has no file name.
+  [[nodiscard]] i32 AddFileAs(const cMarkupFile& document, std::u16string_view entryName);
   // The names of the archive's entries, in archive order: 0, or a failure (`out` empty).
   [[nodiscard]] virtual i32 ListEntries(std::vector<std::u16string>& out);
   // The base folder becomes <data folder>glmz\<archive title>\. Answers 0, or the data folder's

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "exif/LogWatch.h"
+#include "markup/MarkupFile.h"
 
 namespace {
 
@@ -157,8 +158,12 @@ TEST(DeviceZipFileBase, AddingChecksNamesAndSkipsAnExistingEntry) {
   EXPECT_EQ(zip.AddFileAs(u"\\a\\i.png", u"TrackIcons", u"i.png"), 0);
   EXPECT_EQ(zip.AddFileAs(u"\\a\\j.png", u"", u"j.png"), 0);
   EXPECT_EQ(zip.AddFiles({u"\\x\\1.jpg", u"", u"\\x\\2.jpg"}), rc::kFail);
-  EXPECT_EQ(zip.added,
-            (std::vector<std::u16string>{u"QuestLog/q.jpg", u"TrackIcons/i.png", u"j.png", u"1.jpg", u"2.jpg"}));
+  cMarkupFile album;
+  EXPECT_EQ(zip.AddFileAs(album, u"trip.glmr"), rc::kFail);  // bound to no file
+  album.SetFileName(u"\\albums\\trip\\trip.glmr");
+  EXPECT_EQ(zip.AddFileAs(album, u"trip.glmr"), 0);
+  EXPECT_EQ(zip.added, (std::vector<std::u16string>{u"QuestLog/q.jpg", u"TrackIcons/i.png", u"j.png", u"1.jpg",
+                                                    u"2.jpg", u"trip.glmr"}));
 }
 
 TEST(DeviceZipFileBase, TheBaseHasNoArchive) {
