@@ -415,8 +415,8 @@ i32 cAppViews::MapSetPhotoLocation(const cCoordinate& position) {
   if (!IsPhoto(photo)) return rc::kNotFound;
   if (!position.IsValid()) return rc::kInvalid;
   const i32 result = photo->SetGpsLocation(position);
-  // The picture, the EXIF tree and the map show the photo with its new place.
-  (void)active_image_->ActiveChanged(photo);
+  // The picture already shows the photo: only the EXIF tree and the map follow its new place.
+  (void)active_image_->PhotoLocation(photo);
   return result;
 }
 

@@ -36,11 +36,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::u16string Internal(const std::string& native) {
-  std::u16string out;
-  FromNativePath(native, out);
-  return out;
-}
+using testsupport::Internal;
 
 struct TopFormLibraryTest : ::testing::Test {
   void SetUp() override {

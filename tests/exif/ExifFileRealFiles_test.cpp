@@ -21,11 +21,7 @@ namespace fs = std::filesystem;
 
 std::string Quote(const std::string& path) { return "'" + path + "'"; }
 
-std::u16string Internal(const std::string& native) {
-  std::u16string out;
-  EXPECT_TRUE(FromNativePath(native, out));
-  return out;
-}
+using testsupport::Internal;
 
 std::vector<std::string> JpegsUnder(const std::string& dir) {
   std::vector<std::string> out;

@@ -35,11 +35,7 @@ namespace {
 using namespace jpegtest;
 namespace fs = std::filesystem;
 
-std::u16string Internal(const std::string& native) {
-  std::u16string out;
-  EXPECT_TRUE(FromNativePath(native, out));
-  return out;
-}
+using testsupport::Internal;
 
 // Writes `bytes` into a fresh folder and answers the file's native path.
 std::string Put(const std::string& tag, const std::string& bytes, const std::string& name = "photo.jpg") {

@@ -16,11 +16,7 @@
 
 namespace {
 
-std::u16string Internal(const std::string& native) {
-  std::u16string out;
-  EXPECT_TRUE(FromNativePath(native, out));
-  return out;
-}
+using testsupport::Internal;
 
 // Both implementations of the primitives must behave alike; each case runs on a disk file and on
 // a memory file holding the same bytes.

@@ -14,11 +14,7 @@ namespace {
 
 std::string N(const std::u16string& text) { return Utf16ToUtf8(text); }
 
-std::u16string Internal(const std::string& native) {
-  std::u16string out;
-  FromNativePath(native, out);
-  return out;
-}
+using testsupport::Internal;
 
 TEST(TileSources, DefaultsGiveEveryKindAUsableSourceWithAttribution) {
   const cTileSources sources;

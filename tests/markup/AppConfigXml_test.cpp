@@ -17,11 +17,7 @@ using markuptest::N;
 
 namespace {
 
-std::u16string Internal(const std::string& native) {
-  std::u16string out;
-  FromNativePath(native, out);
-  return out;
-}
+using testsupport::Internal;
 
 bool AlwaysExists(void*, const std::u16string&) { return true; }
 

@@ -25,12 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Internal (backslash) form of a native path.
-std::u16string Internal(const std::string& native) {
-  std::u16string out;
-  EXPECT_TRUE(FromNativePath(native, out)) << native;
-  return out;
-}
+using testsupport::Internal;
 
 std::vector<std::string> TrackFiles(const std::string& extension) {
   std::vector<std::string> files;

@@ -18,11 +18,7 @@ class cVisibleBase;
 
 namespace {
 
-std::u16string Internal(const std::string& native) {
-  std::u16string out;
-  FromNativePath(native, out);
-  return out;
-}
+using testsupport::Internal;
 
 cMarkupTag& GridOf(cPhoto& photo) {
   return *photo.Document()

@@ -1,5 +1,6 @@
 #include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -9,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "foundation/NativePath.h"
 
 namespace testsupport {
 
@@ -55,6 +58,12 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 }
 
 bool FileExists(const std::string& path) { return std::filesystem::exists(path); }
+
+std::u16string Internal(const std::string& native) {
+  std::u16string out;
+  EXPECT_TRUE(FromNativePath(native, out)) << native;
+  return out;
+}
 
 int RunCommand(const std::string& command, std::string* output) {
   std::FILE* p = popen(command.c_str(), "r");

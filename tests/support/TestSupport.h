@@ -17,6 +17,8 @@ std::string MakeTempDir(const std::string& tag);
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
+// The program's internal (backslash) form of a native path; a path that has none fails the test.
+std::u16string Internal(const std::string& native);
 // Runs a shell command line built by the test itself; answers its exit status and captured stdout.
 int RunCommand(const std::string& command, std::string* output = nullptr);
 

@@ -18,11 +18,7 @@ namespace {
 
 using Storage = cDeviceFileStorageBase;
 
-std::u16string Internal(const std::string& native) {
-  std::u16string out;
-  EXPECT_TRUE(FromNativePath(native, out)) << native;
-  return out;
-}
+using testsupport::Internal;
 
 std::set<std::string> Names(const std::string& folder) {
   std::set<std::string> names;

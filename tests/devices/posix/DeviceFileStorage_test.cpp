@@ -21,11 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::u16string Internal(const std::string& native) {
-  std::u16string out;
-  EXPECT_TRUE(FromNativePath(native, out)) << native;
-  return out;
-}
+using testsupport::Internal;
 
 std::vector<std::u16string> Items(const cFileList& list) {
   std::vector<std::u16string> out;

@@ -17,11 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::u16string Internal(const std::string& native) {
-  std::u16string out;
-  EXPECT_TRUE(FromNativePath(native, out)) << native;
-  return out;
-}
+using testsupport::Internal;
 
 // Every file, folder and link below `root`, relative, sorted ("dir/" for folders).
 std::vector<std::string> Tree(const std::string& root) {

@@ -26,11 +26,7 @@ std::string LogText() {
   return testsupport::FileExists(path) ? testsupport::ReadFile(path) : std::string();
 }
 
-std::u16string Internal(const std::string& native) {
-  std::u16string internal;
-  EXPECT_TRUE(FromNativePath(native, internal)) << native;
-  return internal;
-}
+using testsupport::Internal;
 
 // Records the addresses the desktop would have been asked to open.
 class UrlCatcher : public QObject {

@@ -72,11 +72,7 @@ class cOrientedPhoto : public cImage {
   i32 orientation_;
 };
 
-std::u16string Internal(const std::string& native) {
-  std::u16string out;
-  FromNativePath(native, out);
-  return out;
-}
+using testsupport::Internal;
 
 }  // namespace
 
