@@ -48,19 +48,19 @@ void cTopForm::WireMapCommands() {
     });
   }
   wire("MenuMapClear", [this] { (void)views_->MapClearAll(); });
+  // The item reads as what it will do next: after a start, and when the menu opens (a download
+  // that ended by itself restores it).
   auto* storage = findChild<QAction*>(QStringLiteral("MenuMapLocalStorage"));
-  wire("MenuMapLocalStorage", [this, storage] {
-    (void)views_->MapLocalStorage();
+  auto nameStorage = [this, storage] {
     if (storage != nullptr)
       storage->setText(views_->MapDownloading() ? QStringLiteral("Cancel Local Map Storage")
                                                 : QStringLiteral("Local Map Storage"));
+  };
+  wire("MenuMapLocalStorage", [this, nameStorage] {
+    (void)views_->MapLocalStorage();
+    nameStorage();
   });
-  // The item reads as what it will do next: a download that ends by itself restores it.
-  if (storage != nullptr)
-    connect(menu_maps_, &QMenu::aboutToShow, this, [this, storage] {
-      storage->setText(views_->MapDownloading() ? QStringLiteral("Cancel Local Map Storage")
-                                                : QStringLiteral("Local Map Storage"));
-    });
+  connect(menu_maps_, &QMenu::aboutToShow, this, nameStorage);
   for (const char* name : {"CreateMapMarkersSelect", "CreateMapMarkers"}) {
     wire(name, [this] {
       const i32 made = views_->MapMarkersForSelection();
