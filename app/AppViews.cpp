@@ -162,13 +162,8 @@ cAppViewActiveImageOwner::cAppViewActiveImageOwner(cAppViews& controller, QWidge
 }
 
 void cAppViewActiveImageOwner::BuildMap(QWidget* form) {
-  // The tile sources live in the configuration, where the user can see and change them: they are
-  // written back at once when it had none.
+  // The built-in sources until the configuration is read (ReadMapSources, after start-up).
   sources_ = std::make_unique<cTileSources>();
-  if (sources_->Read(*AppConfig().TopElement()) == 0) {
-    sources_->Write(*AppConfig().TopElement());
-    (void)AppConfig().Save();
-  }
   map_widget_ = FindIn<cMapWidget>(form, "ECNativeMap1");
   coordinate_text_ = std::make_unique<cControlTextbox>(this, FindIn<QLabel>(form, "TextMapCoordinate"));
   if (map_widget_ == nullptr) return;
@@ -207,6 +202,19 @@ void cAppViewActiveImageOwner::BuildMap(QWidget* form) {
 }
 
 const cTileSources& cAppViewActiveImageOwner::Sources() const { return *sources_; }
+
+void cAppViewActiveImageOwner::ReadMapSources() {
+  // The tile sources live in the configuration, where the user can see and change them: they are
+  // written there at once when it has none.
+  if (sources_->Read(*AppConfig().TopElement()) == 0) {
+    sources_->Write(*AppConfig().TopElement());
+    (void)AppConfig().Save();
+  }
+  if (!map_) return;
+  map_widget_->SetSources(*sources_);
+  map_->SetSources(*sources_);
+  (void)map_->SetMapKind(map_->MapKind());
+}
 
 i32 cAppViewActiveImageOwner::OnMapClick(void* context, cVisibleBase*) {
   auto* self = static_cast<cAppViewActiveImageOwner*>(context);

@@ -88,6 +88,9 @@ class cAppViewActiveImageOwner : public cViewOwnerBase {
   cControlMapMarkerBase& PositionMarker() const { return *position_marker_; }
   // The tile sources of the configuration (the built-in defaults where it names none).
   const cTileSources& Sources() const;
+  // Reads them from the configuration, which is loaded only once the window was built (at the
+  // start-up passes), and shows the map's kind from them.
+  void ReadMapSources();
 
   // The handlers the controller installs on the collection and the directory preview.
   i32 ActiveChanged(cImage* photo);

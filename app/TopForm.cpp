@@ -117,6 +117,7 @@ cTopForm::cTopForm(QWidget* parent) : QMainWindow(parent) {
 
   // Start-up passes; their results never stop start-up.
   (void)StartUpPasses(eProgram::kWindow);
+  views_->ActiveImageOwner().ReadMapSources();
 
   if (auto* label = findChild<QLabel*>(QStringLiteral("DirectoriesText"))) label->clear();
   if (auto* label = findChild<QLabel*>(QStringLiteral("StatusFileCount"))) label->clear();

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -296,6 +297,37 @@ TEST_F(MapTabTest, SetPhotoLocationGivesTheActivePhotoItsPlaceAndTheSaveWritesOn
     EXPECT_TRUE(expected) << "changed: " << line;
   }
   EXPECT_TRUE(latitude && longitude) << after;
+}
+
+// The tile sources come from the configuration, which is read at start-up, after the window was
+// built; a configuration without them gets the built-in ones written into it.
+TEST(MapTabConfiguration, TheWindowsMapUsesTheConfiguredSourcesAndWritesTheDefaultsWhenThereAreNone) {
+  EnsureQtApp();
+  cScriptedResponder::Instance().Activate();
+  const std::string config = std::string(std::getenv("GLIMMERBOX_HOME")) + "/GlimmerboxConfig.xml";
+  const std::string kept = testsupport::FileExists(config) ? testsupport::ReadFile(config) : std::string();
+  testsupport::WriteFile(config,
+                         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GlimmerboxConfig>\n<MapSources>\n"
+                         "<Source name=\"mine\" url=\"http://127.0.0.1:9/{z}/{x}/{y}.png\" attribution=\"Mine\"/>\n"
+                         "<Kind number=\"4\" source=\"mine\"/>\n</MapSources>\n</GlimmerboxConfig>\n");
+  {
+    cTopForm form;
+    EXPECT_EQ(form.Views()->ActiveImageOwner().MapWidget().Map().TileSource(), u"mine");
+    EXPECT_NE(form.Views()->ActiveImageOwner().Sources().Find(u"mine"), nullptr);
+  }
+  testsupport::WriteFile(config, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GlimmerboxConfig/>\n");
+  {
+    cTopForm form;
+    EXPECT_EQ(form.Views()->ActiveImageOwner().MapWidget().Map().TileSource(), u"opentopomap");
+  }
+  const std::string written = testsupport::ReadFile(config);
+  EXPECT_NE(written.find("<MapSources"), std::string::npos) << written;
+  EXPECT_NE(written.find("tile.openstreetmap.org"), std::string::npos) << written;
+  if (kept.empty())
+    std::remove(config.c_str());
+  else
+    testsupport::WriteFile(config, kept);
+  cScriptedResponder::Instance().Deactivate();
 }
 
 // A shown area's radius is half its shorter side.
