@@ -213,7 +213,15 @@ void cAppViewActiveImageOwner::ReadMapSources() {
   if (!map_) return;
   map_widget_->SetSources(*sources_);
   map_->SetSources(*sources_);
-  (void)map_->SetMapKind(map_->MapKind());
+  const int kind = map_->MapKind();
+  if (sources_->SourceOfKind(kind) != nullptr) {
+    (void)map_->SetMapKind(kind);
+    return;
+  }
+  // Nobody asked for this kind yet: no box stops the start. The map itself says that it has no
+  // source, and the log says why.
+  DebugLog().WriteLine(sources_->NoSourceMessage(kind));
+  map_widget_->Map().SetTileSource(sources_->SourceNameOfKind(kind));
 }
 
 i32 cAppViewActiveImageOwner::OnMapClick(void* context, cVisibleBase*) {

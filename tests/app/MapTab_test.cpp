@@ -315,6 +315,18 @@ TEST(MapTabConfiguration, TheWindowsMapUsesTheConfiguredSourcesAndWritesTheDefau
     EXPECT_EQ(form.Views()->ActiveImageOwner().MapWidget().Map().TileSource(), u"mine");
     EXPECT_NE(form.Views()->ActiveImageOwner().Sources().Find(u"mine"), nullptr);
   }
+  // A kind whose source is unknown does not stop the start with a box: the map shows that it has
+  // no source (the scripted responder would take the box's answer; none is given).
+  testsupport::WriteFile(config,
+                         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GlimmerboxConfig>\n<MapSources>\n"
+                         "<Kind number=\"4\" source=\"nowhere\"/>\n</MapSources>\n</GlimmerboxConfig>\n");
+  cScriptedResponder::Instance().ClearAsked();
+  {
+    cTopForm form;
+    EXPECT_EQ(form.Views()->ActiveImageOwner().MapWidget().Map().TileSource(), u"nowhere");
+    for (const auto& asked : cScriptedResponder::Instance().Asked())
+      EXPECT_FALSE(asked.text.contains(QStringLiteral("source"))) << asked.text.toStdString();
+  }
   testsupport::WriteFile(config, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<GlimmerboxConfig/>\n");
   {
     cTopForm form;
