@@ -211,7 +211,22 @@ i32 cTextConvert::PercentDecode(std::u16string_view text) {
 // ---- encoding -----------------------------------------------------------------------------------
 
 void cTextConvertUtf8::EncodeUtf8(std::u16string_view text) {
-  for (char16_t c : text) Emit(c);
+  // Markup files are nearly all ASCII: runs of it are copied as they are (no surrogate is pending
+  // after an ASCII character), the rest goes character by character.
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t run = i;
+    while (run < text.size() && text[run] < 0x80) ++run;
+    if (run > i) {
+      const size_t at = output.size();
+      output.resize(at + (run - i));
+      for (size_t k = i; k < run; ++k) output[at + (k - i)] = static_cast<char>(text[k]);
+      pending_high_ = 0;
+      i = run;
+      continue;
+    }
+    Emit(text[i++]);
+  }
 }
 
 void cTextConvertUtf8::Emit(char16_t c) {

@@ -73,12 +73,11 @@ i32 cGpxReader::Read(const std::u16string& file, cOverlayDocument& out) {
       track.points.reserve(static_cast<size_t>(segment->ChildCount()));
       for (cMarkupTag* point : segment->Children()) {
         if (!point->HasName(u"trkpt")) continue;
-        cCoordinate position;
-        if (ReadPoint(*point, position) < 0) {
+        // Filled in place: a copied time is normalised again, which costs more than reading it.
+        if (ReadPoint(*point, track.points.emplace_back()) < 0) {
+          track.points.pop_back();
           ++skipped;
-          continue;
         }
-        track.points.push_back(position);
       }
       if (!track.points.empty()) out.Add(std::move(track));
     }

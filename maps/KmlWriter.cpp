@@ -1,16 +1,17 @@
 #include "maps/KmlWriter.h"
 
-#include <cstdio>
+#include <charconv>
 
 #include "foundation/FilenameString.h"
 #include "markup/MarkupFile.h"
 
 namespace {
 
+// "%.12g", without the C library's locale.
 std::u16string Number(double value) {
   char text[40];
-  const int n = std::snprintf(text, sizeof text, "%.12g", value);
-  return std::u16string(text, text + (n > 0 ? n : 0));
+  const std::to_chars_result r = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 12);
+  return std::u16string(text, r.ptr);
 }
 
 cMarkupTag* Child(cMarkupTag& parent, std::u16string_view name, std::u16string_view text = {}) {
