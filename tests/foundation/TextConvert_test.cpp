@@ -49,7 +49,10 @@ TEST(TextConvert, EncodesUtf8) {
       {u"\xDE00", "ED B8 80"},           // as does a lone low one
       {u"\xD83Dx", "ED A0 BD 78"},
       {u"\xD83Dxy\xDE00", "ED A0 BD 78 79 ED B8 80"},  // an ASCII run between the halves: no pair
-      {u"ab\x00E9cd\x20ACe", "61 62 C3 A9 63 64 E2 82 AC 65"},
+      {u"ab\x00E9"
+       u"cd\x20AC"
+       u"e",
+       "61 62 C3 A9 63 64 E2 82 AC 65"},
       {u"\xDE00\xD83D", "ED B8 80 ED A0 BD"},  // low before high is no pair
       {std::u16string(u"a\0b", 3), "61 00 62"},
   };
