@@ -31,7 +31,6 @@ constexpr const char16_t* kMessages[] = {
     u"the new file could not replace the original; file left unchanged",
     u"the photo's EXIF data cannot be read, so it is not rewritten; file left unchanged",
 };
-constexpr sErrorTable kErrors = MakeErrorTable(u"SafeSave", kMessages);
 
 // The largest TIFF body an APP1 segment can carry: 65535 less length field and signature.
 constexpr u32 kMaxApp1Length = 0xFFFF;
