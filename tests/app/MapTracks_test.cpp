@@ -15,6 +15,8 @@
 #include "app/AppViews.h"
 #include "app/TopForm.h"
 #include "devices/DeviceLocationBase.h"
+#include "devices/posix/DeviceZipFile.h"
+#include "foundation/DataFolder.h"
 #include "foundation/NativePath.h"
 #include "maps/TileSources.h"
 #include "maps/qt/MapWidget.h"
@@ -150,6 +152,25 @@ TEST_F(MapTracksTest, LoadGpsTracksShowsTheTrackAndLoadsThePhotosItNames) {
     QTest::qWait(1500);
     form->grab().save(QString::fromLocal8Bit(shot));
   }
+}
+
+TEST_F(MapTracksTest, AKmzIsUnpackedIntoTheDataFolderAndItsKmlShown) {
+  {
+    cDeviceZipFile zip(testsupport::Internal(dir + "/trip.kmz"));
+    ASSERT_EQ(zip.AddFileAs(testsupport::Internal(dir + "/walk.kml"), u"doc.kml"), 0);
+    ASSERT_EQ(zip.AddFileAs(testsupport::Internal(dir + "/DSCN0010.jpg"), u"DSCN0010.jpg"), 0);
+    ASSERT_EQ(zip.Close(), 0);
+  }
+  ShowMapTab();
+  cScriptedResponder::Instance().PushText(QString::fromStdString(dir + "/trip.kmz"));
+  Item("MenuMapsLoad")->trigger();
+  ASSERT_EQ(Map().OverlayCount(), 1);
+  const std::u16string unpacked = DataFolderInternal() + u"GpsTracks\\trip\\";
+  EXPECT_EQ(Map().Overlay(0)->FileName(), unpacked + u"doc.kml");
+  EXPECT_EQ(Map().Overlay(0)->MarkerCount(), 2);
+  // The photo inside the archive is the one the collection got.
+  ASSERT_EQ(form->Collection()->Count(), 1);
+  EXPECT_EQ(form->Collection()->PhotoAt(0)->FileName(), unpacked + u"DSCN0010.jpg");
 }
 
 TEST_F(MapTracksTest, CreateRouteRecordsTheLocationUntilEndRoute) {
