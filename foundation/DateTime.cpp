@@ -197,7 +197,13 @@ i64 ClockNow() { return gClock != nullptr ? gClock() : static_cast<i64>(std::tim
 
 // ---- cDateTime ----------------------------------------------------------------------------------
 
-cDateTime::cDateTime(const cDateTime& other) : cDateTimeBase(other) { (void)Normalize(); }
+cDateTime::cDateTime(const cDateTime& other) : cDateTimeBase(other) {
+  // A copy keeps the original's validity: Normalize repairs the fields of a time that was never
+  // set to 1970-01-01, and must not make the second copy of it a valid time.
+  const u8 valid = valid_;
+  (void)Normalize();
+  valid_ = valid;
+}
 
 cDateTime::cDateTime(i32 year, i32 month, i32 day, i32 hour, i32 minute, i32 second, i64 millisecond) {
   (void)Set(year, month, day, hour, minute, second, millisecond);

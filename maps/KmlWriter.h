@@ -1,9 +1,9 @@
 #pragma once
 // cKmlWriter: writes an overlay document as a KML 2.2 file through the markup file's safe save
 // (a temporary file renamed over the old one). Tracks become a Folder with a gx:Track Placemark
-// (a track whose first point after its start has no time is not written, nor is a start alone); marks with a photo or a description become
-// a Point Placemark with an HTML table in CDATA; image items a GroundOverlay. Numbers "%.12g";
-// paths inside the file's folder are written relative to it. Not thread-safe.
+// (a track whose first point after its start has no time is not written, nor is a start alone); marks with a photo or a
+// description become a Point Placemark with an HTML table in CDATA; image items a GroundOverlay. Numbers "%.12g"; paths
+// inside the file's folder are written relative to it, with slashes. Not thread-safe.
 #include <string>
 
 #include "foundation/BaseDefs.h"
@@ -29,5 +29,5 @@ class cKmlWriter {
   // `path` relative to the file's folder when it lies inside it, else as it is.
   std::u16string RelativeToFile(const std::u16string& path) const;
 
-  std::u16string folder_;
+  std::u16string file_;
 };

@@ -60,8 +60,13 @@ class cOverlayDocument {
   size_t Count(sOverlayItem::eKind kind) const;
   size_t TrackPointCount() const;
 
+  // Why the last read failed, in words for the user (the readers also log it); empty after success.
+  const std::u16string& Problem() const { return problem_; }
+  void SetProblem(std::u16string text) { problem_ = std::move(text); }
+
  private:
   std::vector<sOverlayItem> items_;
+  std::u16string problem_;
 };
 
 // The UTC text of a local time as the KML "when" carries it, "%Y-%m-%dT%H:%M:%SZ"; empty for a

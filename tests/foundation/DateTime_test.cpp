@@ -283,3 +283,21 @@ TEST_F(ClockFixture, StampNameBuildsFileNamesFromTheClock) {
 }
 
 }  // namespace
+
+// Copies pass through Normalize, which repairs an unset time's fields to 1970-01-01: a copy of a
+// copy of a time that was never set must still not be valid (a track point without a time would
+// otherwise gain one when its list grows).
+TEST(DateTime, CopiesKeepTheValidityOfTheOriginal) {
+  const cDateTime unset;
+  const cDateTime once(unset);
+  const cDateTime twice(once);
+  const cDateTime thrice(twice);
+  EXPECT_FALSE(once.IsValid());
+  EXPECT_FALSE(twice.IsValid());
+  EXPECT_FALSE(thrice.IsValid());
+  const cDateTime set(2024, 5, 18, 9, 12, 0);
+  const cDateTime copy(set);
+  const cDateTime copyOfCopy(copy);
+  EXPECT_TRUE(copyOfCopy.IsValid());
+  EXPECT_EQ(copyOfCopy.Seconds(), set.Seconds());
+}

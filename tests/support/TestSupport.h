@@ -15,6 +15,7 @@ std::string CopyFixture(const std::string& relative, const std::string& target);
 // A fresh, empty folder under the test's data folder; removed by nobody (ctest's folder is scratch).
 std::string MakeTempDir(const std::string& tag);
 std::string ReadFile(const std::string& path);
+// Creates the file's folder when missing.
 void WriteFile(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
 // The program's internal (backslash) form of a native path; a path that has none fails the test.
