@@ -46,7 +46,7 @@ constexpr const char* kKml = R"(<?xml version="1.0" encoding="UTF-8"?>
 <Document><name>walk</name>
 <Folder><Placemark><name>Walk</name><gx:Track>
 <when>2024-05-01T10:00:00Z</when><when>2024-05-01T10:01:00Z</when><when>2024-05-01T10:02:30Z</when>
-<gx:coord>8.5 47.25 300</gx:coord><gx:coord>8.501 47.251 301</gx:coord><gx:coord>8.502 47.252 302</gx:coord>
+<gx:coord>7.45 46.95 300</gx:coord><gx:coord>7.451 46.951 301</gx:coord><gx:coord>7.452 46.952 302</gx:coord>
 </gx:Track></Placemark></Folder>
 <Placemark><name>DSCN0010.jpg</name><description title="Market"><![CDATA[<table style="width:480px"><tr><td><img src="DSCN0010.jpg"/></td></tr></table>]]></description>
 <Point><coordinates>11.8851,43.4674,0</coordinates></Point></Placemark>
@@ -113,13 +113,13 @@ TEST_F(MapOverlays, KmlBecomesTrackPhotoAndImageMarkers) {
   const cControlMapMarkerBase& last = *start.Child(1);
   EXPECT_EQ(last.ClassId(), cControlMapMarkerTrack::kClassId);
   EXPECT_EQ(last.Title(), u"Walk");
-  EXPECT_NEAR(last.Latitude(), 47.252, 1e-12);
-  EXPECT_NEAR(last.Longitude(), 8.502, 1e-12);
+  EXPECT_NEAR(last.Latitude(), 46.952, 1e-12);
+  EXPECT_NEAR(last.Longitude(), 7.452, 1e-12);
   EXPECT_EQ(When(last), u"2024-05-01T10:02:30Z");
-  // The track's first marker is shown and the map centred on it.
+  // The track's first marker is shown and the map centred on it (away from the home position).
   EXPECT_TRUE(start.IsVisible());
-  EXPECT_NEAR(component.CenterLatitude(), 47.25, 1e-9);
-  EXPECT_NEAR(component.CenterLongitude(), 8.5, 1e-9);
+  EXPECT_NEAR(component.CenterLatitude(), 46.95, 1e-9);
+  EXPECT_NEAR(component.CenterLongitude(), 7.45, 1e-9);
 
   const cControlMapMarkerBase& photo = *overlay.Marker(1);
   EXPECT_EQ(photo.ClassId(), cControlMapMarkerPhoto::kClassId);
@@ -190,6 +190,7 @@ TEST_F(MapOverlays, MarkersAndDocumentConvertBothWays) {
   note.position = cCoordinate(46.5, 7.5);
   note.title = u"Bridge";
   note.description = u"Old stone bridge";
+  note.group_name = u"Bridges";
   document.Items().push_back(note);
   sOverlayItem plain;  // a mark without text: a marker, but nothing to write
   plain.kind = sOverlayItem::eKind::kMark;
@@ -201,6 +202,7 @@ TEST_F(MapOverlays, MarkersAndDocumentConvertBothWays) {
   ASSERT_EQ(overlay.MarkerCount(), 4);
   EXPECT_EQ(overlay.Marker(2)->ClassId(), cControlMapMarkerUser::kClassId);
   EXPECT_EQ(overlay.Marker(2)->Description(), u"Old stone bridge");
+  EXPECT_EQ(overlay.Marker(2)->GroupName(), u"Bridges");  // not the stamped name of a user marker
   EXPECT_EQ(overlay.Marker(3)->ClassId(), cControlMapMarker::kClassId);
 
   cOverlayDocument back;
@@ -213,6 +215,7 @@ TEST_F(MapOverlays, MarkersAndDocumentConvertBothWays) {
   EXPECT_EQ(back.Items()[1].kind, sOverlayItem::eKind::kMark);
   EXPECT_EQ(back.Items()[1].title, u"Bridge");
   EXPECT_EQ(back.Items()[1].description, u"Old stone bridge");
+  EXPECT_EQ(back.Items()[1].group_name, u"Bridges");
 
   // Waypoints of a GPX file are plain markers that carry their text.
   cOverlayDocument marks;
