@@ -121,7 +121,9 @@ TEST_F(MapTracksTest, LoadGpsTracksShowsTheTrackAndLoadsThePhotosItNames) {
   ASSERT_EQ(Map().SetZoomLevel(15), 0);
   ASSERT_EQ(Map().SetCenter(43.4674, 11.8840), 0);
   QTest::qWait(50);
-  EXPECT_TRUE(ColourNear(PointOf(43.4671, 11.88355), qRgb(0, 128, 0), 3)) << "the line between two points";
+  const QPoint between = PointOf(43.4671, 11.88355);
+  EXPECT_TRUE(ColourNear(between, qRgb(0, 128, 0), 3)) << "the line between two points";
+  EXPECT_FALSE(ColourNear(between + QPoint(0, 25), qRgb(0, 128, 0), 3)) << "and only there";
 
   // "Show Track Points" shows them, and hides them again.
   QAction* points = Item("MenuMapShowTrackPoints");
