@@ -143,6 +143,31 @@ TEST_F(MapOverlays, KmlBecomesTrackPhotoAndImageMarkers) {
   EXPECT_EQ(photos, std::vector<std::u16string>{folder + u"DSCN0010.jpg"});
 }
 
+TEST_F(MapOverlays, OkmImageIsShownAndTheMapGoesThere) {
+  testsupport::WriteFile(dir + "/scan.png", "not looked at");
+  testsupport::WriteFile(dir + "/scan.okm",
+                         "<?xml version=\"1.0\"?><map><filename>scan.png</filename><metadata>"
+                         "<bounds minlat=\"45.1\" minlon=\"6.1\" maxlat=\"45.4\" maxlon=\"6.6\"/></metadata></map>");
+  const int level = component.Zoom();
+  ASSERT_EQ(map->OpenOverlayFile(folder + u"scan.okm"), 0);
+  ASSERT_EQ(map->OverlayCount(), 1);
+  const cMapOverlay& okm = *map->Overlay(0);
+  EXPECT_EQ(okm.ClassId(), cOkmFile::kClassId);
+  EXPECT_EQ(std::u16string(okm.TypeName()), u"OkmFile");
+  ASSERT_EQ(okm.MarkerCount(), 1);
+  const cControlMapMarkerBase& image = *okm.Marker(0);
+  EXPECT_EQ(image.ClassId(), cControlMapMarkerOverlay::kClassId);
+  EXPECT_TRUE(image.IsVisible());
+  EXPECT_EQ(image.Record().overlay_image_file, folder + u"scan.png");
+  EXPECT_DOUBLE_EQ(image.Record().north, 45.4);
+  EXPECT_DOUBLE_EQ(image.Record().west, 6.1);
+  // The map shows the image's corner: centred there, and zoomed in (level 9) with the network up.
+  EXPECT_NEAR(component.CenterLatitude(), 45.4, 1e-9);
+  EXPECT_NEAR(component.CenterLongitude(), 6.1, 1e-9);
+  EXPECT_LT(level, 9);
+  EXPECT_EQ(component.Zoom(), 9);
+}
+
 TEST_F(MapOverlays, SavedKmlReadsBackToTheSameMarkers) {
   ASSERT_EQ(map->OpenOverlayFile(WriteKmlFixture()), 0);
   cMapOverlay& first = *map->Overlay(0);
