@@ -5,8 +5,10 @@
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "app/ActiveImage.h"
+#include "devices/posix/DeviceZipFile.h"
 #include "devices/qt/DeviceLocation.h"
 #include "exif/ExifDump.h"
 #include "exif/ExifSegmentApp1.h"
@@ -15,6 +17,7 @@
 #include "grid/view/TagGrid.h"
 #include "maps/TileSources.h"
 #include "maps/qt/MapWidget.h"
+#include "maps/view/MapOverlay.h"
 #include "maps/view/WorldMap.h"
 #include "markup/AppConfigXml.h"
 #include "markup/Coordinate.h"
@@ -177,6 +180,11 @@ void cAppViewActiveImageOwner::BuildMap(QWidget* form) {
   // The widget still repaints: the control hears the component first and passes every event on.
   map_->SetForward(map_widget_);
   (void)map_->AddSetLocationItem();
+  // KMZ archives are unpacked by the zip binding, which refuses entries that would land outside.
+  map_->SetUnpackArchive([](const std::u16string& archive, const std::u16string& folder) {
+    cDeviceZipFile zip(archive);
+    return zip.ExtractAllTo(folder);
+  });
   position_marker_ = &map_->MakeRefMarker();
   map_->SetPointerTextControl(coordinate_text_.get());
   map_->SetSelectionCallback(&cAppViews::OnMarkerSelected, &parent_);
@@ -424,6 +432,41 @@ bool cAppViews::MapDownloading() const { return active_image_->MapWidget().Servi
 i32 cAppViews::MapLocalStorage() {
   if (MapDownloading()) return MainMap().CancelTileDownload();
   return MainMap().StartTileDownload();
+}
+
+i32 cAppViews::MapLoadTracks() {
+  GB_RETURN_IF_FAILED(MainMap().ChooseOverlayFile());
+  std::vector<std::u16string> files;
+  MainMap().CollectPhotoFiles(files);
+  std::vector<std::u16string> missing;
+  for (const std::u16string& file : files) {
+    const bool known =
+        IsPhoto(collection_.FindByName(file)) || std::find(missing.begin(), missing.end(), file) != missing.end();
+    if (!known) missing.push_back(file);
+  }
+  if (missing.empty()) return 0;
+  (void)collection_.AddPhotos(missing);
+  return static_cast<i32>(missing.size());
+}
+
+i32 cAppViews::MapShowTrackPoints(bool on) { return MainMap().ShowOverlaysTrackPoints(on); }
+
+i32 cAppViews::MapToggleRoute() { return MainMap().RouteCommand(cTrackRecord::kToggle); }
+
+bool cAppViews::MapRecordingRoute() const { return MainMap().RouteState() == cTrackRecord::kRecording; }
+
+i32 cAppViews::MapSaveAs() {
+  cWorldMapMenu& map = MainMap();
+  cControlMapMarkerBase& selected = map.SelectedMarker();
+  cMapOverlay* overlay = IsMarker(&selected) ? selected.Owner() : nullptr;
+  for (int i = 0; overlay == nullptr && i < map.OverlayCount(); ++i)
+    if (std::u16string_view(map.Overlay(i)->TypeName()) == cMapMarkerOverlay::kTypeName) overlay = map.Overlay(i);
+  if (overlay == nullptr && map.OverlayCount() > 0) overlay = map.Overlay(map.OverlayCount() - 1);
+  if (overlay == nullptr) {
+    (void)map.ShowMessage(u"Save As", u"The map has nothing to save: load a track or add a marker first.");
+    return rc::kNotFound;
+  }
+  return overlay->SaveAs();
 }
 
 i32 cAppViews::MapSetPhotoLocation(const cCoordinate& position) {

@@ -166,6 +166,20 @@ class cAppViews : public cViewOwnerBase {
   // download that runs. Answers the control's code.
   virtual i32 MapLocalStorage();
   bool MapDownloading() const;
+  // "Load GPS Tracks": the chosen track or overlay file is opened on the map; then the photos its
+  // markers (and every other overlay's) stand for join the collection, those not in it yet.
+  // Answers the number of photos added, or the map's failure when no file was opened.
+  virtual i32 MapLoadTracks();
+  // "Show Track Points".
+  virtual i32 MapShowTrackPoints(bool on);
+  // "Create Route" / "End Route": starts or stops recording the device location's route. Answers
+  // the route's new state (2 recording, 3 stopped and saved).
+  virtual i32 MapToggleRoute();
+  bool MapRecordingRoute() const;
+  // "Save As": the selected marker's overlay, else the overlay of the markers made in the
+  // program, else the last one opened, is saved as KML under a name the user chooses.
+  // 0xc00000e1 when the map has no overlay (the user is told).
+  virtual i32 MapSaveAs();
   // The collection's photo of the marker's file; the placeholder when the marker has none or the
   // photo is not in the collection.
   cImage* MarkerPhoto(cControlMapMarkerBase* marker) const;

@@ -1,6 +1,7 @@
 // The map's commands of the main window: the Maps menu (the map kinds, "Clear Map", "Local Map
-// Storage"), "Create Map Markers" of the Select and Tags menus, and the location dialog that the
-// Sieve dialog's "GPS Position" opens. The map itself is the controller's (app/AppViews).
+// Storage", "Load GPS Tracks", "Show Track Points", "Create Route"/"End Route", "Save As"), "Create Map Markers" of the
+// Select and Tags menus, and the location dialog that the Sieve dialog's "GPS Position" opens. The map itself is the
+// controller's (app/AppViews).
 #include <QAction>
 #include <QMenu>
 
@@ -47,7 +48,35 @@ void cTopForm::WireMapCommands() {
       if (location_dialog_ != nullptr) location_dialog_->FollowMap(views_->ActiveImageOwner().MapWidget().Map());
     });
   }
-  wire("MenuMapClear", [this] { (void)views_->MapClearAll(); });
+  // The route item reads as what it will do next; "Clear Map" forgets the route.
+  auto* route = findChild<QAction*>(QStringLiteral("MenuMapCreateRoute"));
+  auto nameRoute = [this, route] {
+    if (route != nullptr)
+      route->setText(views_->MapRecordingRoute() ? QStringLiteral("End Route") : QStringLiteral("Create Route"));
+  };
+  wire("MenuMapCreateRoute", [this, nameRoute] {
+    (void)views_->MapToggleRoute();
+    nameRoute();
+  });
+  wire("MenuMapClear", [this, nameRoute] {
+    (void)views_->MapClearAll();
+    nameRoute();
+  });
+  wire("MenuMapsLoad", [this] {
+    if (!BeginLongWork()) return;
+    const i32 added = views_->MapLoadTracks();
+    if (added > 0) {
+      // As after "Load Pictures": the grid's rows and the thumbnails' size follow the new photos.
+      SyncTagRows();
+      ResetSizeBars();
+    }
+    EndLongWork();
+  });
+  if (auto* points = findChild<QAction*>(QStringLiteral("MenuMapShowTrackPoints"))) {
+    points->setCheckable(true);
+    wire("MenuMapShowTrackPoints", [this, points] { (void)views_->MapShowTrackPoints(points->isChecked()); });
+  }
+  wire("MenuMapSaveAs", [this] { (void)views_->MapSaveAs(); });
   // The item reads as what it will do next: after a start, and when the menu opens (a download
   // that ended by itself restores it).
   auto* storage = findChild<QAction*>(QStringLiteral("MenuMapLocalStorage"));
@@ -61,6 +90,7 @@ void cTopForm::WireMapCommands() {
     nameStorage();
   });
   connect(menu_maps_, &QMenu::aboutToShow, this, nameStorage);
+  connect(menu_maps_, &QMenu::aboutToShow, this, nameRoute);
   for (const char* name : {"CreateMapMarkersSelect", "CreateMapMarkers"}) {
     wire(name, [this] {
       const i32 made = views_->MapMarkersForSelection();

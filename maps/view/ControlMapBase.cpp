@@ -47,6 +47,7 @@ cControlMapBase::~cControlMapBase() {
 
 void cControlMapBase::DeleteOverlays() {
   selected_ = &NullMapMarker();
+  route_record_ = nullptr;
   overlays_.DeleteAll();
   route_overlay_.reset();
   location_marker_ = nullptr;
@@ -400,6 +401,7 @@ i32 cControlMapBase::RemoveByPhotoFile(const std::u16string& file) {
 
 i32 cControlMapBase::ClearMap() {
   ClearSelection();
+  route_record_ = nullptr;
   overlays_.DeleteAll();
   modified_ = false;
   return 0;
@@ -429,7 +431,31 @@ i32 cControlMapBase::ShowLocationMarker(double latitude, double longitude) {
   (void)location_marker_->SetStacking(kTopStacking);
   const i32 result = location_marker_->SetPosition(latitude, longitude);
   (void)location_marker_->SetVisible(true);
+  // A route being recorded follows the location (the record refuses while not recording).
+  if (route_record_ != nullptr) (void)route_record_->AddRoutePoint(location_marker_->Position());
   return result;
+}
+
+// --- the recorded route ---
+
+cTrackRecord& cControlMapBase::NewRouteRecord() {
+  auto* record = new cTrackRecord(*this);
+  record->SetFileName(cTrackRecord::NewFileName());
+  (void)AddOverlay(record);
+  route_record_ = record;
+  return *record;
+}
+
+i32 cControlMapBase::RouteCommand(int command) {
+  if (route_record_ == nullptr) (void)NewRouteRecord();
+  return route_record_->Command(command);
+}
+
+i32 cControlMapBase::RouteState() const { return route_record_ ? route_record_->State() : 0; }
+
+i32 cControlMapBase::AddRoutePhoto(const cCoordinate& position, const std::u16string& file) {
+  if (route_record_ == nullptr) return rc::kNotFound;
+  return route_record_->AddRoutePhoto(position, file);
 }
 
 i32 cControlMapBase::HideLocationMarker() {

@@ -164,7 +164,7 @@ class cControlMapBase : public cControlObject {
   i32 FindByPhotoFile(cControlMapMarkerBase*& result, const std::u16string& file) const;
   // Removes the first marker of that photo in each overlay: 0 when any did, else 0x900000e3.
   i32 RemoveByPhotoFile(const std::u16string& file);
-  // Clears the selection, forgets the route, empties the overlays, clears the modified flag.
+  // Clears the selection, forgets the route record, empties the overlays, clears the modified flag.
   i32 ClearMap();
   // Every overlay, the route overlay included, loses its markers; the location marker goes.
   i32 ClearOverlays();
@@ -179,12 +179,18 @@ class cControlMapBase : public cControlObject {
   i32 HideLocationMarker();
   cControlMapMarkerBase& LocationMarker() const;
 
-  // Route recording comes with the track files: until then there is no route record, so every
-  // command answers state 0 ("not recording") and changes nothing.
-  i32 RouteCommand(int /*command*/) { return 0; }
-  i32 RouteState() const { return 0; }
-  // 0xc00000e1: without a route record there is nothing to add the photo to.
-  i32 AddRoutePhoto(const cCoordinate& /*position*/, const std::u16string& /*file*/) { return rc::kNotFound; }
+  // --- the recorded route ---
+  // Passes the command to the route record (made on first use, NewRouteRecord): the record's new
+  // state, or 0xc00000e1 for an unknown command.
+  i32 RouteCommand(int command);
+  // The route record's state; 0 without one.
+  i32 RouteState() const;
+  // The route record, or nullptr while no route was commanded.
+  cTrackRecord* RouteRecord() const { return route_record_; }
+  // A route record named "track__<time>.kml" in the album folder, added as an overlay.
+  cTrackRecord& NewRouteRecord();
+  // The route record adds a point with the photo file: its result; 0xc00000e1 without a record.
+  i32 AddRoutePhoto(const cCoordinate& position, const std::u16string& file);
 
   // --- marker factories (cControlMap makes the component-bound markers) ---
   virtual cControlMapMarkerBase* NewTrackStart(cMapOverlay* overlay, const cCoordinate& position) = 0;
@@ -251,6 +257,7 @@ class cControlMapBase : public cControlObject {
 
   lcVectorPtr<cMapOverlay> overlays_;
   std::unique_ptr<cMapOverlay> route_overlay_;
+  cTrackRecord* route_record_ = nullptr;  // one of overlays_
   cControlMapMarkerBase* location_marker_ = nullptr;
   cTileSources sources_;
   int kind_ = cTileSources::kInitialKind;

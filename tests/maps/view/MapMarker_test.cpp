@@ -339,13 +339,14 @@ TEST_F(MapView, ClearMapForgetsOverlaysSelectionAndShapes) {
   const int shapes = component.ShapeCount();
   cControlMapMarkerBase& marker = map->AddPhotoMarker(Fixture("jpeg/DSCN0010.jpg"));
   (void)map->SelectMarker(marker);
+  ASSERT_EQ(map->RouteCommand(4), 2);  // recording
   ASSERT_TRUE(map->IsModified());
   ASSERT_EQ(map->ClearMap(), 0);
   EXPECT_FALSE(map->IsModified());
   EXPECT_EQ(map->OverlayCount(), 0);
   EXPECT_EQ(&map->SelectedMarker(), &NullMapMarker());
   EXPECT_EQ(component.ShapeCount(), shapes);
-  EXPECT_EQ(map->RouteCommand(4), 0);  // no route recording yet
+  EXPECT_EQ(map->RouteRecord(), nullptr);
   EXPECT_EQ(map->RouteState(), 0);
 }
 
