@@ -29,6 +29,11 @@ bool cMapOverlay::HasChanges() const {
 
 // --- the file ---
 
+void cMapOverlay::SettleAfterRead() {
+  for (int i = 0; i < MarkerCount(); ++i) Marker(i)->SetModified(false);
+  changed_ = false;
+}
+
 i32 cMapOverlay::Read() {
   ShowFirstMarker();
   return 0;
@@ -136,6 +141,7 @@ i32 cKmlFile::Read() {
   GB_RETURN_IF_FAILED(reader.Read(FileName(), document));
   (void)AddDocumentMarkers(*this, document);
   ShowFirstMarker();
+  SettleAfterRead();
   return 0;
 }
 
@@ -145,6 +151,7 @@ i32 cGpxFile::Read() {
   GB_RETURN_IF_FAILED(reader.Read(FileName(), document));
   (void)AddDocumentMarkers(*this, document, eMarkKind::kPlain);
   ShowFirstMarker();
+  SettleAfterRead();
   return 0;
 }
 
@@ -160,6 +167,7 @@ i32 cOkmFile::Read() {
     (void)Map().ShowMarkerLocation(image);
   }
   ShowFirstMarker();
+  SettleAfterRead();
   return 0;
 }
 

@@ -91,6 +91,9 @@ class cMapOverlay : public cClassRoot {
 
  protected:
   void MarkChanged() { changed_ = true; }
+  // After a file was read into markers: what was read is what the file holds, so nothing counts
+  // as changed until the user changes it (an album save then leaves the user's file alone).
+  void SettleAfterRead();
 
  private:
   cControlMapBase& map_;

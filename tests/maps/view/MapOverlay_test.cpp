@@ -263,6 +263,9 @@ TEST_F(MapOverlays, AlbumNamesTheKmlSavedBesideAChangedGpx) {
   EXPECT_EQ(gpx.Marker(1)->ClassId(), cControlMapMarker::kClassId);
   EXPECT_EQ(gpx.Marker(1)->Title(), u"Hut");
   EXPECT_TRUE(map->IsModified());
+  EXPECT_FALSE(gpx.HasChanges());  // as read: nothing to save yet
+  ASSERT_EQ(gpx.Marker(1)->SetTitle(u"Hut, closed in winter"), 0);
+  EXPECT_TRUE(gpx.HasChanges());
 
   // The album lives in the folder: names inside it are written relative to it.
   ASSERT_EQ(FileStorage().SetCurrentFolder(folder), 0);
@@ -292,6 +295,35 @@ TEST_F(MapOverlays, AlbumNamesTheKmlSavedBesideAChangedGpx) {
   EXPECT_EQ(When(*kml.Marker(0)->Child(1)), u"2024-05-01T08:10:00Z");
   EXPECT_DOUBLE_EQ(kml.Marker(0)->Child(1)->Position().AltitudeMetres(), 420.0);
   EXPECT_EQ(kml.Marker(1)->Description(), u"Hut");
+}
+
+// Saving an album must not rewrite a track file the user did not change: the writer keeps only what
+// the map shows, so styles and everything else of the user's file would be lost.
+TEST_F(MapOverlays, AlbumLeavesUnchangedTrackFilesAsTheyAre) {
+  const std::u16string kml = WriteKmlFixture();
+  testsupport::WriteFile(dir + "/ride.gpx", kGpx);
+  ASSERT_EQ(map->OpenOverlayFile(kml), 0);
+  ASSERT_EQ(map->OpenOverlayFile(folder + u"ride.gpx"), 0);
+  ASSERT_EQ(FileStorage().SetCurrentFolder(folder), 0);
+  cMarkupTag album(u"album");
+  ASSERT_EQ(map->WriteAlbumMaps(album), 0);
+  EXPECT_EQ(testsupport::ReadFile(dir + "/walk.kml"), kKml);
+  EXPECT_FALSE(testsupport::FileExists(dir + "/ride.kml"));
+  std::u16string names;
+  cMarkupTag* maps = nullptr;
+  ASSERT_EQ(album.FindPath(u"maps", maps), 0);
+  for (cMarkupTag* overlay : maps->Children()) {
+    std::u16string name;
+    (void)overlay->GetTextAt(name, u"filename");
+    names += name + u";";
+  }
+  EXPECT_EQ(names, u"walk.kml;ride.gpx;");
+
+  // A marker removed by the user is a change: now the file is written.
+  cMapOverlay& walk = *map->Overlay(0);
+  ASSERT_EQ(walk.RemoveMarker(walk.Marker(walk.MarkerCount() - 1)), 0);
+  ASSERT_EQ(map->WriteAlbumMaps(album), 0);
+  EXPECT_NE(testsupport::ReadFile(dir + "/walk.kml"), kKml);
 }
 
 TEST_F(MapOverlays, FilesThatAreNoOverlayMakeNone) {
