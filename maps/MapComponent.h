@@ -265,7 +265,7 @@ class cMapComponent {
   bool Remove(cMapShape* shape);
   void ClearShapes();
   int ShapeCount() const { return static_cast<int>(index_.size()); }
-  // Every shape, oldest first.
+  // Every shape, oldest first. Held only until the next Remove or add.
   const std::vector<cMapShape*>& Shapes() const;
   // The visible shapes in drawing order: lines, then markers, each by stacking, then by age. Kept
   // while no shape changes.
