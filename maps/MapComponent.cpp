@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace {
 
@@ -20,6 +21,52 @@ double WrapLongitude(double longitude) {
   double wrapped = std::fmod(longitude + 180.0, 360.0);
   if (wrapped < 0.0) wrapped += 360.0;
   return wrapped - 180.0;
+}
+
+// The world pixel at level 0 scaled to a fraction of the world: WorldPixel without the size, so
+// that multiplying by the size later gives the same number.
+cMapShapeLine::sPixel WorldFraction(double latitude, double longitude) {
+  const double phi = ClampLatitude(latitude) * std::numbers::pi / 180.0;
+  return {(WrapLongitude(longitude) + 180.0) / 360.0,
+          (1.0 - std::log(std::tan(phi) + 1.0 / std::cos(phi)) / std::numbers::pi) / 2.0};
+}
+
+double SquaredDistance(const cMapShapeLine::sPixel& a, const cMapShapeLine::sPixel& b) {
+  return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
+}
+
+double SquaredDistanceToSegment(const cMapShapeLine::sPixel& p, const cMapShapeLine::sPixel& a,
+                                const cMapShapeLine::sPixel& b) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double length = dx * dx + dy * dy;
+  if (length <= 0.0) return SquaredDistance(p, a);
+  const double t = std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length, 0.0, 1.0);
+  return SquaredDistance(p, {a.x + t * dx, a.y + t * dy});
+}
+
+// Douglas-Peucker over points[first..last] (both kept): marks in `keep` the points the line
+// needs to stay within `tolerance`. Without recursion: a track may wind for 100,000 points.
+void MarkNeeded(const std::vector<cMapShapeLine::sPixel>& points, size_t first, size_t last, double tolerance,
+                std::vector<char>& keep) {
+  const double limit = tolerance * tolerance;
+  std::vector<std::pair<size_t, size_t>> pending{{first, last}};
+  while (!pending.empty()) {
+    const auto [from, to] = pending.back();
+    pending.pop_back();
+    double farthest = -1.0;
+    size_t at = from;
+    for (size_t i = from + 1; i < to; ++i) {
+      const double d = SquaredDistanceToSegment(points[i], points[from], points[to]);
+      if (d > farthest) {
+        farthest = d;
+        at = i;
+      }
+    }
+    if (farthest <= limit) continue;
+    keep[at] = 1;
+    pending.push_back({from, at});
+    pending.push_back({at, to});
+  }
 }
 
 }  // namespace
@@ -61,6 +108,9 @@ void cMapShape::SetVisible(bool on) {
 void cMapShapeMarker::SetPosition(double latitude, double longitude) {
   latitude_ = latitude;
   longitude_ = longitude;
+  const cMapShapeLine::sPixel world = WorldFraction(latitude, longitude);
+  world_x_ = world.x;
+  world_y_ = world.y;
   Changed();
 }
 
@@ -86,12 +136,52 @@ void cMapShapeMarker::SetBounds(double north, double south, double east, double 
 
 void cMapShapeLine::Add(double latitude, double longitude) {
   points_.push_back({latitude, longitude});
+  world_.push_back(WorldFraction(latitude, longitude));
+  simplified_level_ = -1;
   Changed();
 }
 
 void cMapShapeLine::Clear() {
   points_.clear();
+  world_.clear();
+  simplified_level_ = -1;
   Changed();
+}
+
+// Two passes, each allowed half the tolerance (their errors add up): first the points within half
+// a tolerance of the last kept one go (cheap, and most of a dense track at a far zoom), then
+// Douglas-Peucker drops those that a straight piece passes near enough. The second pass runs on
+// bounded stretches so that a pathological line costs at most kStretch times its length.
+const std::vector<cMapShapeLine::sPixel>& cMapShapeLine::Simplified(int level) const {
+  if (level == simplified_level_) return simplified_;
+  simplified_level_ = level;
+  simplified_.clear();
+  if (world_.empty()) return simplified_;
+  const double size = WorldSize(level);
+  const double half = kSimplifyTolerance / 2.0;
+  std::vector<sPixel> spaced;
+  spaced.push_back({world_.front().x * size, world_.front().y * size});
+  for (size_t i = 1; i < world_.size(); ++i) {
+    const sPixel p{world_[i].x * size, world_[i].y * size};
+    const sPixel& last = spaced.back();
+    const bool needed =
+        i + 1 == world_.size() ? (p.x != last.x || p.y != last.y) : SquaredDistance(p, last) > half * half;
+    if (needed) spaced.push_back(p);
+  }
+  if (spaced.size() < 3) {
+    simplified_ = std::move(spaced);
+    return simplified_;
+  }
+  constexpr size_t kStretch = 2048;
+  std::vector<char> keep(spaced.size(), 0);
+  for (size_t from = 0; from + 1 < spaced.size(); from += kStretch) {
+    const size_t to = std::min(from + kStretch, spaced.size() - 1);
+    keep[from] = keep[to] = 1;
+    MarkNeeded(spaced, from, to, half, keep);
+  }
+  for (size_t i = 0; i < spaced.size(); ++i)
+    if (keep[i]) simplified_.push_back(spaced[i]);
+  return simplified_;
 }
 
 void cMapShapeLine::SetWidth(int pixels) {
@@ -106,7 +196,7 @@ cMapComponent::cMapComponent() = default;
 // The shapes go first: their destructors must not find a listener that is already gone.
 cMapComponent::~cMapComponent() {
   hovered_ = nullptr;
-  shapes_.DeleteAll();
+  for (cMapShape* shape : shapes_) delete shape;
 }
 
 void cMapComponent::NotifyChanged() {
@@ -309,7 +399,8 @@ void cMapComponent::ScaleBar(int maxWidth, std::u16string& text, int& width) con
 
 cMapShapeMarker* cMapComponent::AddMarker(double latitude, double longitude, const std::u16string& imageFile) {
   auto* marker = new cMapShapeMarker(*this);
-  shapes_.Append(marker);
+  index_.emplace(marker, shapes_.size());
+  shapes_.push_back(marker);
   marker->SetPosition(latitude, longitude);
   if (!imageFile.empty()) marker->SetImageFile(imageFile);
   return marker;
@@ -317,27 +408,59 @@ cMapShapeMarker* cMapComponent::AddMarker(double latitude, double longitude, con
 
 cMapShapeLine* cMapComponent::AddLine() {
   auto* line = new cMapShapeLine(*this);
-  shapes_.Append(line);
+  index_.emplace(line, shapes_.size());
+  shapes_.push_back(line);
   NotifyShapesChanged();
   return line;
 }
 
 bool cMapComponent::Remove(cMapShape* shape) {
-  if (shape == nullptr || shapes_.Contains(shape) == nullptr) return false;
+  const auto found = index_.find(shape);
+  if (found == index_.end()) return false;
   // The pointer may rest on it: it is gone, so nothing can be left any more.
   if (shape == hovered_) hovered_ = nullptr;
-  if (shapes_.Delete(shape) != rc::kOk) return false;
+  shapes_[found->second] = nullptr;
+  index_.erase(found);
+  ++holes_;
+  // The youngest go first when a list is deleted from its end: no hole stays behind.
+  while (!shapes_.empty() && shapes_.back() == nullptr) {
+    shapes_.pop_back();
+    --holes_;
+  }
+  if (holes_ > 64 && holes_ >= index_.size()) Compact();
+  delete shape;
   NotifyShapesChanged();
   return true;
 }
 
+void cMapComponent::Compact() const {
+  if (holes_ == 0) return;
+  size_t to = 0;
+  for (cMapShape* shape : shapes_) {
+    if (shape == nullptr) continue;
+    index_[shape] = to;
+    shapes_[to++] = shape;
+  }
+  shapes_.resize(to);
+  holes_ = 0;
+}
+
+const std::vector<cMapShape*>& cMapComponent::Shapes() const {
+  Compact();
+  return shapes_;
+}
+
 void cMapComponent::ClearShapes() {
   hovered_ = nullptr;
-  shapes_.DeleteAll();
+  std::vector<cMapShape*> gone;
+  gone.swap(shapes_);
+  index_.clear();
+  holes_ = 0;
+  for (cMapShape* shape : gone) delete shape;
   NotifyShapesChanged();
 }
 
-std::vector<const cMapShape*> cMapComponent::DrawingOrder() const {
+const std::vector<const cMapShape*>& cMapComponent::DrawingOrder() const {
   if (order_revision_ == shapes_revision_) return order_;
   // The shape drawn later wins: markers over lines, then the higher stacking, then the younger
   // (later in the list). The keys are taken once: every frame sorts every shape.
@@ -348,10 +471,11 @@ std::vector<const cMapShape*> cMapComponent::DrawingOrder() const {
     const cMapShape* shape;
   };
   std::vector<sKey> keys;
-  keys.reserve(shapes_.Count());
   int age = 0;
+  keys.reserve(index_.size());
   for (const cMapShape* shape : shapes_) {
-    if (shape->IsVisible()) keys.push_back({shape->AsMarker() != nullptr ? 1 : 0, shape->Stacking(), age, shape});
+    if (shape != nullptr && shape->IsVisible())
+      keys.push_back({shape->AsMarker() != nullptr ? 1 : 0, shape->Stacking(), age, shape});
     ++age;
   }
   std::sort(keys.begin(), keys.end(), [](const sKey& a, const sKey& b) {
@@ -385,19 +509,33 @@ bool cMapComponent::SymbolBox(const cMapShapeMarker& marker, double& left, doubl
   return true;
 }
 
-// One pass without sorting: the pointer moves often and the map may hold many thousands of markers.
+// The drawing order holds only the visible shapes and is kept between pointer moves: the topmost
+// marker is the last one drawn that covers the pixel, and the thousands of hidden points of a track
+// are never looked at. Each marker is placed from its world fraction, without a logarithm.
 cMapShapeMarker* cMapComponent::MarkerAt(double x, double y) const {
-  cMapShapeMarker* best = nullptr;
-  for (cMapShape* shape : shapes_) {
-    cMapShapeMarker* marker = shape->AsMarker();
-    if (marker == nullptr || !marker->IsVisible()) continue;
-    double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
-    if (!SymbolBox(*marker, left, top, right, bottom)) continue;
-    if (x < left || x > right || y < top || y > bottom) continue;
-    // Later in the list is younger: with equal stacking it is drawn on top.
-    if (best == nullptr || marker->Stacking() >= best->Stacking()) best = marker;
+  const std::vector<const cMapShape*>& order = DrawingOrder();
+  const double size = WorldSize(zoom_);
+  double cx = 0.0, cy = 0.0;
+  WorldPixel(center_latitude_, center_longitude_, zoom_, cx, cy);
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    const cMapShapeMarker* marker = (*it)->AsMarker();
+    if (marker == nullptr) break;  // the lines come first: no marker is left
+    if (marker->HasBounds()) continue;
+    const bool image = marker->SymbolWidth() > 0 && marker->SymbolHeight() > 0;
+    // The rows first: they need no wrapping, and most markers end there.
+    const double my = height_ / 2.0 + (marker->WorldY() * size - cy);
+    const double top = image ? my - marker->SymbolHeight() / 2.0 : my - kPinHeight;
+    const double bottom = image ? top + marker->SymbolHeight() : my;
+    if (y < top || y > bottom) continue;
+    double offset = marker->WorldX() * size - cx;
+    offset -= size * std::round(offset / size);  // the copy of the world nearest the centre
+    const double mx = width_ / 2.0 + offset;
+    const double left = image ? mx - marker->SymbolWidth() / 2.0 : mx - kPinWidth / 2.0;
+    const double right = image ? left + marker->SymbolWidth() : mx + kPinWidth / 2.0;
+    if (x < left || x > right) continue;
+    return const_cast<cMapShapeMarker*>(marker);
   }
-  return best;
+  return nullptr;
 }
 
 // --- the pointer ---

@@ -8,12 +8,15 @@
 // rule of the map can be tested without a window.
 // The component owns its shapes; a shape lives until Remove or Clear. The listener, the tile
 // service and the clock are not owned. UI thread only.
+// A loaded GPS track brings a line of 100,000 points and as many hidden point markers: adding and
+// removing a shape costs the same however many there are, hidden shapes cost nothing per frame or
+// pointer move, and a line gives the binding a copy simplified for the zoom level it draws.
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/BaseDefs.h"
-#include "foundation/VectorPtr.h"
 
 class cMapComponent;
 class cMapShapeMarker;
@@ -67,6 +70,10 @@ class cMapShapeMarker : public cMapShape {
   double Latitude() const { return latitude_; }
   double Longitude() const { return longitude_; }
   void SetPosition(double latitude, double longitude);
+  // The position as a fraction (0..1) of the world's width and height in Web Mercator: a view
+  // places a marker with a multiplication instead of a logarithm.
+  double WorldX() const { return world_x_; }
+  double WorldY() const { return world_y_; }
   // The symbol's image file (native path); empty: the pin.
   const std::u16string& ImageFile() const { return image_; }
   void SetImageFile(const std::u16string& path);
@@ -86,6 +93,8 @@ class cMapShapeMarker : public cMapShape {
  private:
   double latitude_ = 0.0;
   double longitude_ = 0.0;
+  double world_x_ = 0.5;
+  double world_y_ = 0.5;
   std::u16string image_;
   int symbol_width_ = 0;
   int symbol_height_ = 0;
@@ -100,6 +109,14 @@ class cMapShapeLine : public cMapShape {
     double latitude;
     double longitude;
   };
+  // A world pixel at one zoom level (0 .. 256·2^level, not wrapped).
+  struct sPixel {
+    double x;
+    double y;
+  };
+  // How far, in pixels, the simplified line may stray from the full one.
+  static constexpr double kSimplifyTolerance = 1.0;
+
   explicit cMapShapeLine(cMapComponent& map) : cMapShape(map) {}
   const cMapShapeLine* AsLine() const override { return this; }
   void Add(double latitude, double longitude);
@@ -107,10 +124,18 @@ class cMapShapeLine : public cMapShape {
   const std::vector<sPoint>& Points() const { return points_; }
   int Width() const { return width_; }
   void SetWidth(int pixels);
+  // The line in world pixels at `level`, without the points that no one could see at that level:
+  // within kSimplifyTolerance of the full line everywhere, its first and last points kept (a line
+  // whose points all coincide gives one point). Kept until the points or the level change.
+  const std::vector<sPixel>& Simplified(int level) const;
 
  private:
   std::vector<sPoint> points_;
+  // The points as fractions of the world (see cMapShapeMarker::WorldX), worked out once each.
+  std::vector<sPixel> world_;
   int width_ = 3;
+  mutable int simplified_level_ = -1;
+  mutable std::vector<sPixel> simplified_;
 };
 
 // What the component tells whoever shows or drives it. All default to nothing.
@@ -239,10 +264,15 @@ class cMapComponent {
   // Deletes the shape; false when it is not this map's.
   bool Remove(cMapShape* shape);
   void ClearShapes();
-  int ShapeCount() const { return shapes_.Count(); }
-  const lcVectorPtr<cMapShape>& Shapes() const { return shapes_; }
-  // The visible shapes in drawing order: lines, then markers, each by stacking, then by age.
-  std::vector<const cMapShape*> DrawingOrder() const;
+  int ShapeCount() const { return static_cast<int>(index_.size()); }
+  // Every shape, oldest first. Held only until the next Remove or add.
+  const std::vector<cMapShape*>& Shapes() const;
+  // The visible shapes in drawing order: lines, then markers, each by stacking, then by age. Kept
+  // while no shape changes.
+  const std::vector<const cMapShape*>& DrawingOrder() const;
+  // Counts every change of a shape (added, removed or set): a binding that derives something from
+  // the shapes works it out again only when this moved.
+  u64 ShapesRevision() const { return shapes_revision_; }
   // The box of view pixels a marker's symbol covers (the pin's, or its image's when a symbol size
   // is set); false for a ground overlay, which covers its bounds and is never hit.
   bool SymbolBox(const cMapShapeMarker& marker, double& left, double& top, double& right, double& bottom) const;
@@ -277,7 +307,13 @@ class cMapComponent {
   std::u16string cache_folder_;
   int days_in_cache_ = kDefaultDaysInCache;
   bool only_local_ = false;
-  lcVectorPtr<cMapShape> shapes_;
+  // Removal leaves a hole (nullptr) instead of moving every younger shape down; the holes are
+  // squeezed out once they are as many as the shapes, so a track of 100,000 points deleted one by
+  // one costs linear time. index_ knows each live shape's slot.
+  void Compact() const;
+  mutable std::vector<cMapShape*> shapes_;
+  mutable std::unordered_map<const cMapShape*, size_t> index_;
+  mutable size_t holes_ = 0;
   cMapShapeMarker* hovered_ = nullptr;
   // The drawing order is kept between frames while no shape changes (a pan re-sorts nothing).
   u64 shapes_revision_ = 0;

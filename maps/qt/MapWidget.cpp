@@ -35,9 +35,16 @@ struct sProjection {
   QPointF At(double latitude, double longitude) const {
     double px = 0, py = 0;
     cMapComponent::WorldPixel(latitude, longitude, level, px, py);
+    return AtWorldPixel(px, py);
+  }
+  QPointF AtWorldPixel(double px, double py) const {
     double dx = px - cx;
     dx -= world * std::round(dx / world);  // the copy of the world nearest the centre
     return {half_w + dx, half_h + (py - cy)};
+  }
+  // A marker's place from its world fraction: no logarithm per marker and frame.
+  QPointF At(const cMapShapeMarker& marker) const {
+    return AtWorldPixel(marker.WorldX() * world, marker.WorldY() * world);
   }
 };
 
@@ -109,7 +116,7 @@ void cMapWidget::Render(QPainter& painter) {
       DrawOverlay(painter, *marker);
       continue;
     }
-    const QPointF at = projection.At(marker->Latitude(), marker->Longitude());
+    const QPointF at = projection.At(*marker);
     if (!reach.contains(at)) continue;
     if (marker->Opacity() < 100) painter.setOpacity(marker->Opacity() / 100.0);
     const QImage* image = marker->ImageFile().empty() ? nullptr : &ImageOf(marker->ImageFile());
@@ -173,24 +180,37 @@ void cMapWidget::DrawTiles(QPainter& painter, const sTileSource& source) {
   loader_.KeepOnly(keep);
 }
 
+// The line as simplified for the zoom level (kept by the line between frames), placed by a
+// subtraction per point; only the stretches whose segments reach into the view are stroked, so a
+// pan over a track of 100,000 points strokes what shows.
 void cMapWidget::DrawLine(QPainter& painter, const cMapShapeLine& line) {
-  if (line.Points().size() < 2) return;
   const sProjection projection(map_);
-  // Points closer than a pixel to the last one kept add nothing visible but cost the stroker.
-  QPolygonF polygon;
-  polygon.reserve(static_cast<qsizetype>(line.Points().size()));
-  for (const cMapShapeLine::sPoint& p : line.Points()) {
-    const QPointF at = projection.At(p.latitude, p.longitude);
-    if (!polygon.isEmpty() && std::abs(at.x() - polygon.back().x()) < 1.0 &&
-        std::abs(at.y() - polygon.back().y()) < 1.0)
-      continue;
-    polygon.append(at);
-  }
-  const QPointF last = projection.At(line.Points().back().latitude, line.Points().back().longitude);
-  if (polygon.back() != last) polygon.append(last);
+  const std::vector<cMapShapeLine::sPixel>& points = line.Simplified(projection.level);
+  if (points.size() < 2) return;
   const double margin = line.Width() + 1.0;
   const QRectF view = QRectF(rect()).adjusted(-margin, -margin, margin, margin);
-  if (polygon.size() < 2 || !polygon.boundingRect().intersects(view)) return;
+  // A segment is kept when its box meets the view: one crossing the view with both ends outside
+  // still shows.
+  auto meets = [&view](const QPointF& a, const QPointF& b) {
+    return std::max(a.x(), b.x()) >= view.left() && std::min(a.x(), b.x()) <= view.right() &&
+           std::max(a.y(), b.y()) >= view.top() && std::min(a.y(), b.y()) <= view.bottom();
+  };
+  std::vector<QPolygonF> stretches;
+  QPolygonF stretch;
+  QPointF previous = projection.AtWorldPixel(points.front().x, points.front().y);
+  for (size_t i = 1; i < points.size(); ++i) {
+    const QPointF at = projection.AtWorldPixel(points[i].x, points[i].y);
+    if (meets(previous, at)) {
+      if (stretch.isEmpty()) stretch.append(previous);
+      stretch.append(at);
+    } else if (!stretch.isEmpty()) {
+      stretches.push_back(std::move(stretch));
+      stretch = QPolygonF();
+    }
+    previous = at;
+  }
+  if (!stretch.isEmpty()) stretches.push_back(std::move(stretch));
+  if (stretches.empty()) return;
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setOpacity(line.Opacity() / 100.0);
@@ -198,14 +218,21 @@ void cMapWidget::DrawLine(QPainter& painter, const cMapShapeLine& line) {
   pen.setCapStyle(Qt::RoundCap);
   pen.setJoinStyle(Qt::RoundJoin);
   painter.setPen(pen);
-  // Stroked in short pieces: one outline of a long track that crosses itself costs the stroker far
-  // more than its parts, and pieces wholly out of view are skipped.
-  // A see-through line is stroked whole: its pieces would overlap, darker, where they meet.
-  const qsizetype kPiece = line.Opacity() < 100 ? polygon.size() : 16;
-  for (qsizetype from = 0; from + 1 < polygon.size(); from += kPiece) {
-    const qsizetype count = std::min(kPiece + 1, polygon.size() - from);
-    const QPolygonF piece = polygon.mid(from, count);
-    if (piece.boundingRect().intersects(view)) painter.drawPolyline(piece);
+  if (line.Opacity() < 100) {
+    // A see-through line is stroked as one path: pieces would overlap, darker, where they meet.
+    // The stretches meet only outside the view.
+    QPainterPath path;
+    for (const QPolygonF& piece : stretches) path.addPolygon(piece);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(path);
+  } else {
+    // Stroked in short pieces: one outline of a long track that crosses itself costs the stroker
+    // far more than its parts.
+    constexpr qsizetype kPiece = 16;
+    for (const QPolygonF& piece : stretches) {
+      for (qsizetype from = 0; from + 1 < piece.size(); from += kPiece)
+        painter.drawPolyline(piece.constData() + from, static_cast<int>(std::min(kPiece + 1, piece.size() - from)));
+    }
   }
   painter.restore();
 }
@@ -299,7 +326,10 @@ const QImage& cMapWidget::ImageOf(const std::u16string& path) {
   return *images_.insert(key, image);
 }
 
+// Image sizes change only with the shapes (the images are kept once loaded): a frame over a track's
+// 100,000 point markers does not look at each of them again.
 void cMapWidget::SizeImageSymbols() {
+  if (sized_revision_ == map_.ShapesRevision()) return;
   for (cMapShape* shape : map_.Shapes()) {
     cMapShapeMarker* marker = shape->AsMarker();
     if (marker == nullptr || marker->HasBounds() || marker->ImageFile().empty()) continue;
@@ -311,6 +341,7 @@ void cMapWidget::SizeImageSymbols() {
     if (marker->SymbolWidth() != size.width() || marker->SymbolHeight() != size.height())
       marker->SetSymbolSize(size.width(), size.height());
   }
+  sized_revision_ = map_.ShapesRevision();
 }
 
 // --- input ---

@@ -85,6 +85,8 @@ class cMapWidget : public QWidget, public cMapListener {
   cTileSources sources_;
   QHash<quint64, QPixmap> pins_;
   QHash<QString, QImage> images_;
+  // The shapes' revision the image symbols were last sized at.
+  u64 sized_revision_ = ~u64{0};
   QPoint press_at_;
   QPoint last_at_;
   bool left_down_ = false;

@@ -130,7 +130,7 @@ i32 cControlMapMarker::AddChild(cControlMapMarkerBase* marker) {
   (void)marker->SetGroupName(record_.group_name);
   (void)marker->SetTitle(record_.group_name);
   line_->Add(marker->Latitude(), marker->Longitude());
-  children_.Append(marker);
+  AdoptChild(marker);
   modified_ = true;
   return 0;
 }

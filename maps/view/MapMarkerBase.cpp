@@ -231,13 +231,22 @@ i32 cControlMapMarkerBase::ShowTrackPoints(bool on) {
 
 i32 cControlMapMarkerBase::AppendChild(cControlMapMarkerBase* marker) {
   if (!IsMarker(marker)) return rc::kInvalid;
-  children_.Append(marker);
+  AdoptChild(marker);
   modified_ = true;
   return 0;
 }
 
+void cControlMapMarkerBase::AdoptChild(cControlMapMarkerBase* marker) {
+  children_.Append(marker);
+  marker->holder_ = this;
+}
+
+// A marker no list ever took is nobody's child, and one this list took last is ours: the search
+// is left for a marker that two lists took in turn.
 bool cControlMapMarkerBase::HasChild(const cControlMapMarkerBase* marker) const {
-  return marker != nullptr && children_.Contains(marker) != nullptr;
+  if (marker == nullptr || marker->holder_ == nullptr) return false;
+  if (marker->holder_ == this) return true;
+  return children_.Contains(marker) != nullptr;
 }
 
 i32 cControlMapMarkerBase::ClearChildren() {

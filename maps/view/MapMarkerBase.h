@@ -137,6 +137,9 @@ class cControlMapMarkerBase : public cClassRoot {
     cControlMapMarkerBase* child = children_.At(index);
     return child ? child : &NullMapMarker();
   }
+  // Whether `marker` is one of this marker's own children (not deeper). Each marker knows the list
+  // that took it last, so the answer does not depend on how many children there are (a track has
+  // 100,000).
   bool HasChild(const cControlMapMarkerBase* marker) const;
   i32 ClearChildren();
   // Removes and deletes `marker` from the children, at any depth: 0, or 0xc00000e1.
@@ -163,12 +166,17 @@ class cControlMapMarkerBase : public cClassRoot {
   // The hooks the shape-bound markers fill: the position or the title changed.
   virtual void PositionChanged() {}
   virtual void TitleChanged() {}
+  // Appends `marker` to the children; every child joins through here.
+  void AdoptChild(cControlMapMarkerBase* marker);
 
   lcVectorPtr<cControlMapMarkerBase> children_;
   cMapOverlay* owner_;
   cCoordinate position_;
   sMarkImage record_;
   cControlMapMarkerBase* parent_;
+  // The marker whose children took this one last, or nullptr when none did (the parent does not
+  // tell: a marker appended to an overlay's root keeps itself as its parent).
+  const cControlMapMarkerBase* holder_ = nullptr;
   bool selected_ = false;
   bool modified_ = false;
   bool visible_ = true;

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -340,6 +342,25 @@ TEST(MapComponent, ShapesNotifyAndDrawLinesThenMarkersByStackingThenAge) {
   EXPECT_EQ(map.ShapeCount(), 0);
 }
 
+TEST(MapComponent, RemovingManyShapesKeepsTheOthersInTheirOrder) {
+  cMapComponent map;
+  cMapShapeMarker* oldest = Named(map, 0, 0, u"oldest");
+  std::vector<cMapShapeMarker*> points;
+  for (int i = 0; i < 3000; ++i) points.push_back(map.AddMarker(0, 0, u""));
+  cMapShapeLine* line = map.AddLine();
+  cMapShapeMarker* youngest = Named(map, 0, 0, u"youngest");
+  // From the front, as a track's points are deleted, then one from the end and one twice.
+  for (size_t i = 0; i + 1 < points.size(); ++i) ASSERT_TRUE(map.Remove(points[i]));
+  EXPECT_TRUE(map.Remove(youngest));
+  EXPECT_FALSE(map.Remove(youngest));
+  EXPECT_FALSE(map.Remove(points.front()));
+  EXPECT_EQ(map.ShapeCount(), 3);
+  EXPECT_EQ(map.Shapes(), (std::vector<cMapShape*>{oldest, points.back(), line}));
+  EXPECT_EQ(map.DrawingOrder(), (std::vector<const cMapShape*>{line, oldest, points.back()}));
+  cMapShapeMarker* added = Named(map, 0, 0, u"added");
+  EXPECT_EQ(map.Shapes(), (std::vector<cMapShape*>{oldest, points.back(), line, added}));
+}
+
 TEST(MapComponent, AddMarkerKeepsItsImageFile) {
   cMapComponent map;
   cMapShapeMarker* marker = map.AddMarker(47.0, 8.0, u"/tmp/icon.png");
@@ -396,6 +417,24 @@ TEST_F(MapPointer, TopmostVisibleMarkerWinsAndGroundOverlaysAreNeverHit) {
   EXPECT_EQ(map.MarkerAt(200, 190), nullptr);  // the overlay's box is under the pointer, yet no hit
 }
 
+TEST_F(MapPointer, ThousandsOfHiddenMarkersAreNeverHit) {
+  cMapShapeMarker* below = Named(map, 0.0, 0.0, u"below");
+  std::vector<cMapShapeMarker*> hidden;
+  for (int i = 0; i < 2000; ++i) {
+    hidden.push_back(Named(map, 0.0, 0.0, u"hidden"));
+    hidden.back()->SetVisible(false);
+  }
+  hidden[500]->SetStacking(200);
+  EXPECT_EQ(map.MarkerAt(200, 190), below);
+  map.PointerMove(200, 190);
+  hidden[1999]->SetVisible(true);  // the youngest, shown: now on top
+  EXPECT_EQ(map.MarkerAt(200, 190), hidden[1999]);
+  hidden[500]->SetVisible(true);  // stacked higher, though older
+  EXPECT_EQ(map.MarkerAt(200, 190), hidden[500]);
+  EXPECT_EQ(map.MarkerAt(200, 210), nullptr);
+  EXPECT_EQ(listener.events, (std::vector<std::string>{"enter below"}));
+}
+
 TEST_F(MapPointer, PointerEntersLeavesAndClicks) {
   Named(map, 0.0, 0.0, u"a");
   cMapShapeMarker* b = Named(map, 0.0, 0.0, u"b");
@@ -440,6 +479,108 @@ TEST_F(MapPointer, HidingTheMarkerUnderThePointerLeavesItOnTheNextMove) {
 TEST_F(MapPointer, TileTimeOutReachesTheListener) {
   map.NotifyTileTimedOut(u"osm");
   EXPECT_EQ(listener.events, (std::vector<std::string>{"timeout osm"}));
+}
+
+// --- the simplified line ---
+
+double SquaredDistanceToSegment(const cMapShapeLine::sPixel& p, const cMapShapeLine::sPixel& a,
+                                const cMapShapeLine::sPixel& b) {
+  const double dx = b.x - a.x, dy = b.y - a.y, length = dx * dx + dy * dy;
+  const double t = length > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length, 0.0, 1.0) : 0.0;
+  const double ex = a.x + t * dx - p.x, ey = a.y + t * dy - p.y;
+  return ex * ex + ey * ey;
+}
+
+// Lines as a track gives them: jittered fixes along a winding way, a zigzag of sharp turns, a
+// straight run of many points, and a loop that comes back onto itself.
+std::vector<cMapShapeLine::sPoint> TestLine(int kind) {
+  std::vector<cMapShapeLine::sPoint> points;
+  std::mt19937 random(5);
+  std::normal_distribution<double> jitter(0.0, 3e-6);
+  for (int i = 0; i < 20000; ++i) {
+    const double t = i / 20000.0;
+    switch (kind) {
+      case 0:
+        points.push_back({47.0 + 0.05 * std::sin(9 * t) + jitter(random), 8.0 + 0.1 * t + jitter(random)});
+        break;
+      case 1:
+        points.push_back({47.0 + ((i / 7) % 2 == 0 ? 0.0 : 0.0004) + 1e-4 * (i % 7), 8.0 + 2e-6 * i});
+        break;
+      case 2:
+        points.push_back({47.0 + 0.02 * t, 8.0 + 0.03 * t});
+        break;
+      default:
+        points.push_back({47.0 + 0.01 * std::sin(6.2832 * t * 3), 8.0 + 0.01 * std::cos(6.2832 * t * 3)});
+        break;
+    }
+  }
+  return points;
+}
+
+TEST(MapShapeLine, SimplifiedLineStaysWithinAPixelOfTheFullOne) {
+  cMapComponent map;
+  for (int kind = 0; kind < 4; ++kind) {
+    const std::vector<cMapShapeLine::sPoint> points = TestLine(kind);
+    cMapShapeLine* line = map.AddLine();
+    for (const auto& p : points) line->Add(p.latitude, p.longitude);
+    for (int level : {8, 12, 16, 19}) {
+      SCOPED_TRACE("kind " + std::to_string(kind) + " level " + std::to_string(level));
+      std::vector<cMapShapeLine::sPixel> full;
+      for (const auto& p : points) {
+        double x = 0, y = 0;
+        cMapComponent::WorldPixel(p.latitude, p.longitude, level, x, y);
+        full.push_back({x, y});
+      }
+      const std::vector<cMapShapeLine::sPixel>& kept = line->Simplified(level);
+      ASSERT_GE(kept.size(), 2u);
+      // The kept points are points of the line, in its order, the ends among them; every point
+      // between two kept ones lies within the tolerance of the piece that stands for it.
+      size_t at = 0;
+      for (size_t k = 0; k < kept.size(); ++k) {
+        while (at < full.size() && (std::abs(full[at].x - kept[k].x) > 1e-6 || std::abs(full[at].y - kept[k].y) > 1e-6))
+          ++at;
+        ASSERT_LT(at, full.size()) << "kept point " << k << " is not on the line";
+        if (k == 0) {
+          EXPECT_EQ(at, 0u);
+        }
+        if (k + 1 == kept.size()) {
+          EXPECT_EQ(at, full.size() - 1);
+        }
+        if (k > 0) {
+          const cMapShapeLine::sPixel& from = kept[k - 1];
+          for (size_t i = at; i > 0 && (full[i].x != from.x || full[i].y != from.y); --i) {
+            ASSERT_LE(SquaredDistanceToSegment(full[i], from, kept[k]), 1.0 + 1e-9) << "point " << i;
+          }
+        }
+        ++at;
+      }
+      // A far view needs only a small part of a dense track.
+      if (level <= 12) {
+        EXPECT_LT(kept.size(), full.size() / 4);
+      }
+    }
+  }
+}
+
+TEST(MapShapeLine, ShortLinesKeepTheirPointsAndFollowChanges) {
+  cMapComponent map;
+  cMapShapeLine* line = map.AddLine();
+  EXPECT_TRUE(line->Simplified(10).empty());
+  line->Add(47.0, 8.0);
+  EXPECT_EQ(line->Simplified(10).size(), 1u);
+  line->Add(47.0, 8.0);  // the same place again: still a single point, nothing to stroke
+  EXPECT_EQ(line->Simplified(10).size(), 1u);
+  line->Add(47.0000001, 8.0000001);  // under a pixel away, yet the last point: kept
+  EXPECT_EQ(line->Simplified(10).size(), 2u);
+  line->Clear();
+  line->Add(47.0, 8.0);
+  line->Add(47.1, 8.1);
+  const std::vector<cMapShapeLine::sPixel> kept = line->Simplified(14);
+  ASSERT_EQ(kept.size(), 2u);
+  double x = 0, y = 0;
+  cMapComponent::WorldPixel(47.1, 8.1, 14, x, y);
+  EXPECT_NEAR(kept[1].x, x, 1e-6);
+  EXPECT_NEAR(kept[1].y, y, 1e-6);
 }
 
 }  // namespace

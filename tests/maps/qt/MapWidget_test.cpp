@@ -5,9 +5,12 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
+#include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -280,6 +283,101 @@ TEST_F(MapWidgetTest, OnlyLocalMapAsksNoServer) {
   QTest::qWait(100);
   EXPECT_EQ(widget.Loader().RequestsStarted(), before);
   EXPECT_EQ(server.Requests(), before);
+}
+
+// --- lines ---
+
+// The pixels of a rendered map that the red line covers.
+std::vector<QPoint> RedPixels(const QImage& image, int height) {
+  std::vector<QPoint> red;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      if (qRed(p) > 180 && qGreen(p) < 120 && qBlue(p) < 120) red.push_back({x, y});
+    }
+  return red;
+}
+
+// How many of `pixels` have none of `in` within `reach` pixels.
+int Unmatched(const std::vector<QPoint>& pixels, const QImage& in, int height, int reach) {
+  const std::vector<QPoint> others = RedPixels(in, height);
+  std::vector<char> near(static_cast<size_t>(in.width()) * height, 0);
+  for (const QPoint& p : others)
+    for (int dy = -reach; dy <= reach; ++dy)
+      for (int dx = -reach; dx <= reach; ++dx) {
+        const int x = p.x() + dx, y = p.y() + dy;
+        if (x >= 0 && y >= 0 && x < in.width() && y < height) near[static_cast<size_t>(y) * in.width() + x] = 1;
+      }
+  int count = 0;
+  for (const QPoint& p : pixels) count += near[static_cast<size_t>(p.y()) * in.width() + p.x()] ? 0 : 1;
+  return count;
+}
+
+// The widget draws a line simplified for the level and only where it shows; what it draws must be
+// the full line stroked point by point, to a pixel or two, however long the line and wherever its
+// ends lie.
+TEST_F(MapWidgetTest, LinesDrawAsTheFullLineInView) {
+  struct Case {
+    const char* name;
+    int level;
+    int points;  // 2: the two ends given; more: a winding track between them
+    double from_lat, from_lon, to_lat, to_lon;
+  };
+  constexpr Case kCases[] = {
+      {"track, whole in view", 13, 20000, 46.99, 7.97, 47.01, 8.03},
+      {"track, close: most out of view", 17, 20000, 46.99, 7.97, 47.01, 8.03},
+      {"two points crossing the view, both ends outside", 10, 2, 47.0, 7.0, 47.0, 9.0},
+      {"two points inside", 14, 2, 46.995, 7.99, 47.005, 8.01},
+  };
+  server.SetMode(cTileServer::eMode::kNotFound);  // a plain background
+  constexpr int kHeight = 440;                    // above the scale bar and the attribution
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Map().ClearShapes();
+    Map().SetZoom(c.level);
+    Map().SetCenter(47.0, 8.0);
+    std::vector<std::pair<double, double>> points;
+    std::mt19937 random(3);
+    std::normal_distribution<double> jitter(0.0, 2e-6);
+    for (int i = 0; i < c.points; ++i) {
+      const double t = c.points == 2 ? i : i / (c.points - 1.0);
+      const double wind = c.points == 2 ? 0.0 : 0.004 * std::sin(t * 40.0);
+      points.push_back({c.from_lat + (c.to_lat - c.from_lat) * t + wind + (c.points == 2 ? 0.0 : jitter(random)),
+                        c.from_lon + (c.to_lon - c.from_lon) * t + (c.points == 2 ? 0.0 : jitter(random))});
+    }
+    cMapShapeLine* line = Map().AddLine();
+    line->SetColour(0xFFFF0000u);
+    for (const auto& [lat, lon] : points) line->Add(lat, lon);
+
+    QImage drawn(widget.size(), QImage::Format_RGB32);
+    {
+      QPainter painter(&drawn);
+      widget.Render(painter);
+    }
+    QImage full(widget.size(), QImage::Format_RGB32);
+    full.fill(QColor(0xE4, 0xE2, 0xDE));
+    {
+      QPolygonF polygon;
+      for (const auto& [lat, lon] : points) {
+        double x = 0, y = 0;
+        Map().FromLatLngToXY(lat, lon, x, y);
+        polygon.append({x, y});
+      }
+      QPainter painter(&full);
+      painter.setRenderHint(QPainter::Antialiasing);
+      QPen pen(QColor(255, 0, 0), line->Width());
+      pen.setCapStyle(Qt::RoundCap);
+      pen.setJoinStyle(Qt::RoundJoin);
+      painter.setPen(pen);
+      painter.drawPolyline(polygon);
+    }
+    const std::vector<QPoint> red = RedPixels(drawn, kHeight);
+    const std::vector<QPoint> expected = RedPixels(full, kHeight);
+    ASSERT_GT(expected.size(), 100u);
+    EXPECT_GT(red.size(), expected.size() * 8 / 10);
+    EXPECT_EQ(Unmatched(red, full, kHeight, 2), 0) << "drawn where the full line is not";
+    EXPECT_EQ(Unmatched(expected, drawn, kHeight, 2), 0) << "the full line is missing";
+  }
 }
 
 // An offline map says so in its corner, so an empty map does not look broken; online it does not.

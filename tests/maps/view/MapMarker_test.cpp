@@ -313,6 +313,51 @@ TEST_F(MapView, TrackStartDrawsItsLineThroughItsPoints) {
   EXPECT_EQ(component.ShapeCount(), shapes - 3);
 }
 
+// A long track: each point is known as the start's child whatever its place, a point is taken only
+// once and by one track, and removing a point through the map redraws the line without it.
+TEST_F(MapView, TrackPointsJoinOnceAndLeaveTheLineWhenRemoved) {
+  cMapOverlay& overlay = map->MarkerOverlay();
+  const int shapes = component.ShapeCount();
+  cControlMapMarkerBase* start = map->NewTrackStart(&overlay, cCoordinate(47.0, 8.0));
+  ASSERT_EQ(overlay.AddMarker(start), 0);
+  cControlMapMarkerBase* other = map->NewTrackStart(&overlay, cCoordinate(46.0, 7.0));
+  ASSERT_EQ(overlay.AddMarker(other), 0);
+  std::vector<cControlMapMarkerBase*> points;
+  for (int i = 1; i <= 500; ++i) {
+    points.push_back(map->NewTrackPoint(&overlay, cCoordinate(47.0 + i * 1e-4, 8.0 + i * 1e-4)));
+    ASSERT_EQ(start->AddChild(points.back()), 0);
+  }
+  cControlMapMarkerBase* loose = map->NewTrackPoint(&overlay, cCoordinate(46.5, 7.5));
+  ASSERT_EQ(overlay.AddMarker(loose), 0);
+  for (cControlMapMarkerBase* point : {points.front(), points[250], points.back()}) {
+    EXPECT_TRUE(start->HasChild(point));
+    EXPECT_FALSE(other->HasChild(point));
+    EXPECT_FALSE(overlay.Root().HasChild(point));  // a track's point, not the overlay's
+    EXPECT_EQ(start->AddChild(point), rc::kFail) << "already a child";
+    EXPECT_EQ(other->AddChild(point), rc::kFail) << "another track's point";
+  }
+  EXPECT_FALSE(start->HasChild(loose));
+  EXPECT_TRUE(overlay.Root().HasChild(loose));
+  EXPECT_TRUE(overlay.Root().HasChild(start));
+  EXPECT_FALSE(start->HasChild(start));
+  EXPECT_FALSE(start->HasChild(&NullMapMarker()));
+  EXPECT_EQ(start->ChildCount(), 500);
+
+  const cMapShapeLine* line = static_cast<cControlMapMarker*>(start)->Line();
+  ASSERT_EQ(line->Points().size(), 501u);
+  const double removed_latitude = points[99]->Latitude();
+  ASSERT_EQ(map->RemoveMarker(points[99]), 0);
+  EXPECT_EQ(component.ShapeCount(), shapes + 2 * 2 + 500);  // two starts with their lines, the loose point
+  ASSERT_EQ(line->Points().size(), 500u);
+  EXPECT_DOUBLE_EQ(line->Points()[99].latitude, points[98]->Latitude());
+  EXPECT_DOUBLE_EQ(line->Points()[100].latitude, points[100]->Latitude());
+  for (const cMapShapeLine::sPoint& p : line->Points()) EXPECT_NE(p.latitude, removed_latitude);
+  EXPECT_EQ(start->ChildCount(), 499);
+
+  ASSERT_EQ(overlay.Clear(), 0);  // the tracks with their lines and points, and the loose point
+  EXPECT_EQ(component.ShapeCount(), shapes);
+}
+
 TEST_F(MapView, OverlayMarkerFitsItsImageToTheBox) {
   cMapOverlay& overlay = map->MarkerOverlay();
   cControlMapMarkerBase* marker = map->NewOverlayMarker(&overlay, cCoordinate(47.3, 8.4));
