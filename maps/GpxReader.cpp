@@ -8,13 +8,6 @@
 
 namespace {
 
-std::u16string_view Trimmed(std::u16string_view text) {
-  size_t a = 0, b = text.size();
-  while (a < b && overlaytext::IsSpace(text[a])) ++a;
-  while (b > a && overlaytext::IsSpace(text[b - 1])) --b;
-  return text.substr(a, b - a);
-}
-
 // Elevation and time of a trkpt or wpt, both optional.
 void ReadDetails(cMarkupTag& point, cCoordinate& position) {
   double elevation = cCoordinate::kUnset;
@@ -25,14 +18,14 @@ void ReadDetails(cMarkupTag& point, cCoordinate& position) {
   cMarkupTag* when = nullptr;
   if (point.FindPath(u"time", when) >= 0) {
     cDateTime time;
-    if (time.ParseIso(Trimmed(when->Text())) >= 0 && time.IsValid()) position.SetTime(time);
+    if (time.ParseIso(overlaytext::Trimmed(when->Text())) >= 0 && time.IsValid()) position.SetTime(time);
   }
 }
 
 std::u16string TextOf(cMarkupTag& tag, std::u16string_view name, bool& found) {
   cMarkupTag* child = nullptr;
   found = tag.FindPath(name, child) >= 0;
-  return found ? std::u16string(Trimmed(child->Text())) : std::u16string();
+  return found ? std::u16string(overlaytext::Trimmed(child->Text())) : std::u16string();
 }
 
 }  // namespace
@@ -50,20 +43,10 @@ i32 cGpxReader::ReadPoint(cMarkupTag& point, cCoordinate& position) {
 }
 
 i32 cGpxReader::Read(const std::u16string& file, cOverlayDocument& out) {
-  out.SetProblem({});
   cMarkupFile markup;
-  const i32 loaded = markup.Load(file);
-  if (loaded < 0) {
-    out.SetProblem(cMarkupFile::FileExists(file) ? u"the file could not be read" : u"the file does not exist");
-    (void)DebugLog().WriteLine(u"Track file " + ShownPath(file) + u": " + out.Problem());
-    return loaded;
-  }
-  cMarkupTag* root = markup.TopElement();
-  if (!root->HasName(u"gpx")) {
-    out.SetProblem(u"it is not a GPX file (no \"gpx\" element at the top)");
-    (void)DebugLog().WriteLine(u"Track file " + ShownPath(file) + u": " + out.Problem());
-    return rc::kFail;
-  }
+  i32 result = 0;
+  cMarkupTag* root = overlaytext::LoadTrackFile(file, markup, out, {u"gpx"}, u"a GPX file", result);
+  if (root == nullptr) return result;
   size_t skipped = 0;
   for (cMarkupTag* trk : root->Children()) {
     if (!trk->HasName(u"trk")) continue;

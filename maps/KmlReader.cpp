@@ -10,13 +10,6 @@
 
 namespace {
 
-std::u16string_view Trimmed(std::u16string_view text) {
-  size_t a = 0, b = text.size();
-  while (a < b && overlaytext::IsSpace(text[a])) ++a;
-  while (b > a && overlaytext::IsSpace(text[b - 1])) --b;
-  return text.substr(a, b - a);
-}
-
 // The text of the tag at `path`, or empty.
 std::u16string TextAt(cMarkupTag& tag, std::u16string_view path) {
   std::u16string text;
@@ -29,23 +22,13 @@ bool Found(cMarkupTag& tag, std::u16string_view path, cMarkupTag*& out) { return
 }  // namespace
 
 i32 cKmlReader::Read(const std::u16string& file, cOverlayDocument& out) {
-  out.SetProblem({});
   cMarkupFile markup;
-  const i32 loaded = markup.Load(file);
-  if (loaded < 0) {
-    out.SetProblem(cMarkupFile::FileExists(file) ? u"the file could not be read" : u"the file does not exist");
-    (void)DebugLog().WriteLine(u"Track file " + ShownPath(file) + u": " + out.Problem());
-    return loaded;
-  }
-  cMarkupTag* root = markup.TopElement();
+  i32 result = 0;
   // Older KML may stand without the "kml" element: one feature as the whole file.
-  const bool bare = root->HasName(u"Document") || root->HasName(u"Folder") || root->HasName(u"Placemark") ||
-                    root->HasName(u"GroundOverlay");
-  if (!root->HasName(u"kml") && !bare) {
-    out.SetProblem(u"it is not a KML file (no \"kml\" element at the top)");
-    (void)DebugLog().WriteLine(u"Track file " + ShownPath(file) + u": " + out.Problem());
-    return rc::kFail;
-  }
+  cMarkupTag* root = overlaytext::LoadTrackFile(
+      file, markup, out, {u"kml", u"Document", u"Folder", u"Placemark", u"GroundOverlay"}, u"a KML file", result);
+  if (root == nullptr) return result;
+  const bool bare = !root->HasName(u"kml");
   cFilenameString name(file);
   name.Directory(folder_);
   cFilenameString folder(folder_);
@@ -87,7 +70,7 @@ void cKmlReader::ReadGroundOverlay(cMarkupTag& tag) {
   double rotation = 0.0;
   cMarkupTag* turn = nullptr;
   if (Found(*box, u"rotation", turn) && !overlaytext::ReadWholeNumber(turn->Text(), rotation)) rotation = 0.0;
-  const std::u16string href(Trimmed(TextAt(tag, u"Icon<href")));
+  const std::u16string href(overlaytext::Trimmed(TextAt(tag, u"Icon<href")));
   if (href.empty()) return;
   const std::u16string image = Resolve(href);
   if (FileStorage().FileExists(image) < 0) {
@@ -118,7 +101,7 @@ void cKmlReader::ReadTimeTrack(cMarkupTag& track, const std::u16string& name) {
     if (ReadCoordinateTriple(position, buffer) < 0) continue;
     if (when < whens.size()) {
       cDateTime time;
-      if (time.ParseIso(Trimmed(whens[when]->Text())) >= 0 && time.IsValid()) position.SetTime(time);
+      if (time.ParseIso(overlaytext::Trimmed(whens[when]->Text())) >= 0 && time.IsValid()) position.SetTime(time);
       ++when;
     }
     item.points.push_back(position);
@@ -166,7 +149,7 @@ void cKmlReader::ReadPlacemark(cMarkupTag& tag) {
     item.position = at.front();
   }
 
-  const std::u16string icon(Trimmed(TextAt(tag, u"Style<IconStyle<Icon<href")));
+  const std::u16string icon(overlaytext::Trimmed(TextAt(tag, u"Style<IconStyle<Icon<href")));
   if (!icon.empty()) {
     cFilenameString iconName(icon);
     iconName.ToBackslashes();
@@ -227,7 +210,7 @@ void cKmlReader::ReadPlacemark(cMarkupTag& tag) {
     }
   }
   // A placemark without a title of its own is known by its name.
-  if (item.title.empty()) item.title = std::u16string(Trimmed(name));
+  if (item.title.empty()) item.title = std::u16string(overlaytext::Trimmed(name));
   if (item.photo_file.empty() && at.empty()) {
     (void)DebugLog().WriteLine(u"A placemark without a usable position was skipped: \"" + item.title + u"\"");
     return;

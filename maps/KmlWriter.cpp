@@ -24,27 +24,6 @@ void RemoveAll(std::u16string& text, std::u16string_view what) {
   for (size_t at = text.find(what); at != std::u16string::npos; at = text.find(what, at)) text.erase(at, what.size());
 }
 
-void AppendAttributeValue(std::u16string& out, std::u16string_view value) {
-  for (char16_t c : value) {
-    switch (c) {
-      case u'&':
-        out += u"&amp;";
-        break;
-      case u'<':
-        out += u"&lt;";
-        break;
-      case u'>':
-        out += u"&gt;";
-        break;
-      case u'"':
-        out += u"&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-}
-
 // "lon lat alt" of a gx:coord; a point without altitude gives two numbers, never an invented one.
 std::u16string CoordText(const cCoordinate& point) {
   std::u16string text = Number(point.LongitudeDegrees());
@@ -66,29 +45,24 @@ std::u16string TitleOf(const std::u16string& file) {
 }  // namespace
 
 i32 cKmlWriter::Write(const cOverlayDocument& document, const std::u16string& file) {
-  cFilenameString name(file);
-  name.ToBackslashes();
-  (void)name.SetExtension(u"kml");
   cMarkupFile markup;
-  markup.SetFileName(name);
-  Build(document, name, markup);
+  Build(document, file, markup);
   return markup.Save();
 }
 
 i32 cKmlWriter::WriteToString(const cOverlayDocument& document, const std::u16string& file, std::u16string& out) {
-  cFilenameString name(file);
-  name.ToBackslashes();
-  (void)name.SetExtension(u"kml");
   cMarkupFile markup;
-  markup.SetFileName(name);
-  Build(document, name, markup);
+  Build(document, file, markup);
   out.clear();
   markup.Write(out, 0, true, 2);
   return 0;
 }
 
-void cKmlWriter::Build(const cOverlayDocument& document, const std::u16string& file, cMarkupTag& root) {
-  const cFilenameString name(file);
+void cKmlWriter::Build(const cOverlayDocument& document, const std::u16string& file, cMarkupFile& root) {
+  cFilenameString name(file);
+  name.ToBackslashes();
+  (void)name.SetExtension(u"kml");
+  root.SetFileName(name);
   file_ = name;
   cMarkupTag* kml = Child(root, u"kml");
   (void)kml->SetAttribute(u"xmlns", kNamespace);
@@ -151,7 +125,7 @@ void cKmlWriter::WriteItem(const sOverlayItem& item, cMarkupTag& document) {
   std::u16string table = u"<table style=\"width:480px\"><tr><td>";
   if (!item.photo_file.empty()) {
     table += u"<img src=\"";
-    AppendAttributeValue(table, RelativeToFile(item.photo_file));
+    cMarkupTag::AppendEscapedText(table, RelativeToFile(item.photo_file));
     table += u"\"/>";
     if (!item.description.empty()) table += u"</td></tr><tr><td>";
   }

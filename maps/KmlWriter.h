@@ -9,6 +9,7 @@
 #include "foundation/BaseDefs.h"
 #include "maps/OverlayDocument.h"
 
+class cMarkupFile;
 class cMarkupTag;
 
 class cKmlWriter {
@@ -25,7 +26,8 @@ class cKmlWriter {
   void WriteItem(const sOverlayItem& item, cMarkupTag& document);
 
  private:
-  void Build(const cOverlayDocument& document, const std::u16string& file, cMarkupTag& root);
+  // The markup of the document for `file` (its extension made "kml").
+  void Build(const cOverlayDocument& document, const std::u16string& file, cMarkupFile& root);
   // `path` relative to the file's folder when it lies inside it, else as it is.
   std::u16string RelativeToFile(const std::u16string& path) const;
 

@@ -8,21 +8,15 @@
 #include "markup/MarkupFile.h"
 
 i32 cOkmReader::Read(const std::u16string& file, cOverlayDocument& out) {
-  out.SetProblem({});
   cMarkupFile markup;
-  const i32 loaded = markup.Load(file);
-  if (loaded < 0) {
-    out.SetProblem(cMarkupFile::FileExists(file) ? u"the file could not be read" : u"the file does not exist");
-    (void)DebugLog().WriteLine(u"Track file " + ShownPath(file) + u": " + out.Problem());
-    return loaded;
-  }
-  cMarkupTag* root = markup.TopElement();
+  i32 result = 0;
+  cMarkupTag* root = overlaytext::LoadTrackFile(file, markup, out, {u"map"}, u"an OKM map overlay", result);
+  if (root == nullptr) return result;
   cMarkupTag* name = nullptr;
   cMarkupTag* bounds = nullptr;
   double edges[4] = {0, 0, 0, 0};  // minlat, minlon, maxlat, maxlon
   const char16_t* keys[4] = {u"minlat", u"minlon", u"maxlat", u"maxlon"};
-  bool complete = root->HasName(u"map") && root->FindPath(u"filename", name) >= 0 &&
-                  root->FindPath(u"metadata<bounds", bounds) >= 0;
+  bool complete = root->FindPath(u"filename", name) >= 0 && root->FindPath(u"metadata<bounds", bounds) >= 0;
   for (int i = 0; complete && i < 4; ++i) {
     std::u16string value;
     complete = bounds->GetAttribute(keys[i], value) >= 0 && overlaytext::ReadWholeNumber(value, edges[i]);

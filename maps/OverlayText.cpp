@@ -3,7 +3,11 @@
 #include <charconv>
 #include <cmath>
 
+#include "foundation/DebugLog.h"
+#include "foundation/NativePath.h"
 #include "foundation/SubString.h"
+#include "maps/OverlayDocument.h"
+#include "markup/MarkupFile.h"
 
 namespace overlaytext {
 
@@ -42,6 +46,35 @@ size_t ReadAt(std::u16string_view text, size_t pos, double& out) {
 }  // namespace
 
 bool IsSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f'; }
+
+std::u16string_view Trimmed(std::u16string_view text) {
+  size_t a = 0, b = text.size();
+  while (a < b && IsSpace(text[a])) ++a;
+  while (b > a && IsSpace(text[b - 1])) --b;
+  return text.substr(a, b - a);
+}
+
+cMarkupTag* LoadTrackFile(const std::u16string& file, cMarkupFile& markup, cOverlayDocument& out,
+                          std::initializer_list<std::u16string_view> roots, std::u16string_view kind, i32& result) {
+  out.SetProblem({});
+  result = markup.Load(file);
+  cMarkupTag* root = nullptr;
+  if (result < 0) {
+    out.SetProblem(cMarkupFile::FileExists(file) ? u"the file could not be read" : u"the file does not exist");
+  } else {
+    root = markup.TopElement();
+    bool known = false;
+    for (std::u16string_view name : roots) known = known || root->HasName(name);
+    if (!known) {
+      root = nullptr;
+      result = rc::kFail;
+      out.SetProblem(u"it is not " + std::u16string(kind) + u" (no \"" + std::u16string(*roots.begin()) +
+                     u"\" element at the top)");
+    }
+  }
+  if (root == nullptr) (void)DebugLog().WriteLine(u"Track file " + ShownPath(file) + u": " + out.Problem());
+  return root;
+}
 
 bool InRange(double latitude, double longitude) { return std::fabs(latitude) <= 90.0 && std::fabs(longitude) <= 180.0; }
 

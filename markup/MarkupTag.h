@@ -189,6 +189,8 @@ class cMarkupTag : public cClassRoot {
   i32 StoreTagAsText(const cMarkupTag& source);
   // This tag's own content becomes its text without CDATA markers; kind CDATA; children deleted.
   i32 ContentToText();
+  // `text` with the five XML entities for &, <, >, " and ', as the writer writes text and values.
+  static void AppendEscapedText(std::u16string& out, std::u16string_view text);
   // Number of "<![CDATA[", of "]]>" and of matches of "<[^<]+>"; 0xd00000e1 when none.
   static i32 CountMarkup(std::u16string_view text);
 

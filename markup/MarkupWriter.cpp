@@ -146,6 +146,8 @@ i32 cMarkupTag::WriteToString(std::u16string& out, int level, bool lineEnds, int
   return static_cast<i32>(out.size());
 }
 
+void cMarkupTag::AppendEscapedText(std::u16string& out, std::u16string_view text) { AppendEscaped(out, text); }
+
 i32 cMarkupTag::StoreTagAsText(const cMarkupTag& source) {
   if (IsNullTag()) return rc::kInvalid;
   std::u16string text;
