@@ -60,7 +60,8 @@ cMarkupTag* LoadTrackFile(const std::u16string& file, cMarkupFile& markup, cOver
   result = markup.Load(file);
   cMarkupTag* root = nullptr;
   if (result < 0) {
-    out.SetProblem(cMarkupFile::FileExists(file) ? u"the file could not be read" : u"the file does not exist");
+    out.SetProblem(cMarkupFile::FileExists(file) ? u"it is not " + std::u16string(kind) + u" (it cannot be read as XML)"
+                                                 : std::u16string(u"the file does not exist"));
   } else {
     root = markup.TopElement();
     bool known = false;

@@ -62,6 +62,7 @@ TEST(TracksCommand, FilesThatCannotBeReadAreNamedWithTheReason) {
   const std::string home = testsupport::MakeTempDir("cli_tracks_bad");
   testsupport::WriteFile(home + "/notes.txt", "hello");
   testsupport::WriteFile(home + "/broken.gpx", "not markup");
+  testsupport::CopyFixture("jpeg/hopper.jpg", home + "/photo.kml");
   const sRun r = Tracks(
       "'" + home + "/notes.txt' " + Fixture("opentracks.kml") + " '" + home + "/broken.gpx' '" + home + "/missing.kml'",
       home);
@@ -71,6 +72,9 @@ TEST(TracksCommand, FilesThatCannotBeReadAreNamedWithTheReason) {
       << r.err;
   EXPECT_NE(r.err.find(home + "/broken.gpx: cannot be read: it is not a GPX file"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find(home + "/missing.kml: cannot be read: the file does not exist"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(home + "/photo.kml: cannot be read: it is not a KML file (it cannot be read as XML)"),
+            std::string::npos)
+      << r.err;
 }
 
 TEST(TracksCommand, UsageErrorsReadNothing) {
