@@ -63,9 +63,9 @@ TEST(TracksCommand, FilesThatCannotBeReadAreNamedWithTheReason) {
   testsupport::WriteFile(home + "/notes.txt", "hello");
   testsupport::WriteFile(home + "/broken.gpx", "not markup");
   testsupport::CopyFixture("jpeg/hopper.jpg", home + "/photo.kml");
-  const sRun r = Tracks(
-      "'" + home + "/notes.txt' " + Fixture("opentracks.kml") + " '" + home + "/broken.gpx' '" + home + "/missing.kml'",
-      home);
+  const sRun r = Tracks("'" + home + "/notes.txt' " + Fixture("opentracks.kml") + " '" + home + "/broken.gpx' '" +
+                            home + "/missing.kml' '" + home + "/photo.kml'",
+                        home);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "track\tWurmlinger Kapelle\t2\t2021-03-02T09:30:40Z\t2021-03-02T09:30:41Z\n");
   EXPECT_NE(r.err.find(home + "/notes.txt: cannot be read: it is not a track or map overlay"), std::string::npos)
