@@ -52,7 +52,7 @@ void cKmlReader::ReadKmlElements(cMarkupTag& tag) {
       ReadGroundOverlay(*child);
     else if (child->HasName(u"Placemark"))
       ReadPlacemark(*child);
-    else if (child->HasName(u"Folder"))
+    else if (child->HasName(u"Folder") || child->HasName(u"Document"))  // a Document may nest like a Folder
       ReadKmlElements(*child);
   }
 }

@@ -120,11 +120,14 @@ TEST_F(KmlReaderTest, FoldersMultiGeometryAndMultiTracksAreWalked) {
                      "</MultiGeometry></Placemark></Folder></Folder>"
                      "<Placemark><gx:MultiTrack><gx:Track><gx:coord>1 2 3</gx:coord></gx:Track>"
                      "<gx:Track><gx:coord>4 5 6</gx:coord><gx:coord>7 8 9</gx:coord></gx:Track></gx:MultiTrack>"
-                     "</Placemark><Unknown><Placemark/></Unknown>",
+                     "</Placemark><Unknown><Placemark/></Unknown>"
+                     "<Folder><Document><Placemark><Point><coordinates>1,2</coordinates></Point></Placemark>"
+                     "</Document></Folder>",
                      doc),
             0);
   ASSERT_EQ(doc.Count(sOverlayItem::eKind::kTrack), 4u);
   EXPECT_EQ(doc.TrackPointCount(), 2u + 3u + 1u + 2u);
+  EXPECT_EQ(doc.Count(sOverlayItem::eKind::kMark), 1u);  // inside a Document inside a Folder
   EXPECT_DOUBLE_EQ(doc.Items()[0].points[0].AltitudeMetres(), cCoordinate::kUnset);
 }
 
