@@ -72,6 +72,11 @@ void cKmlReader::ReadGroundOverlay(cMarkupTag& tag) {
   if (Found(*box, u"rotation", turn) && !overlaytext::ReadWholeNumber(turn->Text(), rotation)) rotation = 0.0;
   const std::u16string href(overlaytext::Trimmed(TextAt(tag, u"Icon<href")));
   if (href.empty()) return;
+  if (href.find(u"://") != std::u16string::npos) {
+    // The map shows files only; it fetches nothing but its tiles.
+    (void)DebugLog().WriteLine(u"The image of a ground overlay is a web address, not a file: " + href);
+    return;
+  }
   const std::u16string image = Resolve(href);
   if (FileStorage().FileExists(image) < 0) {
     (void)DebugLog().WriteLine(u"File not found: " + ShownPath(image) + u" (the image of a ground overlay)");
@@ -167,7 +172,7 @@ void cKmlReader::ReadPlacemark(cMarkupTag& tag) {
     (void)description->GetAttribute(u"title", item.title);
     html = description->TextKind() == cMarkupTag::kTextCData;
     if (html) {
-      (void)parsed.ParseString(description->Text());
+      (void)parsed.ParseStringQuietly(description->Text());
       if (!Found(parsed, u"table<tr<td<img", image) && parsed.FindPathDeep(u"img", image) < 0) image = nullptr;
       if (!Found(parsed, u"table<tr<td<narrative", narrative) && parsed.FindPathDeep(u"narrative", narrative) < 0)
         narrative = nullptr;

@@ -62,7 +62,7 @@ class cPacker {
         cMarkupTag* description = nullptr;
         if (child->FindPath(u"description", description) >= 0 && description->TextKind() == cMarkupTag::kTextCData) {
           cMarkupTag parsed;
-          (void)parsed.ParseString(description->Text());
+          (void)parsed.ParseStringQuietly(description->Text());
           cMarkupTag* img = nullptr;
           std::u16string src;
           if (parsed.FindPathDeep(u"img", img) >= 0 && img->GetAttribute(u"src", src) >= 0) {

@@ -225,7 +225,7 @@ i32 cMarkupTag::SyntaxError() {
   cMarkupTag* reader = ActiveReader() != nullptr ? ActiveReader() : this;
   sMarkupReaderState& r = reader->Reader();
   // A garbage file would otherwise write one log line per broken construct.
-  if (r.syntax_errors++ < sMarkupReaderState::kReportBudget) ReportError(kMarkupErrors, kMarkupFileSyntax);
+  if (r.syntax_errors++ < sMarkupReaderState::kReportBudget && !r.quiet) ReportError(kMarkupErrors, kMarkupFileSyntax);
   return rc::kFail;
 }
 
@@ -268,8 +268,13 @@ i32 cMarkupTag::ParseAll(cSubString& cursor, cMarkupTag*& current) {
   return result;
 }
 
-i32 cMarkupTag::ParseString(std::u16string_view text) {
+i32 cMarkupTag::ParseString(std::u16string_view text) { return ParseWhole(text, false); }
+
+i32 cMarkupTag::ParseStringQuietly(std::u16string_view text) { return ParseWhole(text, true); }
+
+i32 cMarkupTag::ParseWhole(std::u16string_view text, bool quiet) {
   BeginReading();
+  Reader().quiet = quiet;
   cSubString cursor(text);
   cMarkupTag* current = this;
   const i32 result = ParseAll(cursor, current);

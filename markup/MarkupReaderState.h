@@ -12,6 +12,9 @@ struct sMarkupReaderState {
 
   int syntax_errors = 0;
   bool stopped = false;
+  // Text that is markup only by a file's convention (HTML kept in a description): its faults are
+  // counted but not reported.
+  bool quiet = false;
   // The text the caches below refer to.
   const char16_t* text = nullptr;
   size_t length = 0;

@@ -199,6 +199,9 @@ class cMarkupTag : public cClassRoot {
   [[nodiscard]] i32 ParseAll(cSubString& cursor, cMarkupTag*& current);
   // Reads `text` into this tag: the OR of the results, or 0xc00000e1 when an end tag is missing.
   [[nodiscard]] i32 ParseString(std::u16string_view text);
+  // The same for text that holds markup only by convention (the HTML of a KML description, which
+  // is often not well-formed): its faults are answered, never reported to the user.
+  [[nodiscard]] i32 ParseStringQuietly(std::u16string_view text);
   // Starts a fresh reader run (syntax report budget, caches); ParseString and file reads call it.
   void BeginReading();
   // True after the reader refused input (nesting beyond kMaxDepth) until the next BeginReading.
@@ -242,6 +245,7 @@ class cMarkupTag : public cClassRoot {
   sAttribute* FindAttribute(std::u16string_view key);
   const sAttribute* FindAttribute(std::u16string_view key) const;
   std::u16string_view KeyValue() const;
+  i32 ParseWhole(std::u16string_view text, bool quiet);
   i32 ParseStartTag(cSubString& cursor, cMarkupTag*& current);
   i32 ParseEndTag(cSubString& cursor, cMarkupTag*& current);
   i32 ParseEntity(cSubString& cursor);

@@ -166,6 +166,20 @@ TEST_F(KmlReaderTest, PointsTakeTheirTitleIconPhotoAndNarrative) {
   EXPECT_EQ(doc.Items()[2].description, u"<img src=\"gone/elsewhere/hopper.jpg\"/>");
 }
 
+// Descriptions hold HTML as people write it, rarely well-formed: reading one must not pop up or
+// log markup errors.
+TEST_F(KmlReaderTest, SloppyHtmlInADescriptionIsReadQuietly) {
+  cLogWatch log;
+  cOverlayDocument doc;
+  ASSERT_EQ(ReadBody("<Placemark><name>x</name><description><![CDATA[Line one<br>line two <b>bold & more <p>para"
+                     "]]></description><Point><coordinates>8,47</coordinates></Point></Placemark>",
+                     doc),
+            0);
+  ASSERT_EQ(doc.Items().size(), 1u);
+  EXPECT_EQ(doc.Items()[0].description, u"Line one<br>line two <b>bold & more <p>para");
+  EXPECT_FALSE(log.Saw("File syntax")) << log.Since();
+}
+
 TEST_F(KmlReaderTest, APhotoMovedBesideTheKmlIsFound) {
   testsupport::CopyFixture("jpeg/hopper.jpg", dir_ + "/hopper.jpg");
   cOverlayDocument doc;
@@ -187,6 +201,9 @@ TEST_F(KmlReaderTest, GroundOverlaysNeedACompleteBoxAndAnExistingImage) {
                      "<GroundOverlay><Icon><href>img/map.jpg</href></Icon>"
                      "<LatLonBox><north>47.5</north><south>x</south><east>9</east><west>8</west></LatLonBox>"
                      "</GroundOverlay>"
+                     "<GroundOverlay><Icon><href>http://example.org/map.jpg</href></Icon>"
+                     "<LatLonBox><north>47.5</north><south>47</south><east>9</east><west>8</west></LatLonBox>"
+                     "</GroundOverlay>"
                      "<GroundOverlay><Icon><href>img/missing.jpg</href></Icon>"
                      "<LatLonBox><north>47.5</north><south>47</south><east>9</east><west>8</west></LatLonBox>"
                      "</GroundOverlay>",
@@ -205,6 +222,7 @@ TEST_F(KmlReaderTest, GroundOverlaysNeedACompleteBoxAndAnExistingImage) {
   EXPECT_TRUE(image.position.IsNear(47.5, 8.0));
   EXPECT_TRUE(log.Saw("File not found")) << log.Since();
   EXPECT_TRUE(log.Saw("missing.jpg")) << log.Since();
+  EXPECT_TRUE(log.Saw("a web address, not a file: http://example.org/map.jpg")) << log.Since();
 }
 
 TEST_F(KmlReaderTest, FilesThatAreNotKmlFailWithAReason) {
