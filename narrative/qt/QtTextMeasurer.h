@@ -1,0 +1,26 @@
+#pragma once
+// cQtTextMeasurer: the narrative's lines measured and drawn with Qt: widths by QFontMetricsF, a
+// font's height and baseline by laying out a sample of tall, deep and accented characters with
+// QTextLayout, and runs drawn by a QPainter that the widget's paint event hands in through
+// cQtTextCanvas. Holds no Qt object between calls. UI thread only.
+#include "narrative/view/TextMeasurer.h"
+
+class QPainter;
+
+class cQtTextCanvas : public cTextCanvas {
+ public:
+  explicit cQtTextCanvas(QPainter& painter) : painter_(&painter) {}
+  QPainter& Painter() const { return *painter_; }
+
+ private:
+  QPainter* painter_;
+};
+
+class cQtTextMeasurer : public cTextMeasurer {
+ public:
+  void MeasureFont(sFont& font) override;
+  i32 RunWidth(std::u16string_view text, const sAttributes& attributes) override;
+  // `canvas` must be a cQtTextCanvas.
+  void DrawRun(cTextCanvas& canvas, i32 x, i32 top, i32 baseline, std::u16string_view text,
+               const sAttributes& attributes, const sTextHighlight& highlight) override;
+};
