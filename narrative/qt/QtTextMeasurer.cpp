@@ -24,6 +24,15 @@ i32 Round(qreal value) { return static_cast<i32>(std::lround(value)); }
 
 }  // namespace
 
+sFont FontOfQt(const QFont& font) {
+  sFont out;
+  out.family = font.family().toStdU16String();
+  out.size = Round(font.pointSizeF());
+  out.style = (font.bold() ? sFont::kBold : 0) | (font.underline() ? sFont::kUnderline : 0) |
+              (font.italic() ? sFont::kItalic : 0) | (font.strikeOut() ? sFont::kStrikeOut : 0);
+  return out;
+}
+
 const cQtTextMeasurer::sFontEntry& cQtTextMeasurer::Entry(const sFont& font) {
   // Colours do not change the shape of the text; the style bits that do are all kept.
   auto key = std::make_tuple(font.family, font.size, font.style);

@@ -14,6 +14,11 @@
 
 class QPainter;
 
+// A font chosen in Qt (a font picker) as the narrative's record: family, size rounded to whole
+// points, and the bold, underline, italic and strike-out bits; colours and measures keep their
+// defaults.
+sFont FontOfQt(const QFont& font);
+
 class cQtTextCanvas : public cTextCanvas {
  public:
   explicit cQtTextCanvas(QPainter& painter) : painter_(&painter) {}
