@@ -30,6 +30,7 @@ set(GLIMMERBOX_LAYERS
   "scan/view      scan photos/view"
   "grid/view      grid photos/view"
   "maps/view      maps visual"
+  "narrative/view narrative visual"
   "devices/posix  devices"
   # visual/qt: the keyboard codes and the scripted dialog answers are the toolkit's, shared by both
   # Qt bindings.
@@ -37,11 +38,13 @@ set(GLIMMERBOX_LAYERS
   "visual/qt      visual"
   "photos/qt      photos/view visual/qt"
   "maps/qt        maps"
-  "app            scan/view grid/view maps/view narrative quest devices/qt photos/qt maps/qt"
+  # narrative/qt: the run drawing takes the hyperlink colour and the fonts from visual/qt.
+  "narrative/qt   narrative/view visual/qt"
+  "app            scan/view grid/view maps/view narrative/view quest devices/qt photos/qt maps/qt narrative/qt"
   "cli            scan grid maps narrative quest devices/posix")
 
 # The folders whose files may include Qt headers (besides the GUI tests).
-set(GLIMMERBOX_QT_FOLDERS devices/qt visual/qt photos/qt maps/qt app)
+set(GLIMMERBOX_QT_FOLDERS devices/qt visual/qt photos/qt maps/qt narrative/qt app)
 
 # The CMake target of a subsystem folder.
 function(glimmerbox_layer_target folder out)

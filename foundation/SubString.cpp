@@ -215,6 +215,24 @@ void cStringBuf::AppendNarrow(std::string_view text) {
   Sync();
 }
 
+void cStringBuf::SetAt(size_t index, char16_t ch) {
+  if (index < buffer_.size()) buffer_[index] = ch;
+}
+
+void cStringBuf::Insert(size_t at, std::u16string_view text) {
+  at = std::min(at, buffer_.size());
+  Reserve(buffer_.size() + text.size());
+  buffer_.insert(at, text);
+  Sync();
+}
+
+void cStringBuf::Erase(size_t at, size_t count) {
+  if (at >= buffer_.size()) return;
+  buffer_.erase(at, std::min(count, buffer_.size() - at));
+  Sync();
+  ClampCursor();
+}
+
 void cStringBuf::KeepAlphanumeric() {
   std::erase_if(buffer_, [](char16_t c) { return !cCharString::IsLetterOrDigit(c); });
   Sync();

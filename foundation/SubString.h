@@ -72,6 +72,11 @@ class cStringBuf : public cSubString {
   void Append(const char16_t* text, size_t count);
   void Append(std::u16string_view text) { Append(text.data(), text.size()); }
   void AppendNarrow(std::string_view text);
+  // In-place edits of the content; positions past the end are clipped to it. The cursor (position,
+  // mark) stays where it was, within the content.
+  void SetAt(size_t index, char16_t ch);
+  void Insert(size_t at, std::u16string_view text);
+  void Erase(size_t at, size_t count);
   void KeepAlphanumeric();
   void ToUpper();
   // Replaces the buffer by its UTF-8 encoding and answers it (empty when the buffer is empty).

@@ -253,3 +253,19 @@ TEST(StringBuf, ToUtf8ReplacesTheBufferByItsEncoding) {
 }
 
 }  // namespace
+
+TEST(StringBuf, EditsInPlaceClipToTheContent) {
+  cStringBuf b;
+  b.Append(u"abcdef");
+  b.SetPosition(6);
+  b.SetAt(1, u'B');
+  b.SetAt(99, u'x');
+  b.Insert(3, u"--");
+  b.Insert(99, u"!");
+  EXPECT_EQ(b.Content(), u"aBc--def!");
+  b.Erase(2, 3);
+  b.Erase(5, 99);
+  b.Erase(99, 1);
+  EXPECT_EQ(b.Content(), u"aBdef");
+  EXPECT_LE(b.Position(), b.Length()) << "the cursor stays within the content";
+}

@@ -1,4 +1,4 @@
-#include "visual/Attributes.h"
+#include "foundation/Attributes.h"
 
 #include "foundation/Modules.h"
 

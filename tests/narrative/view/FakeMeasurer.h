@@ -1,0 +1,31 @@
+#pragma once
+// A measurer of fixed sizes for the line tests: every character is half its point size wide (7 px
+// at 14 pt), a font is twice its size high with the baseline at three quarters; draws are recorded.
+#include <string>
+#include <vector>
+
+#include "narrative/view/TextMeasurer.h"
+
+struct sDrawnRun {
+  i32 x, top, baseline;
+  std::u16string text;
+  i32 size;
+  u32 style;
+  sTextHighlight highlight;
+};
+
+class cFakeMeasurer : public cTextMeasurer {
+ public:
+  void MeasureFont(sFont& font) override {
+    font.height = 2 * font.size;
+    font.baseline = 3 * font.size / 2;
+  }
+  i32 RunWidth(std::u16string_view text, const sAttributes& attributes) override {
+    return static_cast<i32>(text.size()) * (attributes.font.size / 2);
+  }
+  void DrawRun(cTextCanvas&, i32 x, i32 top, i32 baseline, std::u16string_view text, const sAttributes& attributes,
+               const sTextHighlight& highlight) override {
+    drawn.push_back({x, top, baseline, std::u16string(text), attributes.font.size, attributes.font.style, highlight});
+  }
+  std::vector<sDrawnRun> drawn;
+};
