@@ -33,6 +33,25 @@ TEST(QtTextMeasurer, FontsGrowWithTheirSizeAndBoldIsWider) {
   EXPECT_EQ(measurer.RunWidth(u"", plain), 0);
 }
 
+TEST(QtTextMeasurer, QtFontsBecomeNarrativeFonts) {
+  EnsureQtApp();
+  QFont font(QStringLiteral("DejaVu Serif"));
+  font.setPointSizeF(11.6);
+  font.setBold(true);
+  font.setStrikeOut(true);
+  const sFont narrative = FontOfQt(font);
+  EXPECT_EQ(narrative.family, u"DejaVu Serif");
+  EXPECT_EQ(narrative.size, 12) << "rounded to the nearest point";
+  EXPECT_EQ(narrative.style, sFont::kBold | sFont::kStrikeOut);
+  font.setBold(false);
+  font.setStrikeOut(false);
+  font.setItalic(true);
+  font.setUnderline(true);
+  font.setPointSize(9);
+  EXPECT_EQ(FontOfQt(font).style, sFont::kItalic | sFont::kUnderline);
+  EXPECT_EQ(FontOfQt(font).size, 9);
+}
+
 // A right-aligned line drawn into an image: its ink lies at the right edge, the selection colour
 // where the highlight is.
 TEST(QtTextMeasurer, DrawsALaidOutLineWhereItsAlignmentSays) {

@@ -326,6 +326,49 @@ TEST(TextLineBase, TextBeyondTheBufferIsClippedAndReported) {
   EXPECT_EQ(line.Length(), 0u);
 }
 
+// Wrapping a long text line by line, as the editor does: the lines follow each other without gaps,
+// no tag is cut, every line fits unless it is one long word, and each line starts with the
+// attributes that walking the whole text gives at that point.
+TEST(TextLineBase, RepeatedWrappingCoversTheTextAndKeepsTagsWhole) {
+  cNarrative n;
+  const char16_t* words[] = {u"a", u"narrative", u"of", u"the", u"extraordinarilylongword", u"trip", u"up"};
+  for (int i = 0; i < 60; ++i) {
+    if (i % 7 == 2) n.Begin(Tag::kBoldBegin, Style(sFont::kBold));
+    n.Text(words[i % 7]);
+    if (i % 7 == 4) n.End(Tag::kBoldBegin, Style(sFont::kBold));
+    n.Text(u" ");
+  }
+  constexpr i32 kWidth = 100;
+  cTextLineBase* line = &n.WholeLine();
+  std::vector<cTextLineBase*> all{line};
+  while (true) {
+    auto next = n.lines.NewLine();
+    const i32 width = line->Wrap(kWidth, *next, 1.0);
+    if (next->Length() == 0) break;
+    line = &n.lines.AppendLine(std::move(next));
+    all.push_back(line);
+    if (width < kWidth) break;
+  }
+  ASSERT_GT(all.size(), 10u);
+  cTextLineBase whole(n.lines);  // the same characters, walked as one line
+  ASSERT_EQ(whole.SetText(0, n.buf.Length()), 0);
+  size_t expected_first = 0;
+  for (cTextLineBase* l : all) {
+    EXPECT_EQ(l->First(), expected_first);
+    expected_first = l->First() + l->Length();
+    EXPECT_FALSE(n.buf.Text()[l->First()] == sEmbedded::kSub || (l->First() > 0 && n.buf.TagAt(l->First() - 1)))
+        << "a line starts inside a tag at " << l->First();
+    const std::u16string_view text(n.buf.Text() + l->First(), l->Length());
+    const bool one_word = text.find(u' ') == std::u16string_view::npos || text.find(u' ') + 1 >= text.size();
+    if (!one_word) {
+      EXPECT_LE(l->Width(), kWidth);
+    }
+    whole.MoveTo(l->First());
+    EXPECT_EQ(whole.CurrentAttributes().font.style, l->StartAttributes().font.style) << l->First();
+  }
+  EXPECT_EQ(expected_first, n.buf.Length());
+}
+
 TEST(TextLineMarker, FindsTheLineOfABufferIndex) {
   cNarrative n;
   n.Text(u"hello ").Begin(Tag::kBoldBegin, Style(sFont::kBold)).Text(u"world").End(Tag::kBoldBegin);
