@@ -304,7 +304,12 @@ void cTextEditBase::Paint(cTextCanvas& canvas) {
   const cTextLineMarker* first = &anchor_;
   const cTextLineMarker* last = &end_;
   if (selection && end_.Less(anchor_)) std::swap(first, last);
+  // Only the lines in view: the surface is as tall as the text, the scroll box shows a part.
+  const i32 view_top = host_->ScrollY();
+  const i32 view_bottom = view_top + host_->ViewHeight();
   for (const auto& line : Lines()) {
+    if (line->Top() + line->Height() <= view_top) continue;
+    if (line->Top() >= view_bottom) break;
     sTextHighlight highlight;
     if (selection && line->Top() >= first->Line()->Top() && line->Top() <= last->Line()->Top()) {
       i32 left = 0;

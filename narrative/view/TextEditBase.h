@@ -15,6 +15,7 @@
 
 #include "foundation/ClassRoot.h"
 #include "narrative/TagStringBuf.h"
+#include "narrative/view/TextLineBase.h"
 #include "narrative/view/TextLineMarker.h"
 #include "narrative/view/TextLines.h"
 
@@ -172,6 +173,7 @@ class cTextEditBase : private sTextEditStorage, public cClassRoot, public cTextL
   i32 LargestFontSize() const { return largest_size_; }
   // Bounded so that no font is drawn above 72 or below 8 points.
   void SetZoom(double zoom);
+  // Draws the lines in view (the host's scroll offset and height), the selection behind them.
   void Paint(cTextCanvas& canvas);
   // Where the widget draws the caret (3 px wide, the caret line's height); false when none.
   bool CaretRect(i32& x, i32& y, i32& width, i32& height);
