@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <unordered_set>
 
 #include "foundation/CharString.h"
 #include "foundation/Modules.h"
@@ -104,6 +105,7 @@ void cTextEditBase::SetLinkCallback(tLinkFn& fn, void*& context) {
 // ---------------------------------------------------------------- content
 
 void cTextEditBase::ClearText() {
+  full_layout_needed_ = true;  // handles start again at 1: equal characters may name other tags
   if (source_) source_->Assign(nullptr, 0);
   tagged_.ClearBuffer();
   ClearLines();
@@ -115,6 +117,7 @@ void cTextEditBase::ClearText() {
 }
 
 void cTextEditBase::SetSource(std::u16string_view text) {
+  full_layout_needed_ = true;  // handles start again at 1: equal characters may name other tags
   tagged_.ClearBuffer();
   link_tag_ = nullptr;
   if (!source_) source_ = std::make_unique<cStringBuf>();
@@ -128,6 +131,7 @@ i32 cTextEditBase::Parse(std::u16string_view source, cTagStringBuf& buffer) {
 }
 
 i32 cTextEditBase::Reparse() {
+  full_layout_needed_ = true;  // handles start again at 1: equal characters may name other tags
   if (!source_) return rc::kFail;
   tagged_.ClearBuffer();
   link_tag_ = nullptr;
@@ -221,22 +225,94 @@ void cTextEditBase::ClearUndo() {
 
 // ---------------------------------------------------------------- layout
 
+cTextEditBase::sChange cTextEditBase::ChangeSinceLayout() const {
+  sChange change;
+  if (full_layout_needed_ || Lines().empty()) return change;
+  change.valid = true;
+  const std::u16string_view now = tagged_.Content();
+  const std::u16string_view before = laid_text_;
+  const size_t common = std::min(now.size(), before.size());
+  size_t prefix = 0;
+  while (prefix < common && now[prefix] == before[prefix]) ++prefix;
+  size_t suffix = 0;
+  while (suffix < common - prefix && now[now.size() - 1 - suffix] == before[before.size() - 1 - suffix]) ++suffix;
+  change.new_suffix_start = now.size() - suffix;
+  change.delta = static_cast<i64>(now.size()) - static_cast<i64>(before.size());
+  // A paragraph's lines depend only on what precedes it: its characters and the line before it.
+  for (size_t i = 1; i < LineCount(); ++i) {
+    if (LineAt(i)->First() > prefix) break;
+    const cTextLineBase& previous = *LineAt(i - 1);
+    const size_t end = previous.First() + previous.Length();
+    if (previous.Length() > 0 && end <= before.size() && before[end - 1] == u'\n') change.restart = i;
+  }
+  return change;
+}
+
+void cTextEditBase::RelayoutWhole() {
+  full_layout_needed_ = true;
+  Relayout();
+}
+
 void cTextEditBase::LayOutLines(i32 width, i32 height) {
   caret_.Clear();
   ClearSelection();
-  ClearLines();
+  const double zoom = Zoom();
+  if (width != laid_width_ || zoom != laid_zoom_ || !(tagged_.Attributes() == laid_document_)) {
+    full_layout_needed_ = true;
+  }
+  const sChange change = ChangeSinceLayout();
+  const size_t keep = change.restart;
   cSubString::sState state{0, 0, 0, 0};
   tagged_.Restore(state);
-  const double zoom = Zoom();
   auto line = NewLine();
-  (void)line->SetText(0, 0);
-  line->SetStartAttributes(tagged_.Attributes());
-  // The zoom's bounds follow the text as it is now.
-  smallest_size_ = largest_size_ = tagged_.Attributes().font.size;
-  auto note_sizes = [this](const cTextLineBase& l) {
-    smallest_size_ = std::min(smallest_size_, l.SmallestSize());
-    largest_size_ = std::max(largest_size_, l.LargestSize());
+  size_t p = 0;
+  // The old lines after the changed paragraph, to take over once the layout meets them again.
+  std::vector<std::unique_ptr<cTextLineBase>> tail;
+  std::vector<std::unique_ptr<cTextLineBase>> kept;
+  if (change.valid) {
+    for (size_t i = 0; i < LineCount(); ++i) {
+      auto copy = NewLine();
+      copy->Assign(*LineAt(i));
+      (i < keep ? kept : tail).push_back(std::move(copy));
+    }
+  }
+  if (keep > 0) {
+    // The lines before the changed paragraph stay; the first new line starts as it did.
+    const cTextLineBase& restart = *tail.front();
+    p = restart.First();
+    line->Assign(*kept.back());
+    (void)line->SetText(p, 0);
+    line->SetStartAttributes(restart.StartAttributes());
+    line->SetTop(restart.Top());
+    line->Clear();
+    ClearLines();
+    for (auto& l : kept) AppendLine(std::move(l));
+  } else {
+    ClearLines();
+    (void)line->SetText(0, 0);
+    line->SetStartAttributes(tagged_.Attributes());
+  }
+  // Spans begun in the new layout and still open: their begin tags' saved attributes may have
+  // changed, and old lines after them would still carry what their end tags restored before.
+  std::unordered_set<const Tag*> open_spans;
+  // At a paragraph start past the change: the old line that starts the same paragraph, when
+  // everything the paragraph's layout depends on is as it was, or nullptr.
+  auto old_twin = [&](const cTextLineBase& previous, const cTextLineBase& next) -> size_t {
+    if (!change.valid || !open_spans.empty() || next.First() <= change.new_suffix_start) return SIZE_MAX;
+    const i64 old_first = static_cast<i64>(next.First()) - change.delta;
+    const auto it = std::lower_bound(tail.begin(), tail.end(), old_first,
+                                     [](const auto& l, i64 first) { return static_cast<i64>(l->First()) < first; });
+    if (it == tail.end() || static_cast<i64>((*it)->First()) != old_first) return SIZE_MAX;
+    const size_t t = static_cast<size_t>(it - tail.begin());
+    const cTextLineBase* old_previous = t > 0 ? tail[t - 1].get() : nullptr;
+    if (old_previous == nullptr) return SIZE_MAX;
+    const bool same = old_previous->Height() == previous.Height() && old_previous->Baseline() == previous.Baseline() &&
+                      old_previous->SmallestSize() == previous.SmallestSize() &&
+                      old_previous->LargestSize() == previous.LargestSize() &&
+                      (*it)->StartAttributes() == next.StartAttributes();
+    return same ? t : SIZE_MAX;
   };
+  full_layout_needed_ = false;
   // Breaks `current` to the width; the full lines go to the list, the last piece stays current.
   auto wrap = [&](std::unique_ptr<cTextLineBase>& current) {
     if (current->ExtendByLastRead(zoom) < width) return;
@@ -244,18 +320,18 @@ void cTextEditBase::LayOutLines(i32 width, i32 height) {
     do {
       auto next = NewLine();
       rest = current->Wrap(width, *next, zoom);
-      note_sizes(*current);
       AppendLine(std::move(current));
       current = std::move(next);
     } while (rest > width);
   };
   const char16_t* text = tagged_.Text();
   const size_t length = tagged_.Length();
-  size_t p = 0;
   while (p < length) {
-    if (tagged_.IsTagAt(p)) {
+    if (const Tag* tag = tagged_.TagAt(p)) {
       tagged_.SetPosition(p);
       (void)line->ExtendByTag();
+      if (tag->IsPairedBegin()) open_spans.insert(tag);
+      if (tag->IsPairedEnd()) open_spans.erase(tag->BeginPartner());
       p += kTag;
       continue;
     }
@@ -268,19 +344,40 @@ void cTextEditBase::LayOutLines(i32 width, i32 height) {
     wrap(line);
     if (line_feed) {
       cTextLineBase& done = *line;
-      note_sizes(done);
       auto next = NewLine();
       next->Assign(done);
       (void)next->SetText(p, 0);
       next->SetStartAttributes(done.CurrentAttributes());
       next->SetTop(done.Top() + done.Height());
       next->Clear();
+      const size_t twin = old_twin(done, *next);
       AppendLine(std::move(line));
       line = std::move(next);
+      if (twin != SIZE_MAX) {
+        // From here on the old lines are what a layout would give again, moved.
+        const i32 shift = line->Top() - tail[twin]->Top();
+        for (size_t t = twin; t < tail.size(); ++t) {
+          cTextLineBase& old = *tail[t];
+          (void)old.SetText(static_cast<size_t>(static_cast<i64>(old.First()) + change.delta), old.Length());
+          old.SetTop(old.Top() + shift);
+          AppendLine(std::move(tail[t]));
+        }
+        line.reset();
+        break;
+      }
     }
   }
-  note_sizes(*line);
-  AppendLine(std::move(line));
+  if (line) AppendLine(std::move(line));
+  // The zoom's bounds follow the text as it is now.
+  smallest_size_ = largest_size_ = tagged_.Attributes().font.size;
+  for (const auto& l : Lines()) {
+    smallest_size_ = std::min(smallest_size_, l->SmallestSize());
+    largest_size_ = std::max(largest_size_, l->LargestSize());
+  }
+  laid_text_.assign(tagged_.Content());
+  laid_width_ = width;
+  laid_zoom_ = zoom;
+  laid_document_ = tagged_.Attributes();
   const cTextLineBase& last = *Lines().back();
   content_height_ = std::max(height, last.Top() + 2 * last.Height());
   host_->SetContentHeight(content_height_);
@@ -963,6 +1060,7 @@ cTextEditBase::sSnapshot cTextEditBase::Snapshot() const {
 }
 
 void cTextEditBase::RestoreSnapshot(const sSnapshot& snapshot) {
+  full_layout_needed_ = true;  // handles start again at 1: equal characters may name other tags
   tagged_.ClearBuffer();
   link_tag_ = nullptr;
   tagged_.SetAttributes(snapshot.document);

@@ -1,8 +1,9 @@
 #pragma once
 // cTextEditBase: the narrative editor's engine. It owns the tagged buffer and its laid-out lines,
 // keeps the caret and the selection as line markers, and turns keys, pointer actions, menu
-// commands and format requests into buffer edits; after every edit the whole text is laid out
-// again and the caret is placed from a buffer index. It knows no toolkit: the surface it is shown
+// commands and format requests into buffer edits; after every edit the text is laid out again
+// over the paragraphs the change touched (giving what a whole layout would) and the caret is
+// placed from a buffer index. It knows no toolkit: the surface it is shown
 // on (size, scrolling, repaint, menu, browser) is a cTextEditHost, the clipboard a cTextClipboard,
 // the toolbar a cTextFormatControlsBase, all handed in and not owned. Undo keeps whole snapshots
 // of the buffer (characters and tags) with the caret.
@@ -167,7 +168,12 @@ class cTextEditBase : private sTextEditStorage, public cClassRoot, public cTextL
 
   // --- layout
   void LayOutLines(i32 width, i32 height);
+  // Lays out again from the first paragraph the text changed in since the last layout (the lines
+  // before it stay) until a paragraph after the change starts as it did (the old lines after it
+  // are moved), or everything when the width, the zoom or the document attributes changed.
   void Relayout();
+  // Everything anew.
+  void RelayoutWhole();
   i32 ContentHeight() const { return content_height_; }
   i32 SmallestFontSize() const { return smallest_size_; }
   i32 LargestFontSize() const { return largest_size_; }
@@ -259,6 +265,16 @@ class cTextEditBase : private sTextEditStorage, public cClassRoot, public cTextL
   tPositions TagPositions() const;
   // The begin tags before `from` whose spans reach to or past it, outermost first.
   std::vector<const cTextEmbeddedData*> EnclosingSpans(size_t from, const tPositions& positions) const;
+  // What changed since the last layout: the first line to lay out again (the start of the
+  // paragraph the first change lies in), where the unchanged end of the text begins and how far
+  // it moved. Not valid when everything must be laid out.
+  struct sChange {
+    bool valid = false;
+    size_t restart = 0;
+    size_t new_suffix_start = 0;
+    i64 delta = 0;
+  };
+  sChange ChangeSinceLayout() const;
   size_t SkipTagsAt(size_t pos) const;
   size_t CharLengthAt(size_t pos) const;
   size_t BackOverEndTags(size_t pos) const;
@@ -305,6 +321,12 @@ class cTextEditBase : private sTextEditStorage, public cClassRoot, public cTextL
   std::vector<sSnapshot> redo_;
   bool typing_run_ = false;
   bool edit_pushed_ = false;
+  // What the lines were laid out from.
+  std::u16string laid_text_;
+  i32 laid_width_ = -1;
+  double laid_zoom_ = 0;
+  sAttributes laid_document_;
+  bool full_layout_needed_ = true;
   size_t typing_end_ = 0;
   std::u16string pending_text_;  // the buffer's characters when the current edit began
 };

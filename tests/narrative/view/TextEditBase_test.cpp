@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "FakeMeasurer.h"
 #include "narrative/view/TextLineBase.h"
 #include "visual/VisibleBase.h"
@@ -675,6 +677,140 @@ TEST_F(EditorTest, PaintHighlightsTheSelection) {
   EXPECT_EQ(x, 7);
   EXPECT_EQ(y, 28);
   EXPECT_EQ(w, 3);
+}
+
+}  // namespace
+
+namespace {
+
+// Counts what is measured, to tell a partial layout from a whole one.
+class cCountingMeasurer : public cFakeMeasurer {
+ public:
+  i32 RunWidth(std::u16string_view text, const sAttributes& attributes) override {
+    ++runs;
+    return cFakeMeasurer::RunWidth(text, attributes);
+  }
+  int runs = 0;
+};
+
+// Everything a layout decides, line by line, and where the tags were recorded.
+std::string LayoutOf(Editor& editor) {
+  std::string out;
+  for (const auto& line : editor.Lines()) {
+    const sAttributes& a = line->StartAttributes();
+    out += std::to_string(line->First()) + "+" + std::to_string(line->Length()) + " top " +
+           std::to_string(line->Top()) + " h " + std::to_string(line->Height()) + " b " +
+           std::to_string(line->Baseline()) + " w " + std::to_string(line->Width()) + " sizes " +
+           std::to_string(line->SmallestSize()) + "-" + std::to_string(line->LargestSize()) + " start " +
+           std::to_string(a.font.size) + "/" + std::to_string(a.font.style) + "\n";
+  }
+  const cTagStringBuf& buf = editor.Buffer();
+  for (size_t p = 0; p < buf.Length(); ++p) {
+    if (const Tag* tag = buf.TagAt(p)) {
+      out += "tag " + std::to_string(p) + " x " + std::to_string(tag->Position()) + " saved " +
+             std::to_string(tag->Saved().font.size) + "/" + std::to_string(tag->Saved().font.style) + "\n";
+    }
+  }
+  out += "height " + std::to_string(editor.ContentHeight()) + " sizes " + std::to_string(editor.SmallestFontSize()) +
+         "-" + std::to_string(editor.LargestFontSize());
+  return out;
+}
+
+TEST(TextEditLayout, LayingOutFromTheChangedParagraphGivesTheWholeLayout) {
+  cCountingMeasurer measurer;
+  cFakeHost host;
+  host.width = 140;  // 20 characters at 14 pt
+  cFakeClipboard clipboard;
+  Editor editor(measurer, host);
+  editor.SetClipboard(&clipboard);
+  cTagStringBuf& buf = editor.Buffer();
+  for (int i = 0; i < 6; ++i) {
+    (void)buf.AppendTag(buf.NewTag(Tag::kFontBegin, sAttributes{},
+                                   Sized(10 + 5 * i) /* none the document's 14: that tag would go as redundant */)
+                            .View());
+    buf.Append(u"paragraph " + std::u16string(1, u'0' + i) + u" with some words to wrap");
+    (void)buf.AppendEndTag(buf.NewTag(Tag::kFontEnd, sAttributes{}, sAttributes{}).View());
+    buf.Append(u" and more\n");
+    // A bold span from the second paragraph into the fourth.
+    if (i == 1) {
+      buf.Append(u"bold ");
+      (void)buf.AppendTag(buf.NewTag(Tag::kBoldBegin, sAttributes{}, Style(sFont::kBold)).View());
+      buf.Append(u"from here\n");
+    }
+    if (i == 3) {
+      buf.Append(u"to here");
+      (void)buf.AppendEndTag(buf.NewTag(Tag::kBoldEnd, sAttributes{}, sAttributes{}).View());
+      buf.Append(u" and back\n");
+    }
+  }
+  editor.Relayout();
+  ASSERT_GT(editor.LineCount(), 12u);
+  const size_t last_paragraph = editor.Buffer().Length() - 20;
+  struct sEdit {
+    const char* what;
+    std::function<void()> run;
+  };
+  auto caret = [&](size_t p) { ASSERT_EQ(editor.Caret().FromPointer(p), 0); };
+  const sEdit edits[] = {
+      {"typing in the last paragraph",
+       [&] {
+         caret(last_paragraph);
+         editor.TypeText(u"x");
+       }},
+      {"typing in the first",
+       [&] {
+         caret(6);
+         editor.TypeText(u"yy yy");
+       }},
+      {"Enter in the middle",
+       [&] {
+         caret(80);
+         editor.Key(Editor::kKeyEnter, 13, 0);
+       }},
+      {"Backspace joining two paragraphs",
+       [&] {
+         size_t p = 0;
+         for (int feeds = 0; feeds < 3; ++p) feeds += editor.Buffer().Text()[p] == u'\n';
+         caret(p);
+         editor.Key(Editor::kKeyBackspace, 8, 0);
+       }},
+      {"a bigger font on a word",
+       [&] {
+         editor.SelectInLine(4, 9, 5);
+         editor.ApplyFormat(Tag(Tag::kBlockBegin, sAttributes{}, Request(0, 40)));
+       }},
+      {"a bigger font over where a span crossing paragraphs begins",
+       [&] {
+         size_t p = 0;
+         while (editor.Buffer().TagAt(p) == nullptr || editor.Buffer().TagAt(p)->Kind() != Tag::kBoldBegin) ++p;
+         ASSERT_EQ(editor.Anchor().FromPointer(p - 3), 0);
+         ASSERT_EQ(editor.SelectionEnd().FromPointer(p + 7), 0);
+         editor.ApplyFormat(Tag(Tag::kBlockBegin, sAttributes{}, Request(0, 40)));
+       }},
+      {"deleting across paragraphs", [&] { editor.DeleteRange(30, 120); }},
+      {"undo", [&] { ASSERT_EQ(editor.Undo(), 0); }},
+      {"a paste with line feeds",
+       [&] {
+         clipboard.SetText(u"one\ntwo three four five six seven\n");
+         caret(50);
+         editor.PasteText();
+       }},
+  };
+  for (const sEdit& edit : edits) {
+    SCOPED_TRACE(edit.what);
+    measurer.runs = 0;
+    edit.run();
+    const int partial_runs = measurer.runs;
+    const std::string partial = LayoutOf(editor);
+    measurer.runs = 0;
+    editor.RelayoutWhole();
+    const int whole_runs = measurer.runs;
+    EXPECT_EQ(partial, LayoutOf(editor));
+    const std::string what = edit.what;
+    if (what == "typing in the last paragraph" || what == "typing in the first") {
+      EXPECT_LT(partial_runs * 3, whole_runs);
+    }
+  }
 }
 
 }  // namespace
