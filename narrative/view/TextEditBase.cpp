@@ -953,7 +953,6 @@ void cTextEditBase::ApplyFormat(const Tag& request) {
 
 void cTextEditBase::RemoveFormatting(size_t from, size_t to) {
   size_t end = std::min(to, tagged_.Length());
-  const auto positions = TagPositions();
   for (size_t p = from; p < end;) {
     Tag* tag = tagged_.TagAt(p);
     if (tag == nullptr) {
@@ -964,18 +963,13 @@ void cTextEditBase::RemoveFormatting(size_t from, size_t to) {
       p += kTag;
       continue;
     }
-    if (Tag* partner = tag->EndPartner(); tag->IsPairedBegin()) {
-      size_t at = PositionIn(positions, partner);
-      if (at >= end) {
+    if (tag->IsPairedBegin()) {
+      // Where the end tag stands now (removals before it moved it); a span ending beyond stays.
+      size_t at = p + kTag;
+      while (at < end && tagged_.TagAt(at) != tag->EndPartner()) ++at;
+      if (at + kTag > end) {
         p += kTag;
         continue;
-      }
-      // Characters before `at` moved back 4 for each tag removed since the walk began.
-      for (size_t q = p; q < end; ++q) {
-        if (tagged_.TagAt(q) == partner) {
-          at = q;
-          break;
-        }
       }
       (void)tagged_.DestroyTagAt(at);
       tagged_.Erase(at, kTag);

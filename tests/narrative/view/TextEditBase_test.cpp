@@ -814,3 +814,125 @@ TEST(TextEditLayout, LayingOutFromTheChangedParagraphGivesTheWholeLayout) {
 }
 
 }  // namespace
+
+namespace {
+
+class cFakeControls : public cTextFormatControlsBase {
+ public:
+  i32 ShowAttributes(const cTextEmbeddedData& tag) override {
+    shown.push_back(tag.Set());
+    kinds.push_back(tag.Kind());
+    return 0;
+  }
+  i32 OpenLinkEditor(const std::u16string& link) override {
+    editing = link;
+    return 0;
+  }
+  i32 Activate() override { return ++activated; }
+  bool IsActive() const override { return active; }
+  std::vector<sAttributes> shown;
+  std::vector<i32> kinds;
+  std::u16string editing;
+  int activated = 0;
+  bool active = true;
+};
+
+TEST_F(EditorTest, FormatControlsSeeTheAttributesAtTheCaret) {
+  cFakeControls controls;
+  editor.SetFormatControls(&controls);
+  Text(u"ab").Begin(Tag::kBoldBegin, Style(sFont::kBold)).Text(u"cd").End(Tag::kBoldBegin).Text(u"ef").Done(2);
+  EXPECT_TRUE(editor.Key(Editor::kKeyRight, 0, 0));  // onto 'd', inside the span
+  ASSERT_FALSE(controls.shown.empty());
+  EXPECT_EQ(controls.kinds.back(), Tag::kBlockBegin);
+  EXPECT_EQ(controls.shown.back().font.style & sFont::kBold, sFont::kBold);
+  EXPECT_TRUE(editor.Key(Editor::kKeyEnd, 0, 0));
+  EXPECT_EQ(controls.shown.back().font.style & sFont::kBold, 0u);
+  editor.Click(3, 5);
+  EXPECT_EQ(controls.activated, 1);
+  i32 x = 0, y = 0, w = 0, h = 0;
+  EXPECT_TRUE(editor.CaretRect(x, y, w, h));
+  controls.active = false;  // the text tab has no keyboard focus: no caret
+  EXPECT_FALSE(editor.CaretRect(x, y, w, h));
+}
+
+TEST_F(EditorTest, EditHyperlinkOpensTheLinkEditor) {
+  cFakeControls controls;
+  editor.SetFormatControls(&controls);
+  Text(u"see ").Begin(Tag::kLinkBegin, Style(sFont::kHyperlink), u"a/b").Text(u"here").End(Tag::kLinkBegin).Done();
+  editor.MouseMove(0, 40, 5);
+  EXPECT_EQ(editor.RunCommand(Editor::kEditHyperlink), 0);
+  EXPECT_EQ(controls.editing, u"a/b");
+  editor.MouseMove(0, 10, 5);
+  EXPECT_EQ(editor.EditHyperlink(), rc::kFail);
+}
+
+TEST_F(EditorTest, InsertKeyTogglesOverwrite) {
+  Text(u"abc").Done(1);
+  EXPECT_TRUE(editor.Key(Editor::kKeyInsert, 0, 0));
+  EXPECT_FALSE(editor.InsertMode());
+  Type(u"x");
+  EXPECT_EQ(Plain(), u"axc");
+  EXPECT_TRUE(editor.Key(Editor::kKeyEnter, 13, 0));
+  EXPECT_EQ(Plain(), u"ax\n");
+  EXPECT_TRUE(editor.Key(Editor::kKeyInsert, 0, 0));
+  EXPECT_TRUE(editor.InsertMode());
+}
+
+TEST_F(EditorTest, AParagraphFormatPutsTheSelectionOnItsOwnLines) {
+  Text(u"one two three").Done();
+  editor.SelectInLine(4, 7, 0);
+  sAttributes centre = Request(0);
+  centre.alignment = sAttributes::kAlignCenter;
+  editor.ApplyFormat(Tag(Tag::kBlockBegin, sAttributes{}, centre));
+  EXPECT_EQ(Plain(), u"one \ntwo\n three");
+  ASSERT_EQ(editor.LineCount(), 3u);
+  EXPECT_EQ(editor.LineAt(1)->AlignmentOffset(700), (700 - 21) / 2);
+  std::u16string html;
+  editor.GetHtml(html);
+  EXPECT_EQ(html, u"one <p style=\"align:center\">two</p> three");
+}
+
+TEST_F(EditorTest, RemoveFormattingTakesTheSpansInsideTheSelection) {
+  Text(u"ab")
+      .Begin(Tag::kBoldBegin, Style(sFont::kBold))
+      .Text(u"cd")
+      .End(Tag::kBoldBegin)
+      .Begin(Tag::kItalicBegin, Style(sFont::kItalic))
+      .Text(u"ef")
+      .End(Tag::kItalicBegin)
+      .Done();
+  editor.SelectInLine(6, 18, 0);  // "cd" through "ef"
+  EXPECT_TRUE(editor.CommandEnabled(Editor::kRemoveFormatting));
+  EXPECT_EQ(editor.RunCommand(Editor::kRemoveFormatting), 0);
+  EXPECT_EQ(LiveTags(), 0u);
+  EXPECT_EQ(editor.Buffer().Content(), u"abcdef");
+  EXPECT_EQ(editor.Undo(), 0);
+  EXPECT_EQ(LiveTags(), 4u);
+
+  // A span that begins before the range is not touched.
+  cRig t;
+  t.Begin(Tag::kBoldBegin, Style(sFont::kBold)).Text(u"abcd").End(Tag::kBoldBegin).Done();
+  t.editor.SelectInLine(6, 8, 0);
+  t.editor.RemoveFormattingCommand();
+  EXPECT_EQ(t.LiveTags(), 2u);
+}
+
+TEST_F(EditorTest, SourceParseAndInsertHtml) {
+  EXPECT_EQ(editor.Reparse(), rc::kFail);  // nothing loaded yet
+  editor.SetSource(u"hello");
+  EXPECT_TRUE(editor.IsModified());
+  EXPECT_EQ(editor.Reparse(), 5);
+  editor.Relayout();
+  EXPECT_EQ(Plain(), u"hello");
+  ASSERT_EQ(editor.Caret().FromPointer(0), 0);
+  // The base reads no markup: only the document's wrapping is taken off.
+  EXPECT_EQ(editor.InsertHtml(u"<HTML><Body style=\"x\">a<b>c</body></html>", 0), 5);
+  EXPECT_EQ(Plain(), u"a<b>chello");
+  EXPECT_EQ(editor.Caret().Pointer(), 0u);
+  editor.ClearText();
+  EXPECT_EQ(Plain(), u"");
+  EXPECT_EQ(editor.LineCount(), 1u);
+  EXPECT_EQ(editor.Reparse(), 0);  // the source is empty now
+}
+
+}  // namespace
