@@ -1182,14 +1182,15 @@ bool cTextEditBase::Key(i32 key, char16_t character, u32 shift_state) {
           case kKeyA:
             SelectAll();
             break;
+          // Without a selection the clipboard keeps what it holds.
           case kKeyC:
-            (void)CopyHtml();
+            if (HasSelection()) (void)CopyHtml();
             break;
           case kKeyV:
             if (clipboard_ != nullptr && clipboard_->HasText()) (void)PasteText();
             break;
           case kKeyX:
-            (void)CutHtml();
+            if (HasSelection()) (void)CutHtml();
             break;
           case kKeyZ:
             (void)(with_shift ? Redo() : Undo());
@@ -1327,7 +1328,10 @@ void cTextEditBase::DoubleClick(i32 x, i32 y) {
 }
 
 void cTextEditBase::FocusGained() {
+  // Keys act only with a caret; a text just loaded has none until it is clicked.
+  if (!caret_.IsValid()) SetCaretFromPointer(SkipTagsAt(0));
   if (controls_ != nullptr) controls_->Activate();
+  host_->Repaint();
 }
 
 i32 cTextEditBase::FollowLink(const std::u16string& link, i32 x, i32 y) {

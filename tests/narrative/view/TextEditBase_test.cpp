@@ -405,6 +405,24 @@ TEST_F(EditorTest, CopyPasteAndPasteAgain) {
   EXPECT_EQ(Bold(), "..BB..BB..");  // the second one is plain text
 }
 
+TEST_F(EditorTest, KeysActAfterTheFocusCameWithoutAClick) {
+  Text(u"ab").Done();
+  editor.Caret().Clear();
+  EXPECT_FALSE(editor.Key(Editor::kKeyRight, 0, 0));  // no caret: nothing happens
+  editor.FocusGained();
+  Type(u"x");
+  EXPECT_EQ(Plain(), u"xab");
+}
+
+TEST_F(EditorTest, CtrlCWithoutASelectionKeepsTheClipboard) {
+  Text(u"ab").Done();
+  clipboard.SetText(u"kept");
+  EXPECT_TRUE(editor.Key(Editor::kKeyC, 3, kCtrl));
+  EXPECT_TRUE(editor.Key(Editor::kKeyX, 24, kCtrl));
+  EXPECT_EQ(clipboard.text, u"kept");
+  EXPECT_EQ(Plain(), u"ab");
+}
+
 TEST_F(EditorTest, CopyClearsTheShownSelection) {
   for (Editor::eCommand command : {Editor::kCopy, Editor::kCopyPlain}) {
     SCOPED_TRACE(command);
