@@ -395,6 +395,11 @@ void cTextEditBase::SetZoom(double zoom) {
   host_->Repaint();
 }
 
+void cTextEditBase::PinchZoom(double start, double distance) {
+  if (start <= 0) return;
+  SetZoom((start + (distance - start) * 0.5) / start);
+}
+
 void cTextEditBase::Paint(cTextCanvas& canvas) {
   const i32 width = host_->ViewWidth();
   const bool selection = HasSelection();

@@ -179,6 +179,9 @@ class cTextEditBase : private sTextEditStorage, public cClassRoot, public cTextL
   i32 LargestFontSize() const { return largest_size_; }
   // Bounded so that no font is drawn above 72 or below 8 points.
   void SetZoom(double zoom);
+  // A pinch that began `start` apart and is now `distance` apart: half the relative change,
+  // measured from zoom 1.
+  void PinchZoom(double start, double distance);
   // Draws the lines in view (the host's scroll offset and height), the selection behind them.
   void Paint(cTextCanvas& canvas);
   // Where the widget draws the caret (3 px wide, the caret line's height); false when none.

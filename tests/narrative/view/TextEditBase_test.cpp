@@ -581,6 +581,15 @@ TEST_F(EditorTest, ZoomIsBoundedByTheFontSizes) {
     t.editor.SetZoom(c.asked);
     EXPECT_DOUBLE_EQ(t.editor.Zoom(), c.given);
   }
+  // A pinch counts half: from 100 to 200 apart is zoom 1.5, to 20 apart 0.6, and bounded the same.
+  Text(u"ab").Begin(Tag::kFontBegin, Sized(36)).Text(u"cd").End(Tag::kFontBegin).Done();
+  editor.PinchZoom(100, 200);
+  EXPECT_DOUBLE_EQ(editor.Zoom(), 1.5);
+  editor.PinchZoom(100, 20);
+  EXPECT_DOUBLE_EQ(editor.Zoom(), 0.6);
+  editor.PinchZoom(100, 900);
+  EXPECT_DOUBLE_EQ(editor.Zoom(), 2.0);
+  EXPECT_EQ(editor.Lines()[0]->Width(), 2 * 14 + 2 * 36);  // measured at 72 pt: 36 px a character
 }
 
 TEST_F(EditorTest, LongTextWrapsAndTheViewFollowsTheCaret) {
