@@ -205,6 +205,25 @@ TEST_F(QtTextEditWidgetTest, PaintsTextAndCaretInTheScrolledView) {
   EXPECT_GT(ink, 10);
 }
 
+// The wheel scrolls; with Ctrl it zooms, within the engine's bounds.
+TEST_F(QtTextEditWidgetTest, WheelScrollsAndCtrlWheelZooms) {
+  for (int i = 0; i < 40; ++i) Keys(Qt::Key_Return, 1);
+  widget.verticalScrollBar()->setValue(0);
+  auto wheel = [&](int delta, Qt::KeyboardModifiers modifiers) {
+    const QPointF at(50, 50);
+    QWheelEvent event(at, widget.viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget.viewport(), &event);
+  };
+  wheel(-120, Qt::NoModifier);
+  EXPECT_GT(widget.verticalScrollBar()->value(), 0);
+  const double zoom = widget.Editor().Zoom();
+  wheel(120, Qt::ControlModifier);
+  EXPECT_GT(widget.Editor().Zoom(), zoom);
+  for (int i = 0; i < 60; ++i) wheel(120, Qt::ControlModifier);
+  EXPECT_LE(widget.Editor().LargestFontSize() * widget.Editor().Zoom(), 72.0 + 1e-9);
+}
+
 TEST_F(QtTextEditWidgetTest, TheContextMenuRunsTheEngineCommands) {
   QTest::keyClicks(&widget, "word");
   const QRect caret = widget.inputMethodQuery(Qt::ImCursorRectangle).toRect();
