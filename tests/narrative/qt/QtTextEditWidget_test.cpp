@@ -27,6 +27,8 @@ class QtTextEditWidgetTest : public ::testing::Test {
     widget.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
     widget.activateWindow();
+    // Immediate offscreen; on a display server it comes with the window manager's answer.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&widget));
     widget.setFocus();
     widget.TextLoaded();
   }
