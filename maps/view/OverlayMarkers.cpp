@@ -11,8 +11,8 @@ namespace {
 void AddTrack(cMapOverlay& overlay, const sOverlayItem& item, int& added) {
   if (item.points.empty()) return;
   cControlMapBase& map = overlay.Map();
+  // The factories keep the whole coordinate (altitude and time too): nothing to set again per point.
   cControlMapMarkerBase* start = map.NewTrackStart(&overlay, item.points.front());
-  (void)start->SetCoordinate(item.points.front());
   // A track without a name keeps the stamped name its start was made with.
   if (!item.name.empty()) {
     (void)start->SetGroupName(item.name);
@@ -25,11 +25,7 @@ void AddTrack(cMapOverlay& overlay, const sOverlayItem& item, int& added) {
   ++added;
   for (size_t i = 1; i < item.points.size(); ++i) {
     cControlMapMarkerBase* point = map.NewTrackPoint(&overlay, item.points[i]);
-    if (start->AddChild(point) != 0) {
-      delete point;
-      continue;
-    }
-    (void)point->SetCoordinate(item.points[i]);
+    if (start->AddChild(point) != 0) delete point;
   }
 }
 

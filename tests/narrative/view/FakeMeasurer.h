@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Attributes.h"
 #include "narrative/view/TextMeasurer.h"
 
 struct sDrawnRun {
@@ -29,3 +30,16 @@ class cFakeMeasurer : public cTextMeasurer {
   }
   std::vector<sDrawnRun> drawn;
 };
+
+// Attributes that differ from the defaults in one field, as the tests' tags set them.
+inline sAttributes Style(u32 style) {
+  sAttributes a;
+  a.font.style = style;
+  return a;
+}
+
+inline sAttributes Sized(i32 size) {
+  sAttributes a;
+  a.font.size = size;
+  return a;
+}

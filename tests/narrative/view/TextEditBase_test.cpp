@@ -54,18 +54,6 @@ class cFakeClipboard : public cTextClipboard {
   std::u16string text, html;
 };
 
-sAttributes Style(u32 style) {
-  sAttributes a;
-  a.font.style = style;
-  return a;
-}
-
-sAttributes Sized(i32 size) {
-  sAttributes a;
-  a.font.size = size;
-  return a;
-}
-
 constexpr u32 kShift = shift::kShift;
 constexpr u32 kCtrl = shift::kCtrl;
 

@@ -12,18 +12,6 @@ namespace {
 
 using Tag = cTextEmbeddedData;
 
-sAttributes Style(u32 style) {
-  sAttributes a;
-  a.font.style = style;
-  return a;
-}
-
-sAttributes Sized(i32 size) {
-  sAttributes a;
-  a.font.size = size;
-  return a;
-}
-
 // A narrative put together piece by piece, and lines over it.
 class cNarrative {
  public:
