@@ -7,6 +7,7 @@
 
 #include "foundation/CharString.h"
 #include "foundation/Modules.h"
+#include "narrative/TaggedHtml.h"
 #include "narrative/view/TextLineBase.h"
 #include "narrative/view/TextMeasurer.h"
 #include "visual/VisibleBase.h"
@@ -20,14 +21,6 @@ constexpr size_t kTag = sEmbedded::kLength;
 constexpr i32 kCaretWidth = 3;
 constexpr double kLargestDrawn = 72.0;
 constexpr double kSmallestDrawn = 8.0;
-
-using tPositions = std::unordered_map<const cTextEmbeddedData*, size_t>;
-
-// Where a tag stands; the largest index for one not in the text (it lies beyond any range).
-size_t PositionIn(const tPositions& positions, const cTextEmbeddedData* tag) {
-  const auto it = positions.find(tag);
-  return it == positions.end() ? SIZE_MAX : it->second;
-}
 
 bool IsHigh(char16_t c) { return c >= 0xD800 && c < 0xDC00; }
 bool IsLow(char16_t c) { return c >= 0xDC00 && c < 0xE000; }
@@ -45,28 +38,6 @@ sAttributes EmptyAttributes() {
   a.alignment = sAttributes::kAlignNone;
   a.reserved_b = 0;
   return a;
-}
-
-void AppendEscaped(std::u16string& out, char16_t c) {
-  switch (c) {
-    case u'"':
-      out += u"&quot;";
-      break;
-    case u'&':
-      out += u"&amp;";
-      break;
-    case u'\'':
-      out += u"&apos;";
-      break;
-    case u'<':
-      out += u"&lt;";
-      break;
-    case u'>':
-      out += u"&gt;";
-      break;
-    default:
-      out += c;
-  }
 }
 
 // Removes the first occurrence of `what` (any case); with `to_close`, up to the next '>' too.
@@ -156,65 +127,11 @@ i32 cTextEditBase::PlainTextOfRange(std::u16string& out, size_t from, size_t to)
 }
 
 i32 cTextEditBase::HtmlOfRange(std::u16string& out, size_t from, size_t to) {
-  out.clear();
-  to = std::min(to, tagged_.Length());
-  from = std::min(from, to);
-  const auto positions = TagPositions();
-  // The spans the range starts inside are opened first, and those still open at its end closed
-  // last, so that the piece is well formed on its own.
-  std::u16string trailer;
-  std::u16string outer_trailer;
-  for (const Tag* begin : EnclosingSpans(from, positions)) {
-    begin->WriteHtml(out);
-    if (PositionIn(positions, begin->EndPartner()) >= to) {
-      std::u16string closing;
-      begin->EndPartner()->WriteHtml(closing);
-      outer_trailer.insert(0, closing);
-    }
-  }
-  bool space_written = false;
-  const char16_t* text = tagged_.Text();
-  for (size_t p = from; p < to;) {
-    if (Tag* tag = tagged_.TagAt(p)) {
-      p += kTag;
-      if (tag->Kind() == Tag::kParagraphBegin && out.ends_with(u"<br>")) out.resize(out.size() - 4);
-      if (Tag* end = tag->IsPairedBegin() ? tag->EndPartner() : nullptr; end && PositionIn(positions, end) >= to) {
-        std::u16string closing;
-        end->WriteHtml(closing);
-        trailer.insert(0, closing);
-      }
-      tag->WriteHtml(out);
-      if (tag->Kind() == Tag::kParagraphEnd && p < to && text[p] == u'\n') ++p;
-      continue;
-    }
-    const char16_t c = text[p++];
-    if (c == u'\n') {
-      out += u"<br>";
-    } else if (c == u' ') {
-      out += space_written ? u"&nbsp;" : u" ";
-      space_written = true;
-    } else {
-      AppendEscaped(out, c);
-      space_written = false;
-    }
-  }
-  out += trailer;
-  out += outer_trailer;
-  return static_cast<i32>(out.size());
+  return WriteTaggedHtml(tagged_, from, to, out);
 }
 
 std::vector<const Tag*> cTextEditBase::EnclosingSpans(size_t from, const tPositions& positions) const {
-  std::vector<const Tag*> spans;
-  for (size_t p = 0; p < from;) {
-    const Tag* tag = tagged_.TagAt(p);
-    if (tag == nullptr) {
-      ++p;
-      continue;
-    }
-    if (tag->IsPairedBegin() && PositionIn(positions, tag->EndPartner()) >= from) spans.push_back(tag);
-    p += kTag;
-  }
-  return spans;
+  return EnclosingSpansOf(tagged_, from, positions);
 }
 
 void cTextEditBase::ClearUndo() {
@@ -448,19 +365,7 @@ i32 cTextEditBase::LineAtY(cTextLineBase*& out, i32 y) const {
 
 // ---------------------------------------------------------------- helpers
 
-std::unordered_map<const Tag*, size_t> cTextEditBase::TagPositions() const {
-  std::unordered_map<const Tag*, size_t> positions;
-  const size_t length = tagged_.Length();
-  for (size_t p = 0; p < length;) {
-    if (Tag* tag = tagged_.TagAt(p)) {
-      positions[tag] = p;
-      p += kTag;
-    } else {
-      ++p;
-    }
-  }
-  return positions;
-}
+cTextEditBase::tPositions cTextEditBase::TagPositions() const { return TagPositionsOf(tagged_); }
 
 size_t cTextEditBase::SkipTagsAt(size_t pos) const {
   while (tagged_.IsTagAt(pos)) pos += kTag;

@@ -264,7 +264,7 @@ class cTextEditBase : private sTextEditStorage, public cClassRoot, public cTextL
     sAttributes document;
     size_t caret;
   };
-  using tPositions = std::unordered_map<const cTextEmbeddedData*, size_t>;
+  using tPositions = std::unordered_map<const cTextEmbeddedData*, size_t>;  // as tTagPositions
   tPositions TagPositions() const;
   // The begin tags before `from` whose spans reach to or past it, outermost first.
   std::vector<const cTextEmbeddedData*> EnclosingSpans(size_t from, const tPositions& positions) const;
