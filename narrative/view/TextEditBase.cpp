@@ -8,6 +8,7 @@
 #include "foundation/CharString.h"
 #include "foundation/Modules.h"
 #include "narrative/TaggedHtml.h"
+#include "narrative/view/TextFormatControlsBase.h"
 #include "narrative/view/TextLineBase.h"
 #include "narrative/view/TextMeasurer.h"
 #include "visual/VisibleBase.h"

@@ -22,6 +22,7 @@
 
 class cTextCanvas;
 class cTextEditBase;
+class cTextFormatControlsBase;
 class cTextMeasurer;
 
 // What the editor needs of the surface it is painted on and of the scroll box around it.
@@ -52,17 +53,6 @@ class cTextClipboard {
   [[nodiscard]] virtual i32 GetHtml(std::u16string&) { return rc::kFail; }
   virtual i32 SetText(const std::u16string& text) = 0;
   virtual i32 SetHtml(const std::u16string& html, const std::u16string& plain) = 0;
-};
-
-// What the editor expects of the format toolbar.
-class cTextFormatControlsBase {
- public:
-  virtual ~cTextFormatControlsBase() = default;
-  // The attributes at the caret, as a block-begin tag whose two sets are those attributes.
-  virtual i32 ShowAttributes(const cTextEmbeddedData& tag) = 0;
-  virtual i32 OpenLinkEditor(const std::u16string& link) = 0;
-  virtual i32 Activate() = 0;
-  virtual bool IsActive() const = 0;
 };
 
 // Local links (no http/https scheme) go to the owner, with '/' turned into '\'.

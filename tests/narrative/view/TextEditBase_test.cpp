@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "FakeMeasurer.h"
+#include "narrative/view/TextFormatControlsBase.h"
 #include "narrative/view/TextLineBase.h"
 #include "visual/VisibleBase.h"
 
