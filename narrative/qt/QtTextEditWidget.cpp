@@ -16,6 +16,7 @@
 #include "foundation/Modules.h"
 #include "visual/VisibleBase.h"
 #include "visual/qt/KeyCodes.h"
+#include "visual/qt/QtPlatform.h"
 
 GB_MODULE(QtTextEditWidget)
 
@@ -209,7 +210,9 @@ void cQtTextEditWidget::paintEvent(QPaintEvent* event) {
   if (caret.isEmpty() || !hasFocus()) return;
   if (!preedit_.isEmpty()) {
     // The composition, underlined at the caret, until the input method commits it.
-    QFont font = painter.font();
+    // In the font of the text it will join, so that the commit does not jump.
+    sFont caret_font;
+    QFont font = editor_->CaretFont(caret_font) ? QtFontOf(caret_font) : painter.font();
     font.setUnderline(true);
     painter.setFont(font);
     const QFontMetrics metrics(font);
@@ -224,12 +227,19 @@ void cQtTextEditWidget::paintEvent(QPaintEvent* event) {
 
 void cQtTextEditWidget::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
-  // The lines the markers point into are made anew: keep the caret by its buffer index.
+  // The lines the markers point into are made anew: keep the caret and the selection by their
+  // buffer indices.
   const bool had_caret = editor_->Caret().IsValid();
   const size_t pointer = had_caret ? editor_->Caret().Pointer() : 0;
-  editor_->ClearSelection();
+  const bool had_selection = editor_->HasSelection();
+  const size_t anchor = had_selection ? editor_->Anchor().Pointer() : 0;
+  const size_t end = had_selection ? editor_->SelectionEnd().Pointer() : 0;
   editor_->Relayout();
   if (had_caret) (void)editor_->Caret().FromPointer(pointer);
+  if (had_selection) {
+    const bool kept = Succeeded(editor_->Anchor().FromPointer(anchor));
+    if (!Succeeded(editor_->SelectionEnd().FromPointer(end)) || !kept) editor_->ClearSelection();
+  }
   SetContentHeight(editor_->ContentHeight());
   Repaint();
 }
@@ -303,6 +313,9 @@ void cQtTextEditWidget::keyPressEvent(QKeyEvent* event) {
 void cQtTextEditWidget::inputMethodEvent(QInputMethodEvent* event) {
   const QString commit = event->commitString();
   preedit_ = event->preeditString();
+  // An input method that corrects what it committed before replaces the characters around the
+  // caret (counted in the text the surrounding-text query showed it).
+  if (event->replacementLength() > 0) editor_->DeleteAroundCaret(event->replacementStart(), event->replacementLength());
   if (!commit.isEmpty()) {
     editor_->TypeText(commit.toStdU16String());
     (void)editor_->Key(cTextEditBase::kKeyCtrl, 0, 0);
@@ -321,8 +334,36 @@ QVariant cQtTextEditWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
       const QRect caret = CaretRectInView();
       return caret.translated(viewport()->pos());
     }
-    case Qt::ImFont:
-      return font();
+    case Qt::ImFont: {
+      sFont caret_font;
+      return editor_->CaretFont(caret_font) ? QtFontOf(caret_font) : font();
+    }
+    case Qt::ImSurroundingText:
+    case Qt::ImCursorPosition:
+    case Qt::ImAnchorPosition:
+    case Qt::ImTextBeforeCursor:
+    case Qt::ImTextAfterCursor:
+    case Qt::ImCurrentSelection: {
+      std::u16string text;
+      size_t caret = 0, anchor = 0;
+      editor_->SurroundingText(text, caret, anchor);
+      const QString all = QString::fromStdU16String(text);
+      switch (query) {
+        case Qt::ImSurroundingText:
+          return all;
+        case Qt::ImCursorPosition:
+          return static_cast<int>(caret);
+        case Qt::ImAnchorPosition:
+          return static_cast<int>(anchor);
+        case Qt::ImTextBeforeCursor:
+          return all.left(static_cast<qsizetype>(caret));
+        case Qt::ImTextAfterCursor:
+          return all.mid(static_cast<qsizetype>(caret));
+        default:
+          return all.mid(static_cast<qsizetype>(std::min(caret, anchor)),
+                         static_cast<qsizetype>(caret > anchor ? caret - anchor : anchor - caret));
+      }
+    }
     case Qt::ImHints:
       return static_cast<int>(Qt::ImhMultiLine);
     default:

@@ -364,6 +364,158 @@ i32 cTextEditBase::LineAtY(cTextLineBase*& out, i32 y) const {
   return rc::kNotFound;
 }
 
+i32 cTextEditBase::LineAtPointer(cTextLineBase*& out, size_t pointer) const {
+  for (const auto& line : Lines()) {
+    if (line->ContainsPointer(pointer)) {
+      out = line.get();
+      return rc::kOk;
+    }
+  }
+  return rc::kNotFound;
+}
+
+// ---------------------------------------------------------------- tag searches
+
+i32 cTextEditBase::NextTag(Tag*& out) {
+  out = nullptr;
+  const size_t length = tagged_.Length();
+  for (size_t p = tagged_.Position(); p < length; ++p) {
+    if (Tag* tag = tagged_.TagAt(p)) {
+      tagged_.SetPosition(p);
+      (void)tag->Apply(scan_attributes_);
+      out = tag;
+      return rc::kOk;
+    }
+  }
+  return rc::kNotFound;
+}
+
+i32 cTextEditBase::FindTagForward(Tag*& out, i32 kind) {
+  while (Succeeded(NextTag(out))) {
+    if (out->Kind() == kind) return rc::kOk;
+    tagged_.SetPosition(tagged_.Position() + kTag);
+  }
+  out = nullptr;
+  return rc::kNotFound;
+}
+
+i32 cTextEditBase::FindEndPartner(size_t& out, const Tag& begin) const {
+  const size_t length = tagged_.Length();
+  for (size_t p = tagged_.Position(); p < length; ++p) {
+    if (const Tag* tag = tagged_.TagAt(p); tag != nullptr && tag->IsEnd() && tag->BeginPartner() == &begin) {
+      out = p;
+      return rc::kOk;
+    }
+  }
+  return rc::kNotFound;
+}
+
+i32 cTextEditBase::FindBeginPartner(size_t& out, const Tag& end) const {
+  for (size_t p = std::min(tagged_.Position() + 1, tagged_.Length()); p-- > 0;) {
+    if (const Tag* tag = tagged_.TagAt(p); tag != nullptr && tag->IsBegin() && tag->EndPartner() == &end) {
+      out = p;
+      return rc::kOk;
+    }
+  }
+  return rc::kNotFound;
+}
+
+i32 cTextEditBase::FindWrappingTag(Tag*& out, i32 kind) {
+  out = nullptr;
+  if (!HasSelection()) return rc::kNotFound;
+  size_t from = anchor_.Pointer();
+  size_t to = end_.Pointer();
+  if (to < from) std::swap(from, to);
+  // The runs of tags around each end of the selection: a span wrapping it exactly has its begin
+  // tag in the first and its end tag in the second.
+  auto run = [this](size_t at) {
+    size_t first = at;
+    while (first >= kTag && tagged_.IsTagAt(first - kTag)) first -= kTag;
+    return sRange{first, SkipTagsAt(at)};
+  };
+  const sRange head = run(from);
+  const sRange tail = run(to);
+  for (size_t p = head.from; p < head.to; p += kTag) {
+    Tag* tag = tagged_.TagAt(p);
+    if (tag->Kind() != kind || !tag->IsPairedBegin()) continue;
+    for (size_t q = std::max(tail.from, p + kTag); q < tail.to; q += kTag) {
+      if (tagged_.TagAt(q) == tag->EndPartner()) {
+        out = tag;
+        return rc::kOk;
+      }
+    }
+  }
+  return rc::kNotFound;
+}
+
+// ---------------------------------------------------------------- input methods
+
+size_t cTextEditBase::PlainOffset(size_t pointer, i64 offset) const {
+  size_t p = std::min(pointer, tagged_.Length());
+  for (; offset > 0 && p < tagged_.Length(); --offset) {
+    p = SkipTagsAt(p);
+    if (p < tagged_.Length()) p += CharLengthAt(p);
+  }
+  for (; offset < 0 && p > 0; ++offset) {
+    while (p >= kTag && tagged_.IsTagAt(p - kTag)) p -= kTag;
+    if (p == 0) break;
+    --p;
+    if (p > 0 && IsLow(tagged_.Text()[p]) && IsHigh(tagged_.Text()[p - 1])) --p;
+  }
+  return p;
+}
+
+void cTextEditBase::SurroundingText(std::u16string& text, size_t& caret, size_t& anchor) {
+  text.clear();
+  caret = anchor = 0;
+  if (!caret_.IsValid()) return;
+  const size_t at = caret_.Pointer();
+  const size_t mark = HasSelection() ? (anchor_.Pointer() == at ? end_.Pointer() : anchor_.Pointer()) : at;
+  const char16_t* chars = tagged_.Text();
+  const size_t length = tagged_.Length();
+  const size_t low = std::min(at, mark);
+  const size_t high = std::max(at, mark);
+  size_t start = low;
+  while (start > 0 && chars[start - 1] != u'\n') --start;
+  size_t stop = high;
+  while (stop < length && chars[stop] != u'\n') ++stop;
+  for (size_t p = start; p < stop;) {
+    if (p == at) caret = text.size();
+    if (p == mark) anchor = text.size();
+    if (tagged_.IsTagAt(p)) {
+      p += kTag;
+      continue;
+    }
+    text += chars[p++];
+  }
+  if (at >= stop) caret = text.size();
+  if (mark >= stop) anchor = text.size();
+}
+
+void cTextEditBase::DeleteAroundCaret(i32 start, i32 length) {
+  if (!caret_.IsValid() || length <= 0) return;
+  const size_t at = caret_.Pointer();
+  const size_t from = PlainOffset(at, start);
+  const size_t to = PlainOffset(from, length);
+  if (to <= from) return;
+  BeginEdit(true);
+  ClearSelection();
+  DeleteRange(from, to);
+  EndEdit();
+  // The commit that follows joins this step: the correction is undone as one.
+  typing_run_ = true;
+  typing_end_ = caret_.Pointer();
+}
+
+bool cTextEditBase::CaretFont(sFont& out) {
+  if (!caret_.IsValid()) return false;
+  cTextLineBase& line = *caret_.Line();
+  line.MoveTo(caret_.Index());
+  out = line.CurrentAttributes().font;
+  out.size = static_cast<i32>(std::lround(out.size * Zoom()));
+  return true;
+}
+
 // ---------------------------------------------------------------- helpers
 
 cTextEditBase::tPositions cTextEditBase::TagPositions() const { return TagPositionsOf(tagged_); }

@@ -177,6 +177,33 @@ class cTextEditBase : private sTextEditStorage, public cClassRoot, public cTextL
   // Where the widget draws the caret (3 px wide, the caret line's height); false when none.
   bool CaretRect(i32& x, i32& y, i32& width, i32& height);
   [[nodiscard]] i32 LineAtY(cTextLineBase*& out, i32 y) const;
+  // The line that holds the buffer index; 0xC00000E1 when none does.
+  [[nodiscard]] i32 LineAtPointer(cTextLineBase*& out, size_t pointer) const;
+
+  // --- tag searches from the buffer's position. Those that find nothing answer 0xC00000E1.
+  // The tag at or after the position: the position is left on its ESC and the tag applied to the
+  // scan attributes, so that a walk over the text knows what is in force.
+  [[nodiscard]] i32 NextTag(cTextEmbeddedData*& out);
+  // NextTag until a tag of `kind`; the position on its ESC.
+  [[nodiscard]] i32 FindTagForward(cTextEmbeddedData*& out, i32 kind);
+  // Where the end partner of `begin` stands, searched forward from the position (which is kept).
+  [[nodiscard]] i32 FindEndPartner(size_t& out, const cTextEmbeddedData& begin) const;
+  // Where the begin partner of `end` stands, searched backward from the position (which is kept).
+  [[nodiscard]] i32 FindBeginPartner(size_t& out, const cTextEmbeddedData& end) const;
+  // A span of `kind` that wraps exactly the selection: its begin tag among the tags right before
+  // the selection's start, its end tag among those right after the selection's end.
+  [[nodiscard]] i32 FindWrappingTag(cTextEmbeddedData*& out, i32 kind);
+  sAttributes& ScanAttributes() { return scan_attributes_; }
+
+  // --- input methods
+  // The paragraph around the caret as plain text, with the caret's and the selection anchor's
+  // offsets in it (the anchor is the caret without a selection).
+  void SurroundingText(std::u16string& text, size_t& caret, size_t& anchor);
+  // Deletes `length` characters of plain text starting `start` characters from the caret (negative:
+  // before it), as an input method that replaces what it composed earlier asks.
+  void DeleteAroundCaret(i32 start, i32 length);
+  // The font at the caret as drawn (zoomed); false without a caret.
+  bool CaretFont(sFont& out);
 
   // --- markers
   cTextLineMarker& Caret() { return caret_; }
@@ -271,6 +298,9 @@ class cTextEditBase : private sTextEditStorage, public cClassRoot, public cTextL
   size_t SkipTagsAt(size_t pos) const;
   size_t CharLengthAt(size_t pos) const;
   size_t BackOverEndTags(size_t pos) const;
+  // The buffer index `offset` plain characters (tags not counted) from `pointer`, clipped to the
+  // buffer.
+  size_t PlainOffset(size_t pointer, i64 offset) const;
   // The index in `line` for pointer x: the character under it (floor) or the nearest boundary.
   size_t IndexAtX(cTextLineBase& line, i32 x, bool nearest);
   cTextLineBase* LineForPointer(i32 y);
@@ -321,5 +351,6 @@ class cTextEditBase : private sTextEditStorage, public cClassRoot, public cTextL
   sAttributes laid_document_;
   bool full_layout_needed_ = true;
   size_t typing_end_ = 0;
+  sAttributes scan_attributes_;
   std::u16string pending_text_;  // the buffer's characters when the current edit began
 };

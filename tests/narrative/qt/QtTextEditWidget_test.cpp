@@ -139,6 +139,30 @@ TEST_F(QtTextEditWidgetTest, InputMethodCommitsLandAsTextAndPreeditWaits) {
   EXPECT_TRUE(widget.testAttribute(Qt::WA_InputMethodEnabled));
 }
 
+TEST_F(QtTextEditWidgetTest, AnInputMethodReplacesWhatItCommittedBefore) {
+  QTest::keyClicks(&widget, "naive");
+  EXPECT_EQ(widget.inputMethodQuery(Qt::ImSurroundingText).toString(), QStringLiteral("naive"));
+  EXPECT_EQ(widget.inputMethodQuery(Qt::ImCursorPosition).toInt(), 5);
+  Keys(Qt::Key_Left, 2);
+  EXPECT_EQ(widget.inputMethodQuery(Qt::ImTextBeforeCursor).toString(), QStringLiteral("nai"));
+  // The 'i' before the caret becomes an i with diaeresis.
+  QInputMethodEvent event(QString(), {});
+  event.setCommitString(QStringLiteral("\u00ef"), -1, 1);
+  QApplication::sendEvent(&widget, &event);
+  EXPECT_EQ(Plain(), u"na\u00efve");
+}
+
+TEST_F(QtTextEditWidgetTest, ASelectionSurvivesAResize) {
+  QTest::keyClicks(&widget, "a few words that wrap when the window narrows");
+  Keys(Qt::Key_Left, 5, Qt::ShiftModifier);
+  ASSERT_TRUE(widget.Editor().HasSelection());
+  widget.resize(120, 240);
+  QApplication::processEvents();
+  ASSERT_TRUE(widget.Editor().HasSelection());
+  QTest::keyClick(&widget, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("rrows"));
+}
+
 TEST_F(QtTextEditWidgetTest, UndoAndRedoAcrossAFormattingChange) {
   QTest::keyClicks(&widget, "abc");
   Keys(Qt::Key_Left, 1);

@@ -952,3 +952,106 @@ TEST_F(EditorTest, SourceParseAndInsertHtml) {
 }
 
 }  // namespace
+
+namespace {
+
+// "ab" <b>"cd"</b> "ef" <i>"gh"</i>: the tags stand at 2, 8, 14 and 20.
+class TagSearchTest : public EditorTest {
+ protected:
+  void SetUp() override {
+    Text(u"ab").Begin(Tag::kBlockBegin, Request(sFont::kBold)).Text(u"cd").End(Tag::kBlockBegin);
+    Text(u"ef").Begin(Tag::kItalicBegin, Request(sFont::kItalic)).Text(u"gh").End(Tag::kItalicBegin).Done();
+  }
+};
+
+}  // namespace
+
+TEST_F(TagSearchTest, ForwardSearchesStopOnTheTagAndApplyIt) {
+  editor.Buffer().SetPosition(0);
+  editor.ScanAttributes() = editor.Buffer().Attributes();
+  Tag* tag = nullptr;
+  ASSERT_EQ(editor.NextTag(tag), 0);
+  EXPECT_EQ(tag->Kind(), Tag::kBlockBegin);
+  EXPECT_EQ(editor.Buffer().Position(), 2u);
+  EXPECT_NE(editor.ScanAttributes().font.style & sFont::kBold, 0u);
+  // Left on the ESC, the same tag is found again; the kind search steps past it.
+  ASSERT_EQ(editor.NextTag(tag), 0);
+  EXPECT_EQ(editor.Buffer().Position(), 2u);
+  ASSERT_EQ(editor.FindTagForward(tag, Tag::kItalicBegin), 0);
+  EXPECT_EQ(editor.Buffer().Position(), 14u);
+  EXPECT_EQ(editor.ScanAttributes().font.style & sFont::kBold, 0u) << "the bold end was applied on the way";
+
+  size_t at = 0;
+  editor.Buffer().SetPosition(0);
+  const Tag* bold = editor.Buffer().TagAt(2);
+  ASSERT_EQ(editor.FindEndPartner(at, *bold), 0);
+  EXPECT_EQ(at, 8u);
+  EXPECT_EQ(editor.Buffer().Position(), 0u) << "the position is kept";
+  editor.Buffer().SetPosition(editor.Buffer().Length());
+  ASSERT_EQ(editor.FindBeginPartner(at, *editor.Buffer().TagAt(20)), 0);
+  EXPECT_EQ(at, 14u);
+
+  // Nothing further on.
+  editor.Buffer().SetPosition(21);
+  EXPECT_EQ(editor.NextTag(tag), static_cast<i32>(rc::kNotFound));
+  editor.Buffer().SetPosition(0);
+  EXPECT_EQ(editor.FindTagForward(tag, Tag::kLinkBegin), static_cast<i32>(rc::kNotFound));
+  editor.Buffer().SetPosition(10);
+  EXPECT_EQ(editor.FindEndPartner(at, *bold), static_cast<i32>(rc::kNotFound)) << "its end lies behind";
+  cTextLineBase* line = nullptr;
+  EXPECT_EQ(editor.LineAtPointer(line, 5), 0);
+  EXPECT_EQ(editor.LineAtPointer(line, 1000), static_cast<i32>(rc::kNotFound));
+}
+
+struct WrappingCase {
+  const char* name;
+  size_t from, to;  // the selection, as indices in the one line
+  i32 kind;
+  bool found;
+};
+
+TEST_F(TagSearchTest, TheWrappingSpanIsTheOneAroundExactlyTheSelection) {
+  const WrappingCase cases[] = {
+      {"the bold text alone", 6, 8, Tag::kBlockBegin, true},
+      {"the bold text with its tags", 2, 12, Tag::kBlockBegin, true},
+      {"the italic text", 18, 20, Tag::kItalicBegin, true},
+      {"half of the bold text", 6, 7, Tag::kBlockBegin, false},
+      {"bold text and more", 6, 13, Tag::kBlockBegin, false},
+      {"another kind", 6, 8, Tag::kItalicBegin, false},
+  };
+  for (const auto& c : cases) {
+    editor.SelectInLine(c.from, c.to, 0);
+    Tag* tag = nullptr;
+    EXPECT_EQ(Succeeded(editor.FindWrappingTag(tag, c.kind)), c.found) << c.name;
+    if (c.found && tag != nullptr) {
+      EXPECT_EQ(tag->Kind(), c.kind) << c.name;
+    }
+  }
+  editor.ClearSelection();
+  Tag* tag = nullptr;
+  EXPECT_EQ(editor.FindWrappingTag(tag, Tag::kBlockBegin), static_cast<i32>(rc::kNotFound)) << "no selection";
+}
+
+TEST_F(EditorTest, InputMethodsSeeTheParagraphAndReplaceAroundTheCaret) {
+  Text(u"first\nsec").Begin(Tag::kBlockBegin, Request(sFont::kBold)).Text(u"on").End(Tag::kBlockBegin).Text(u"d x");
+  Done();
+  const size_t after_second = editor.Buffer().Length() - 2;  // before " x"
+  ASSERT_EQ(editor.Caret().FromPointer(after_second), 0);
+  std::u16string text;
+  size_t caret = 0, anchor = 0;
+  editor.SurroundingText(text, caret, anchor);
+  EXPECT_EQ(text, u"second x") << "the paragraph, without the tags";
+  EXPECT_EQ(caret, 6u);
+  EXPECT_EQ(anchor, 6u);
+
+  // An input method corrects the last three characters ("ond", across the bold end).
+  editor.DeleteAroundCaret(-3, 3);
+  editor.TypeText(u"0nd");
+  EXPECT_EQ(Plain(), u"first\nsec0nd x");
+  ASSERT_EQ(editor.Undo(), 0);
+  EXPECT_EQ(Plain(), u"first\nsecond x") << "the correction is one undo step";
+
+  sFont font;
+  ASSERT_TRUE(editor.CaretFont(font));
+  EXPECT_EQ(font.size, editor.Buffer().Attributes().font.size);
+}
