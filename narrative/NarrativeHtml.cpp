@@ -321,6 +321,7 @@ void cMarkupTagHtml::AppendBeginTag(i32 kind, const sSetRequest& request, std::u
   if (tag == nullptr) return;
   tag->SetStyleBits(request.cleared_bits, request.set_bits);
   if (output_.AppendTag(chars.View()) < 0) return;
+  ++tags_made_;
   (void)tag->ApplyChange(current_);
   open_[OpenSlot(kind + 1)].push_back(tag->Handle());
 }
@@ -409,6 +410,10 @@ i32 cMarkupTagHtml::OnStartTag(cSubString& cursor, cMarkupTag*&, cMarkupTag* ele
   if (hasStyle) ReadStyle(style, request);
   if (hasAlign) ReadAlign(align, request);
   if (e->what == eElement::kBody) {
+    // Only a body before any formatting sets the document: the tags before a later one were made
+    // under other attributes, and a written document has one body, at its start.
+    if (body_seen_ || tags_made_ != 0) return 0;
+    body_seen_ = true;
     sAttributes document = output_.Attributes();
     document.font.style = (document.font.style & ~request.cleared_bits) | request.set_bits;
     const sFont& set = request.set.font;

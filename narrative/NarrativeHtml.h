@@ -49,6 +49,8 @@ class cMarkupTagHtml : public cMarkupTag {
   // The unpaired begin tags per span kind, innermost last: an end element pairs with the last
   // one of its kind at once, instead of a search back through the text for every end element.
   std::vector<u32> open_[4];
+  bool body_seen_ = false;
+  size_t tags_made_ = 0;
 };
 
 // Fills `out` (emptied first, its document attributes kept as the starting ones) from `html`.

@@ -103,6 +103,9 @@ constexpr Case kCases[] = {
     {"entities are decoded, unknown ones kept", u"Caf&eacute; &copy; &#8364;&#x41; &bogus; &amp; &lt;",
      "Café © €A &bogus; & <", "Café © €A &amp;bogus; &amp; &lt;"},
     {"control characters never imitate a tag", u"a&#27;&#1;\u001A&#26;b", "ab", "ab"},
+    {"only a body before any formatting sets the document",
+     u"<body style=\"font-size:44pt\">a<b>b</b><body style=\"font-size:9pt\">c</body>", "a<div +1>b</div>c",
+     "a<div style=\"font-weight:bold\">b</div>c"},
     {"text after the document is read", u"<html><body>a</body></html>b", "ab", "ab"},
 };
 
