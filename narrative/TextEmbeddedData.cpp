@@ -4,6 +4,7 @@
 
 #include "foundation/Modules.h"
 #include "narrative/ColourText.h"
+#include "narrative/TaggedHtml.h"
 
 GB_MODULE(TextEmbeddedData)
 
@@ -140,7 +141,9 @@ i32 cTextEmbeddedData::WriteHtml(std::u16string& out) const {
   const sKindHtml* html = HtmlOfKind(kind_);
   if (html == nullptr) return 0;
   out += html->open;
-  if (kind_ == kLinkBegin) out += link_;
+  // Escaped like any attribute value: a quote in a link or a family would end the attribute.
+  if (kind_ == kLinkBegin)
+    for (char16_t c : link_) AppendHtmlEscaped(out, c);
   if (html->styled) (void)WriteStyle(out, html->body);
   if (html->close != nullptr) out += html->close;
   return static_cast<i32>(out.size() - before);
@@ -182,7 +185,7 @@ i32 cTextEmbeddedData::WriteStyle(std::u16string& out, bool body) const {
   if (properties.empty()) return 0;
   const size_t before = out.size();
   out += u" style=\"";
-  out += properties;
+  for (char16_t c : properties) AppendHtmlEscaped(out, c);
   out += u'"';
   return static_cast<i32>(out.size() - before);
 }
