@@ -1,10 +1,15 @@
 #include "app/AppViews.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTreeWidget>
+#include <QUrl>
 #include <algorithm>
 
 #include "app/ActiveImage.h"
@@ -22,6 +27,9 @@
 #include "markup/AppConfigXml.h"
 #include "markup/Coordinate.h"
 #include "markup/MarkupTag.h"
+#include "narrative/NarrativeHtml.h"
+#include "narrative/qt/QtTextEditWidget.h"
+#include "narrative/view/TextEditHtml.h"
 #include "photos/view/ExifTree.h"
 #include "photos/view/ImageArray.h"
 #include "scan/view/DirectoryLoadView.h"
@@ -154,6 +162,15 @@ cAppViewActiveImageOwner::cAppViewActiveImageOwner(cAppViews& controller, QWidge
   picture_->SetLeaveHook(
       [](void* context, cImage* photo, i32) { return static_cast<cAppViewActiveImageOwner*>(context)->Leave(photo); },
       this);
+  narrative_widget_ = FindIn<cQtTextEditWidget>(form, "RectangleHtml");
+  if (narrative_widget_ != nullptr) {
+    narrative_ = dynamic_cast<cTextEditHtml*>(&narrative_widget_->Editor());
+    if (narrative_ != nullptr) {
+      tLinkFn fn = &cAppViewActiveImageOwner::OnNarrativeLink;
+      void* context = this;
+      narrative_->SetLinkCallback(fn, context);
+    }
+  }
   // The collection and the directory preview both lead the picture.
   parent_.SetCollectionActiveHook(&cAppViews::OnActiveChanged, &parent_);
   parent_.SetCollectionRemovedHook(&cAppViews::OnRemoved, &parent_);
@@ -254,6 +271,11 @@ i32 cAppViewActiveImageOwner::PositionChanged(const cCoordinate& position) {
 }
 
 cAppViewActiveImageOwner::~cAppViewActiveImageOwner() {
+  if (narrative_ != nullptr) {
+    tLinkFn fn = nullptr;
+    void* context = nullptr;
+    narrative_->SetLinkCallback(fn, context);
+  }
   parent_.SetCollectionActiveHook(nullptr, nullptr);
   parent_.SetCollectionRemovedHook(nullptr, nullptr);
   parent_.SetCollectionBeforeSaveHook(nullptr, nullptr);
@@ -288,11 +310,18 @@ i32 cAppViewActiveImageOwner::PhotoLocation(cImage* photo) {
 }
 
 i32 cAppViewActiveImageOwner::PhotoShown(cImage* photo, const cCoordinate& coordinate) {
+  const bool marker_owned = narrative_owner_ != nullptr && map_ && map_->HasMarker(narrative_owner_);
+  if (marker_owned) StoreMarkerNarrative();
   // Nothing shown: the tree is emptied and the map keeps its place.
   if (!IsPhoto(photo) || !IsPhoto(picture_->ShownPhoto())) {
     if (position_marker_ != nullptr) (void)position_marker_->SetVisible(false);
     exif_tree_->Clear();
+    if (!marker_owned) ClearNarrative();
     return 0;
+  }
+  if (narrative_owner_ != nullptr) {
+    if (marker_owned) map_->ClearSelection();
+    narrative_owner_ = nullptr;
   }
   ShowOnMap(*photo, coordinate);
   ShowExifTree(*exif_tree_, *photo);
@@ -301,12 +330,132 @@ i32 cAppViewActiveImageOwner::PhotoShown(cImage* photo, const cCoordinate& coord
     for (QTreeWidgetItemIterator it(tree); *it; ++it) (*it)->setData(0, Qt::CheckStateRole, QVariant());
     if (tree->topLevelItemCount() > 0) tree->setCurrentItem(tree->topLevelItem(0));
   }
+  LoadNarrative(*photo);
   return 0;
 }
 
-i32 cAppViewActiveImageOwner::Leave(cImage* /*photo*/) {
-  // What the picture alone edits (the narrative) is stored here once its editor exists; a photo
-  // changed elsewhere (the tag grid) is saved by the picture right after this.
+i32 cAppViewActiveImageOwner::Leave(cImage* photo) {
+  // The narrative is stored into the photo it was loaded from; a photo changed elsewhere (the tag
+  // grid) is saved by the picture right after this. A marker's narrative never goes into a photo.
+  if (IsPhoto(photo) && narrative_owner_ == nullptr) StoreNarrative(*photo);
+  return 0;
+}
+
+// ---------------------------------------------------------------- the narrative
+
+void cAppViewActiveImageOwner::ClearNarrative() {
+  if (narrative_ == nullptr) return;
+  narrative_->ClearText();
+  narrative_->ClearModified();
+  narrative_->ClearUndo();
+  narrative_photo_ = nullptr;
+  narrative_widget_->TextLoaded();
+}
+
+void cAppViewActiveImageOwner::LoadNarrative(cImage& photo) {
+  if (narrative_ == nullptr) return;
+  // Shown again (a tab change, a new position): what is being typed stays.
+  if (narrative_photo_ == &photo && narrative_->IsModified()) return;
+  ClearNarrative();
+  cMarkupTag* element = nullptr;
+  std::u16string html;
+  if (photo.Document().FindPath(u"Glimmerbox<narrative", element) == 0 && element != nullptr &&
+      ReadNarrativeElement(*element, html) == 0) {
+    (void)narrative_->SetHtml(html);
+    narrative_->ClearUndo();
+  }
+  narrative_photo_ = &photo;
+  narrative_widget_->TextLoaded();
+}
+
+void cAppViewActiveImageOwner::StoreNarrative(cImage& photo) {
+  if (narrative_ == nullptr || !narrative_->IsModified() || narrative_photo_ != &photo) return;
+  cMarkupTag* program = photo.Document().FindOrCreate(u"Glimmerbox", cMarkupTag::kAddAppend);
+  cMarkupTag* element = program->FindOrCreate(u"narrative");
+  std::u16string html;
+  (void)narrative_->GetHtml(html);
+  (void)WriteNarrativeElement(*element, html);
+  narrative_->ClearModified();
+  (void)photo.SetChanged(true);
+  DebugLog().WriteLine(u"Text saved.");
+}
+
+void cAppViewActiveImageOwner::StoreMarkerNarrative() {
+  if (narrative_ == nullptr || !narrative_->IsModified() || narrative_owner_ == nullptr) return;
+  std::u16string html;
+  (void)narrative_->GetHtml(html);
+  cMarkupTag element;
+  (void)WriteNarrativeElement(element, html);
+  std::u16string description;
+  element.Write(description, 0, false, 0);
+  (void)narrative_owner_->SetDescription(description);
+  std::u16string title;
+  (void)narrative_->GetPlainText(title);
+  (void)narrative_owner_->SetTitle(title);
+  narrative_->ClearModified();
+}
+
+void cAppViewActiveImageOwner::SwitchNarrativeOwner(cControlMapMarkerBase* marker) {
+  if (narrative_ == nullptr) return;
+  if (narrative_->IsModified()) {
+    if (narrative_owner_ != nullptr && map_ && map_->HasMarker(narrative_owner_)) {
+      StoreMarkerNarrative();
+    } else {
+      (void)parent_.PictureSave();
+    }
+  }
+  narrative_owner_ = nullptr;
+  narrative_->ClearModified();
+  narrative_owner_ = marker;
+  if (!IsMarker(marker) || !map_ || !map_->HasMarker(marker) || !marker->PhotoFile().empty() ||
+      marker->Description().empty()) {
+    return;
+  }
+  ClearNarrative();
+  // A description written here holds a narrative element; one from a track file may be any text.
+  cMarkupTag parsed;
+  cMarkupTag* element = nullptr;
+  std::u16string html;
+  if (parsed.ParseStringQuietly(marker->Description()) >= 0 && parsed.FindPathDeep(u"narrative", element) == 0 &&
+      element != nullptr && ReadNarrativeElement(*element, html) == 0) {
+    (void)narrative_->SetHtml(html);
+  } else {
+    (void)narrative_->SetHtml(marker->Description());
+  }
+  narrative_->ClearUndo();
+  narrative_widget_->TextLoaded();
+}
+
+i32 cAppViewActiveImageOwner::AppendToNarrative(const std::u16string& text) {
+  cImage* photo = picture_->ShownPhoto();
+  if (narrative_ == nullptr || !IsPhoto(photo) || narrative_owner_ != nullptr) return rc::kNotFound;
+  std::u16string plain;
+  (void)narrative_->GetPlainText(plain);
+  const std::u16string added = (plain.empty() ? u"" : u"\n") + text;
+  (void)narrative_->InsertText(added, narrative_->Buffer().Length());
+  narrative_->SetModified();
+  StoreNarrative(*photo);
+  return 0;
+}
+
+i32 cAppViewActiveImageOwner::OnNarrativeLink(void* context, cTextEditBase*, const std::u16string& link, i32, i32) {
+  auto* self = static_cast<cAppViewActiveImageOwner*>(context);
+  const QString trimmed = QString::fromStdU16String(link).trimmed();
+  std::u16string target = trimmed.toStdU16String();
+  // Local links come with backslashes, the program's own path form (a link someone wrote with
+  // slashes is made alike), so the collection finds the photo by them.
+  std::replace(target.begin(), target.end(), u'/', u'\\');
+  const bool web = trimmed.contains(QStringLiteral("http://")) || trimmed.contains(QStringLiteral("https://"));
+  const QByteArray extension = QFileInfo(trimmed).suffix().toLower().toLatin1();
+  if (!web && !extension.isEmpty() && QImageReader::supportedImageFormats().contains(extension)) {
+    if (QWidget* form = static_cast<QWidget*>(self->FrameworkControl())) {
+      if (auto* back = FindIn<QPushButton>(form->window(), "Back")) back->setEnabled(true);
+    }
+    (void)self->parent_.GoToPhotoByName(target);
+    if (cPopupItemBase* item = self->picture_->BackItem()) (void)item->SetEnabled(true);
+    return 0;
+  }
+  QDesktopServices::openUrl(QUrl::fromUserInput(QString::fromStdU16String(target)));
   return 0;
 }
 
@@ -331,7 +480,10 @@ void cAppViewActiveImageOwner::ShowOnMap(cImage& photo, const cCoordinate& coord
 
 i32 cAppViewActiveImageOwner::Removed(cImage* photo) {
   if (map_ && IsPhoto(photo)) (void)map_->RemoveByPhotoFile(photo->FileName());
-  return picture_->PhotoRemoved(photo);
+  const i32 result = picture_->PhotoRemoved(photo);
+  // The picture stored an edited narrative when it left the photo; the editor must not keep it.
+  if (photo == narrative_photo_ && narrative_owner_ == nullptr) ClearNarrative();
+  return result;
 }
 
 i32 cAppViewActiveImageOwner::BeforeSavingAll() { return picture_->Leave(); }
@@ -486,11 +638,28 @@ cImage* cAppViews::MarkerPhoto(cControlMapMarkerBase* marker) const {
 
 i32 cAppViews::OnMarkerSelected(void* context, cControlMapBase* /*map*/, cControlMapMarkerBase* marker) {
   auto* self = static_cast<cAppViews*>(context);
+  self->active_image_->SwitchNarrativeOwner(marker);
   cImage* photo = self->MarkerPhoto(marker);
   (void)self->collection_.SelectNone();
   (void)self->collection_.MakeActive(photo);
   if (IsPhoto(photo)) (void)self->collection_.ScrollTo(photo);
   return 0;
+}
+
+i32 cAppViews::CopyTagsToNarrative() {
+  cControlGridBase& grid = tags_.Grid();
+  std::u16string text;
+  i32 copied = 0;
+  for (i32 i = 0; i < grid.SelectedCount(); ++i) {
+    const auto cell = grid.SelectedCell(i);
+    if (!grid.IsCell(cell.column, cell.row) || grid.Cell(cell.column, cell.row).empty()) continue;
+    text += grid.Cell(cell.column, cell.row);
+    text += u'\n';
+    ++copied;
+  }
+  if (copied == 0) return 0;
+  GB_RETURN_IF_FAILED(active_image_->AppendToNarrative(text));
+  return copied;
 }
 
 i32 cAppViews::GoToPhotoByName(const std::u16string& name) { return collection_.GoToPhotoByName(name); }

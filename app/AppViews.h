@@ -36,6 +36,9 @@ class cImageWindowGrid;
 class cMarkupTag;
 class cPopupItemBase;
 class cTagGrid;
+class cTextEditBase;
+class cTextEditHtml;
+class cQtTextEditWidget;
 class cAppViews;
 
 class cViewOwnerBase : public cControlObject {
@@ -102,6 +105,19 @@ class cAppViewActiveImageOwner : public cViewOwnerBase {
   // The location device's new position: while a route is recorded it joins the route.
   i32 PositionChanged(const cCoordinate& position);
 
+  // --- the narrative (the Text tab's editor on "RectangleHtml")
+  // nullptr when the window has no narrative page.
+  cTextEditHtml* Narrative() const { return narrative_; }
+  cQtTextEditWidget* NarrativeWidget() const { return narrative_widget_; }
+  // The map marker whose description the editor shows; nullptr while it shows a photo's narrative.
+  cControlMapMarkerBase* NarrativeOwner() const { return narrative_owner_; }
+  // A marker chosen on the map: an edited narrative is stored where it came from, then the
+  // marker's own narrative (a marker without a photo) is shown.
+  void SwitchNarrativeOwner(cControlMapMarkerBase* marker);
+  // "Copy Tags to Text": `text` goes to the end of the shown photo's narrative, whose formatting
+  // stays. 0xc00000e1 when no photo is shown.
+  i32 AppendToNarrative(const std::u16string& text);
+
  private:
   // The map on the window's "ECNativeMap1", its pointer text on "TextMapCoordinate".
   void BuildMap(QWidget* form);
@@ -111,6 +127,19 @@ class cAppViewActiveImageOwner : public cViewOwnerBase {
   static i32 OnMapClick(void* context, cVisibleBase* sender);
   static i32 OnSetPhotoLocation(void* context, cVisibleBase* sender);
   cPopupItemBase* set_photo_location_ = nullptr;  // the map's context menu's
+  void LoadNarrative(cImage& photo);
+  // An edited narrative goes into the photo's document; the photo is marked changed.
+  void StoreNarrative(cImage& photo);
+  // An edited narrative becomes the owning marker's description and title.
+  void StoreMarkerNarrative();
+  void ClearNarrative();
+  // A followed link: a photo's name shows that photo (Back returns), anything else opens outside.
+  static i32 OnNarrativeLink(void* context, cTextEditBase* editor, const std::u16string& link, i32 x, i32 y);
+  cQtTextEditWidget* narrative_widget_ = nullptr;  // the window's
+  cTextEditHtml* narrative_ = nullptr;             // the widget's engine
+  cControlMapMarkerBase* narrative_owner_ = nullptr;
+  // The photo whose narrative the editor holds (compared, never followed).
+  const cImage* narrative_photo_ = nullptr;
 
   cAppViews& parent_;
   cDirectoryLoadView& loader_;
@@ -189,6 +218,11 @@ class cAppViews : public cViewOwnerBase {
   virtual i32 MapSetPhotoLocation(const cCoordinate& position);
   // The map's selection callback: the marker's photo becomes the active photo, alone.
   static i32 OnMarkerSelected(void* context, cControlMapBase* map, cControlMapMarkerBase* marker);
+
+  // "Copy Tags to Text": the text of every non-empty selected cell of the tag grid, each on a line
+  // of its own, is added to the end of the shown photo's narrative, which is stored into the
+  // photo. Answers the number of cells copied.
+  virtual i32 CopyTagsToNarrative();
 
   // A photo named by a link: the current photo goes on the back list, the named one is shown.
   virtual i32 GoToPhotoByName(const std::u16string& name);

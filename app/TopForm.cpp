@@ -37,6 +37,8 @@
 #include "grid/view/TagGrid.h"
 #include "grid/view/TagGridPhotoRows.h"
 #include "maps/qt/MapWidget.h"
+#include "narrative/qt/QtTextEditWidget.h"
+#include "narrative/view/TextEditHtml.h"
 #include "photos/view/ImageArray.h"
 #include "scan/view/DirectoryLoadView.h"
 #include "visual/ControlTreeBase.h"
@@ -269,7 +271,17 @@ void cTopForm::BuildLayout() {
   auto* exifBox = new QVBoxLayout(exifLayout);
   picture_tabs_ = new QTabWidget;
   picture_tabs_->setObjectName(QStringLiteral("EditPictureTabs"));
-  picture_tabs_->addTab(Named(new QWidget, "EditPictureTabText"), QStringLiteral("Text"));
+  // The narrative of the photo shown: the format toolbar (placed by the controller, which makes
+  // it) above the editor.
+  QWidget* textTab = Named(new QWidget, "EditPictureTabComment");
+  auto* textLayout = new QVBoxLayout(textTab);
+  textLayout->setContentsMargins(2, 2, 2, 2);
+  textLayout->setSpacing(2);
+  auto* narrative = new cQtTextEditWidget(nullptr, [](cTextMeasurer& measurer, cTextEditHost& host) {
+    return std::unique_ptr<cTextEditBase>(std::make_unique<cTextEditHtml>(measurer, host));
+  });
+  textLayout->addWidget(Named(narrative, "RectangleHtml"), 1);
+  picture_tabs_->addTab(textTab, QStringLiteral("Text"));
   QWidget* exifTab = Named(new QWidget, "EditPictureTabExif");
   auto* exifTabLayout = new QVBoxLayout(exifTab);
   auto* exifTree = new QTreeWidget;

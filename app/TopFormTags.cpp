@@ -176,6 +176,12 @@ void cTopForm::WireTagCommands() {
       (void)tags_->AddExifColumn(item->text(0).toStdU16String());
     });
   }
+  if (auto* copy = findChild<QAction*>(QStringLiteral("MenuTagsCopyToNarrative"))) {
+    copy->setEnabled(true);
+    connect(copy, &QAction::triggered, this, [this] {
+      if (views_) (void)views_->CopyTagsToNarrative();
+    });
+  }
   if (auto* remove = findChild<QAction*>(QStringLiteral("DeleteColumn"))) {
     remove->setEnabled(true);
     connect(remove, &QAction::triggered, this, [this] {

@@ -1,0 +1,189 @@
+// The Text tab of the main window, driven as a user does: a narrative typed and formatted for one
+// photo follows that photo through navigation, reaches its file (and only its UserComment) when
+// the picture leaves it, comes back after a restart, follows links to other photos and receives
+// the tag grid's cells.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <algorithm>
+#include <sstream>
+
+#include "app/ActiveImage.h"
+#include "app/AppViews.h"
+#include "app/TopForm.h"
+#include "foundation/FilenameString.h"
+#include "foundation/NativePath.h"
+#include "foundation/TextConvert.h"
+#include "grid/view/TagGrid.h"
+#include "narrative/qt/QtTextEditWidget.h"
+#include "narrative/view/TextEditHtml.h"
+#include "photos/view/ImageArray.h"
+#include "support/QtApp.h"
+#include "support/QtDialogPhotos.h"
+#include "support/TestSupport.h"
+#include "visual/ControlGridBase.h"
+#include "visual/ControlMenuBase.h"
+#include "visual/LogTail.h"
+#include "visual/qt/ScriptedResponder.h"
+
+namespace {
+
+using Tag = cTextEmbeddedData;
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+std::string ExifJson(const std::string& file) {
+  std::string out;
+  EXPECT_EQ(testsupport::RunCommand("exiftool -j -a -G1 -n '" + file + "'", &out), 0);
+  return out;
+}
+
+struct NarrativeTabTest : ::testing::Test {
+  void SetUp() override {
+    EnsureQtApp();
+    cScriptedResponder::Instance().Activate();
+    Open();
+  }
+  void TearDown() override {
+    Close();
+    cScriptedResponder::Instance().Deactivate();
+  }
+  void Open() {
+    form = std::make_unique<cTopForm>();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    editor_widget = form->findChild<cQtTextEditWidget*>("RectangleHtml");
+    ASSERT_NE(editor_widget, nullptr);
+    auto* tabs = form->findChild<QTabWidget*>("EditPictureTabs");
+    ASSERT_NE(tabs, nullptr);
+    tabs->setCurrentWidget(form->findChild<QWidget*>("EditPictureTabComment"));
+  }
+  void Close() {
+    if (form) form->ShutDown();
+    form.reset();
+  }
+  void Load(const QString& paths, int count) {
+    cScriptedResponder::Instance().PushText(paths);
+    form->findChild<QAction*>("Open")->trigger();
+    ASSERT_EQ(form->Collection()->Count(), count);
+  }
+  cTextEditHtml& Editor() { return *form->Views()->ActiveImageOwner().Narrative(); }
+  std::u16string Plain() {
+    std::u16string out;
+    (void)Editor().GetPlainText(out);
+    return out;
+  }
+  std::u16string Html() {
+    std::u16string out;
+    (void)Editor().GetHtml(out);
+    return out;
+  }
+  void Click(const char* button) {
+    auto* b = form->findChild<QPushButton*>(button);
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(b->isEnabled()) << button;
+    QTest::mouseClick(b, Qt::LeftButton);
+  }
+  std::string PathOf(int index) { return ToNativePath(form->Collection()->PhotoAt(index)->FileName()); }
+
+  std::unique_ptr<cTopForm> form;
+  cQtTextEditWidget* editor_widget = nullptr;
+};
+
+TEST_F(NarrativeTabTest, ANarrativeFollowsItsPhotoReachesOnlyItsUserCommentAndSurvivesARestart) {
+  const QString paths = CopyPhotos({"Canon_40D.jpg", "DSCN0010.jpg"}, "narrativetab");
+  Load(paths, 2);
+  const std::string first = PathOf(0);
+  const std::string before = ExifJson(first);
+  ASSERT_EQ(form->Collection()->ActivePhoto(), form->Collection()->PhotoAt(0));
+  EXPECT_TRUE(Plain().empty());
+
+  // Typed into the widget, the last word made bold.
+  QTest::mouseClick(editor_widget->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
+  QTest::keyClicks(editor_widget, "Day one at the lake");
+  for (int i = 0; i < 4; ++i) QTest::keyClick(editor_widget, Qt::Key_Left, Qt::ShiftModifier);
+  sAttributes bold;
+  bold.font.family.clear();
+  bold.font.size = 0;
+  bold.font.style = sFont::kBold;
+  bold.alignment = sAttributes::kAlignNone;
+  Editor().ApplyFormat(Tag(Tag::kBlockBegin, sAttributes{}, bold));
+  ASSERT_NE(Html().find(u"font-weight:bold\">lake</div>"), std::u16string::npos) << Utf16ToUtf8(Html());
+
+  // The next photo: the first one's narrative is stored and its file saved at once.
+  cLogTail log;
+  Click("Next");
+  EXPECT_EQ(form->Collection()->ActivePhoto(), form->Collection()->PhotoAt(1));
+  EXPECT_TRUE(Plain().empty()) << "the second photo has no narrative";
+  EXPECT_NE(log.Since().find("Text saved."), std::string::npos);
+  EXPECT_FALSE(form->Collection()->PhotoAt(0)->IsChanged()) << "saved when the picture left it";
+
+  // exiftool sees the narrative element in the photo document; nothing but the UserComment and
+  // what any rewrite changes (file size and times) differs.
+  const std::string after = ExifJson(first);
+  const std::vector<std::string> was = Lines(before);
+  bool narrative = false;
+  for (const std::string& line : Lines(after)) {
+    if (std::find(was.begin(), was.end(), line) != was.end()) continue;
+    if (line.find("\"ExifIFD:UserComment\"") != std::string::npos) {
+      narrative = line.find("<narrative") != std::string::npos && line.find("lake") != std::string::npos;
+      continue;
+    }
+    EXPECT_NE(line.find("\"System:File"), std::string::npos) << "changed: " << line;
+  }
+  EXPECT_TRUE(narrative) << after;
+
+  // Back to the first photo: the narrative is there with its formatting.
+  Click("Previous");
+  EXPECT_EQ(Plain(), u"Day one at the lake");
+  EXPECT_NE(Html().find(u"font-weight:bold\">lake</div>"), std::u16string::npos);
+  EXPECT_FALSE(Editor().IsModified());
+
+  // Quit and start again: read from the file.
+  Close();
+  Open();
+  Load(paths, 2);
+  EXPECT_EQ(Plain(), u"Day one at the lake");
+  EXPECT_NE(Html().find(u"font-weight:bold\">lake</div>"), std::u16string::npos);
+}
+
+TEST_F(NarrativeTabTest, ALinkToAPhotoShowsItAndBackReturns) {
+  Load(CopyPhotos({"Canon_40D.jpg", "DSCN0010.jpg", "Pentax.jpg"}, "narrativelink"), 3);
+  cImageWindowGrid* collection = form->Collection();
+  // A link as another session wrote it: a relative folder and a forward slash.
+  ASSERT_GE(Editor().SetHtml(u"<html><body><a href=\"trip/Pentax.jpg\">the waterfall</a></body></html>"), 0);
+  editor_widget->TextLoaded();
+  QTest::mouseClick(editor_widget->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(12, 8));
+  EXPECT_EQ(collection->ActivePhoto(), collection->PhotoAt(2)) << "the link's photo, found by its name";
+  auto* back = form->findChild<QPushButton*>("Back");
+  EXPECT_TRUE(back->isEnabled());
+  EXPECT_TRUE(form->ActivePicture()->BackItem()->IsEnabled());
+  QTest::mouseClick(back, Qt::LeftButton);
+  EXPECT_EQ(collection->ActivePhoto(), collection->PhotoAt(0));
+  EXPECT_FALSE(back->isEnabled());
+}
+
+TEST_F(NarrativeTabTest, CopyTagsToTextAddsTheSelectedCellsBelowTheNarrative) {
+  Load(CopyPhotos({"Canon_40D.jpg"}, "narrativecopy"), 1);
+  ASSERT_GE(Editor().SetHtml(u"<html><body><div style=\"font-weight:bold\">Rome</div></body></html>"), 0);
+  editor_widget->TextLoaded();
+  cControlGridBase& grid = form->TagGrid()->Grid();
+  ASSERT_GT(grid.ColumnCount(), 0);
+  ASSERT_EQ(grid.SelectCell(0, 0), 0);
+  const std::u16string cell = grid.Cell(0, 0);
+  ASSERT_FALSE(cell.empty());
+  form->findChild<QAction*>("MenuTagsCopyToNarrative")->trigger();
+  EXPECT_EQ(Plain(), u"Rome\n" + cell + u"\n");
+  EXPECT_NE(Html().find(u"font-weight:bold\">Rome</div>"), std::u16string::npos) << "the formatting stays";
+  EXPECT_TRUE(form->Collection()->PhotoAt(0)->IsChanged()) << "stored into the photo";
+}
+
+}  // namespace
