@@ -18,6 +18,9 @@
 #include "foundation/NativePath.h"
 #include "foundation/TextConvert.h"
 #include "grid/view/TagGrid.h"
+#include "maps/view/MapMarkerBase.h"
+#include "maps/view/WorldMap.h"
+#include "markup/Coordinate.h"
 #include "narrative/qt/QtTextEditWidget.h"
 #include "narrative/view/TextEditHtml.h"
 #include "photos/view/ImageArray.h"
@@ -184,6 +187,34 @@ TEST_F(NarrativeTabTest, CopyTagsToTextAddsTheSelectedCellsBelowTheNarrative) {
   EXPECT_EQ(Plain(), u"Rome\n" + cell + u"\n");
   EXPECT_NE(Html().find(u"font-weight:bold\">Rome</div>"), std::u16string::npos) << "the formatting stays";
   EXPECT_TRUE(form->Collection()->PhotoAt(0)->IsChanged()) << "stored into the photo";
+}
+
+// A marker without a photo keeps its own narrative: choosing it stores the photo's edit into the
+// photo, and what is typed for the marker goes into its description and title, never a photo.
+TEST_F(NarrativeTabTest, AMarkerWithoutAPhotoShowsAndKeepsItsOwnNarrative) {
+  Load(CopyPhotos({"Canon_40D.jpg", "DSCN0010.jpg"}, "narrativemarker"), 2);
+  cImage* photo = form->Collection()->PhotoAt(0);
+  QTest::mouseClick(editor_widget->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
+  QTest::keyClicks(editor_widget, "Harbour");
+
+  // A marker the user adds is chosen at once.
+  cWorldMapMenu& map = form->Views()->MainMap();
+  ASSERT_EQ(map.AddUserMarkerAt(cCoordinate(47.25, 8.5)), 0);
+  cControlMapMarkerBase& marker = map.SelectedMarker();
+  ASSERT_EQ(form->Views()->ActiveImageOwner().NarrativeOwner(), &marker);
+  EXPECT_FALSE(photo->IsChanged()) << "the photo's narrative was stored and saved";
+  EXPECT_EQ(Plain(), u"Added by user") << "the marker's description";
+
+  QTest::mouseClick(editor_widget->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 10));
+  QTest::keyClick(editor_widget, Qt::Key_End);
+  QTest::keyClicks(editor_widget, " on the hill");
+  ASSERT_EQ(form->Collection()->MakeActive(photo), 0);
+  EXPECT_EQ(form->Views()->ActiveImageOwner().NarrativeOwner(), nullptr);
+  EXPECT_EQ(marker.Title(), u"Added by user on the hill");
+  EXPECT_NE(marker.Description().find(u"on the hill"), std::u16string::npos);
+  EXPECT_NE(marker.Description().find(u"<narrative"), std::u16string::npos);
+  EXPECT_EQ(Plain(), u"Harbour") << "the photo's own narrative, untouched by the marker's";
+  EXPECT_FALSE(photo->IsChanged());
 }
 
 }  // namespace
