@@ -56,10 +56,6 @@ cSearchDialog::cSearchDialog(QWidget* parent) : QDialog(parent) {
   search_categories_ = AddCheck("SearchCategories", QStringLiteral("Search Tags"));
   search_narrative_ = AddCheck("SearchNarrative", QStringLiteral("Search Text"));
   check_filename_ = AddCheck("CheckBoxFilename", QStringLiteral("Search Filenames"));
-  // Searching the narrative needs the narrative editor; until the window has one the box cannot
-  // be ticked, rather than being ticked and then ignored.
-  search_narrative_->setEnabled(false);
-  search_narrative_->setToolTip(QStringLiteral("Needs the narrative editor"));
   grid->addWidget(search_categories_, row, 1);
   grid->addWidget(search_narrative_, row, 2);
   grid->addWidget(check_filename_, row++, 3);

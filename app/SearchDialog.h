@@ -4,8 +4,7 @@
 // date or the date taken (chosen with the date-range dialog), a GPS centre and radius, and, for
 // the directory sieve, a time tolerance in hours on photo or file times. On OK the criteria are
 // written to the log as one markup record; FillCriteria then copies them into a cImgCompare.
-// The narrative search ("Search Text") needs the narrative editor, which this window does not
-// have yet: it is shown disabled, so it can never be ticked and then ignored. "GPS Position" opens
+// "Search Text" searches the narrative's plain text. "GPS Position" opens
 // the location dialog that the window hands in (SetLocationChooser); without one it is disabled.
 // The dialog keeps its state between uses. Owned by its Qt parent (the main window); owns the
 // date-range dialog. UI thread only.

@@ -83,7 +83,7 @@ TEST_F(SearchDialogTest, ControlsCarryTheirTextsAndUnavailableOnesAreDisabled) {
       {"WholeWord", "Whole Word", true},
       {"RegularExpressions", "Regular Expression", true},
       {"SearchCategories", "Search Tags", true},
-      {"SearchNarrative", "Search Text", false},
+      {"SearchNarrative", "Search Text", true},
       {"CheckBoxFilename", "Search Filenames", true},
       {"ButtonGps", "GPS Position", false},
       {"ButtonDate", "Date", true},
@@ -101,12 +101,11 @@ TEST_F(SearchDialogTest, ControlsCarryTheirTextsAndUnavailableOnesAreDisabled) {
     EXPECT_EQ(button->text(), c.text) << c.name;
     EXPECT_EQ(button->isEnabled(), c.enabled) << c.name;
   }
-  // A click on the narrative box cannot tick it, so it is never ticked and then ignored.
   Click("SearchNarrative");
-  EXPECT_FALSE(Control<QCheckBox>("SearchNarrative")->isChecked());
+  EXPECT_TRUE(Control<QCheckBox>("SearchNarrative")->isChecked());
   cImgCompare criteria;
   ASSERT_EQ(dialog->FillCriteria(criteria), 0);
-  EXPECT_FALSE(criteria.SearchNarrative());
+  EXPECT_TRUE(criteria.SearchNarrative());
   EXPECT_FALSE(criteria.Centre().IsValid());
 }
 
