@@ -951,7 +951,17 @@ i32 cTextEditBase::RemoveRedundantTags() {
 
 i32 cTextEditBase::WrapSelection(Tag*& out, size_t& end_index, i32 kind) {
   if (!HasSelection()) return rc::kNotFound;
-  const sRange range = SelectionRange();
+  // The new span goes inside the spans that begin or end right at the selection's edges, so that
+  // a change made to a whole span, or to its first letters, is not undone by the span's own tags.
+  size_t from = anchor_.Pointer();
+  size_t to = end_.Pointer();
+  if (to < from) std::swap(from, to);
+  from = SkipTagsAt(std::min(from, tagged_.Length()));
+  to = std::min(to, tagged_.Length());
+  while (to >= from + kTag && tagged_.IsTagAt(to - kTag)) to -= kTag;
+  to = std::max(to, from);
+  ClearSelection();
+  const sRange range{from, to};
   const sAttributes empty = EmptyAttributes();
   const sEmbedded begin = tagged_.NewTag(kind, empty, empty);
   const sEmbedded end = tagged_.NewTag(kind + 1, empty, empty);
@@ -1287,8 +1297,15 @@ void cTextEditBase::AfterKey() {
   } else if (bottom >= offset + view) {
     host_->SetScrollY(std::max(0, bottom + line.Height() - view + 1));
   }
-  line.MoveTo(caret_.Index());
-  (void)ShowAttributes(line.CurrentAttributes());
+  if (HasSelection()) {
+    // The toolbar shows what the selection starts with, the text a format request would change.
+    const cTextLineMarker& first = end_.Less(anchor_) ? end_ : anchor_;
+    first.Line()->MoveTo(first.Index(), true);
+    (void)ShowAttributes(first.Line()->CurrentAttributes());
+  } else {
+    line.MoveTo(caret_.Index());
+    (void)ShowAttributes(line.CurrentAttributes());
+  }
   host_->Repaint();
 }
 
@@ -1572,12 +1589,26 @@ void cTextEditBase::RemoveFormattingCommand() {
 
 i32 cTextEditBase::EditHyperlink() {
   if (link_tag_ == nullptr || controls_ == nullptr) return rc::kFail;
+  // Kept by handle: the pointer may pass over other links while the link editor is open, and the
+  // text (with the tag) may be deleted meanwhile.
+  editing_link_ = link_tag_->Handle();
   return controls_->OpenLinkEditor(link_tag_->Link());
 }
 
 void cTextEditBase::SetLinkTarget(const std::u16string& text) {
-  if (link_tag_ != nullptr) link_tag_->SetLink(text);
+  Tag* target = editing_link_ != 0 ? tagged_.Tags().Find(editing_link_) : link_tag_;
+  editing_link_ = 0;
   link_tag_ = nullptr;
+  if (target == nullptr || target->Link() == text) return;
+  // A changed address is an edit like any other: it is saved with the narrative and undone.
+  BeginEdit(false);
+  target->SetLink(text);
+  // The characters stay as they were, so the step is kept here rather than by EndEdit.
+  edit_pushed_ = false;
+  pending_text_.clear();
+  redo_.clear();
+  modified_ = true;
+  host_->Repaint();
 }
 
 i32 cTextEditBase::ShowAttributes(const sAttributes& attributes) {

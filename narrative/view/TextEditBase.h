@@ -330,6 +330,7 @@ class cTextEditBase : private sTextEditStorage, public cClassRoot, public cTextL
   cTextLineMarker anchor_;
   cTextLineMarker end_;
   cTextEmbeddedData* link_tag_ = nullptr;
+  u32 editing_link_ = 0;  // the handle of the link the link editor was opened for
   bool modified_ = false;
   bool insert_mode_ = true;
   bool own_clipboard_ = false;

@@ -880,6 +880,58 @@ TEST_F(EditorTest, EditHyperlinkOpensTheLinkEditor) {
   EXPECT_EQ(controls.editing, u"a/b");
   editor.MouseMove(0, 10, 5);
   EXPECT_EQ(editor.EditHyperlink(), rc::kFail);
+
+  // The pointer passing elsewhere while the link editor is open does not lose the link; the new
+  // address is an edit to save and to undo.
+  editor.MouseMove(0, 40, 5);
+  ASSERT_EQ(editor.EditHyperlink(), 0);
+  editor.MouseMove(0, 10, 5);
+  editor.ClearModified();
+  editor.SetLinkTarget(u"c/d");
+  const Tag* link = editor.Buffer().TagAt(4);
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(link->Link(), u"c/d");
+  EXPECT_TRUE(editor.IsModified());
+  ASSERT_EQ(editor.Undo(), 0);
+  EXPECT_EQ(editor.Buffer().TagAt(4)->Link(), u"a/b");
+}
+
+struct UnboldCase {
+  const char* name;
+  size_t from, to;   // the selection in the one line of "ab<b>two</b>cd"
+  const char* bold;  // the bold mask afterwards
+};
+
+// A request to clear bold over the first letters, or the whole, of a bold span takes effect: the
+// new span goes inside the old one, not around its begin tag.
+TEST_F(EditorTest, ClearingBoldAtTheStartOfABoldSpanTakesEffect) {
+  const UnboldCase cases[] = {
+      {"the first letters", 6, 8, "....B.."},
+      {"the first letters, selected from before the tag", 2, 8, "....B.."},
+      {"the whole span with its tags", 2, 13, "......."},
+      {"the last letter", 8, 9, "..BB..."},
+  };
+  for (const auto& c : cases) {
+    editor.ClearText();
+    Text(u"ab").Begin(Tag::kBlockBegin, Request(sFont::kBold)).Text(u"two").End(Tag::kBlockBegin).Text(u"cd").Done();
+    editor.SelectInLine(c.from, c.to, 0);
+    sAttributes none = Request(0);
+    Tag request(Tag::kBlockBegin, sAttributes{}, none);
+    request.SetStyleBits(sFont::kBold, 0);
+    editor.ApplyFormat(request);
+    EXPECT_EQ(Bold(), c.bold) << c.name;
+  }
+}
+
+TEST_F(EditorTest, TheToolbarShowsWhatASelectionStartsWith) {
+  cFakeControls controls;
+  editor.SetFormatControls(&controls);
+  Text(u"ab").Begin(Tag::kBlockBegin, Request(sFont::kBold)).Text(u"two").End(Tag::kBlockBegin).Text(u"cd").Done(6);
+  // Shift+Right over the whole bold word: the caret ends past the span's end tag.
+  for (int i = 0; i < 3; ++i) editor.Key(Editor::kKeyRight, 0, shift::kShift);
+  ASSERT_TRUE(editor.HasSelection());
+  ASSERT_FALSE(controls.shown.empty());
+  EXPECT_NE(controls.shown.back().font.style & sFont::kBold, 0u);
 }
 
 TEST_F(EditorTest, InsertKeyTogglesOverwrite) {
