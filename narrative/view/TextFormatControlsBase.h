@@ -72,6 +72,11 @@ class cTextFormatControlsBase : public cClassRoot {
  protected:
   // Every field of both sets 0 or empty, both bit sets 0: a request that changes nothing yet.
   void ClearRequest();
+  // The editor is gone: forget it without calling it.
+  void ForgetEditor() {
+    editor_ = nullptr;
+    link_edit_ = false;
+  }
 
  private:
   cTextEditBase* editor_ = nullptr;
