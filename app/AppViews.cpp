@@ -1,6 +1,7 @@
 #include "app/AppViews.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QImageReader>
@@ -29,6 +30,7 @@
 #include "markup/MarkupTag.h"
 #include "narrative/NarrativeHtml.h"
 #include "narrative/qt/QtTextEditWidget.h"
+#include "narrative/qt/TextFormatControls.h"
 #include "narrative/view/TextEditHtml.h"
 #include "photos/view/ExifTree.h"
 #include "photos/view/ImageArray.h"
@@ -165,6 +167,13 @@ cAppViewActiveImageOwner::cAppViewActiveImageOwner(cAppViews& controller, QWidge
   narrative_widget_ = FindIn<cQtTextEditWidget>(form, "RectangleHtml");
   if (narrative_widget_ != nullptr) {
     narrative_ = dynamic_cast<cTextEditHtml*>(&narrative_widget_->Editor());
+    // The toolbar goes above the editor on the same page.
+    if (auto* page = narrative_widget_->parentWidget(); page != nullptr && page->layout() != nullptr) {
+      format_controls_ = std::make_unique<cTextFormatControls>(page);
+      if (auto* box = qobject_cast<QBoxLayout*>(page->layout())) box->insertWidget(0, format_controls_->Widget());
+      (void)format_controls_->Bind();
+      (void)format_controls_->Attach(*narrative_widget_);
+    }
     if (narrative_ != nullptr) {
       tLinkFn fn = &cAppViewActiveImageOwner::OnNarrativeLink;
       void* context = this;
@@ -271,6 +280,7 @@ i32 cAppViewActiveImageOwner::PositionChanged(const cCoordinate& position) {
 }
 
 cAppViewActiveImageOwner::~cAppViewActiveImageOwner() {
+  format_controls_.reset();
   if (narrative_ != nullptr) {
     tLinkFn fn = nullptr;
     void* context = nullptr;

@@ -39,6 +39,7 @@ class cTagGrid;
 class cTextEditBase;
 class cTextEditHtml;
 class cQtTextEditWidget;
+class cTextFormatControls;
 class cAppViews;
 
 class cViewOwnerBase : public cControlObject {
@@ -111,6 +112,8 @@ class cAppViewActiveImageOwner : public cViewOwnerBase {
   cQtTextEditWidget* NarrativeWidget() const { return narrative_widget_; }
   // The map marker whose description the editor shows; nullptr while it shows a photo's narrative.
   cControlMapMarkerBase* NarrativeOwner() const { return narrative_owner_; }
+  // The format toolbar above the editor; nullptr when the window has no narrative page.
+  cTextFormatControls* FormatControls() const { return format_controls_.get(); }
   // A marker chosen on the map: an edited narrative is stored where it came from, then the
   // marker's own narrative (a marker without a photo) is shown.
   void SwitchNarrativeOwner(cControlMapMarkerBase* marker);
@@ -137,6 +140,7 @@ class cAppViewActiveImageOwner : public cViewOwnerBase {
   static i32 OnNarrativeLink(void* context, cTextEditBase* editor, const std::u16string& link, i32 x, i32 y);
   cQtTextEditWidget* narrative_widget_ = nullptr;  // the window's
   cTextEditHtml* narrative_ = nullptr;             // the widget's engine
+  std::unique_ptr<cTextFormatControls> format_controls_;
   cControlMapMarkerBase* narrative_owner_ = nullptr;
   // The photo whose narrative the editor holds (compared, never followed).
   const cImage* narrative_photo_ = nullptr;

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <algorithm>
 #include <sstream>
 
@@ -113,12 +114,11 @@ TEST_F(NarrativeTabTest, ANarrativeFollowsItsPhotoReachesOnlyItsUserCommentAndSu
   QTest::mouseClick(editor_widget->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
   QTest::keyClicks(editor_widget, "Day one at the lake");
   for (int i = 0; i < 4; ++i) QTest::keyClick(editor_widget, Qt::Key_Left, Qt::ShiftModifier);
-  sAttributes bold;
-  bold.font.family.clear();
-  bold.font.size = 0;
-  bold.font.style = sFont::kBold;
-  bold.alignment = sAttributes::kAlignNone;
-  Editor().ApplyFormat(Tag(Tag::kBlockBegin, sAttributes{}, bold));
+  auto* bold = form->findChild<QToolButton*>("CornerButtonBold");
+  ASSERT_NE(bold, nullptr);
+  ASSERT_TRUE(bold->isVisible()) << "the toolbar sits above the editor";
+  QTest::mouseClick(bold, Qt::LeftButton);
+  EXPECT_TRUE(editor_widget->hasFocus()) << "typing goes on in the editor";
   ASSERT_NE(Html().find(u"font-weight:bold\">lake</div>"), std::u16string::npos) << Utf16ToUtf8(Html());
 
   // The next photo: the first one's narrative is stored and its file saved at once.
