@@ -27,11 +27,13 @@ GB_MODULE(SieveCommand)
 namespace {
 
 constexpr const char* kUsage =
-    "usage: glimmerbox-cli sieve DIR [--text T] [--case] [--word] [--regex] [--names] [--tags]\n"
+    "usage: glimmerbox-cli sieve DIR [--text T] [--case] [--word] [--regex]\n"
+    "                            [--text-in narrative|tags|names ...] [--names] [--tags]\n"
     "                            [--file-date FROM..TO] [--taken FROM..TO]\n"
     "                            [--near LAT,LON --radius MILES] [--within HOURS [--by taken|file|both]]\n"
     "  Prints the selected photos of DIR's tree, one path a line; the counts go to stderr.\n"
-    "  --text searches the file names (--names) and/or the tag values (--tags); --regex makes it a\n"
+    "  --text searches where --text-in says (repeatable): the narratives, the tag values and/or the\n"
+    "  file names; --names and --tags are short for --text-in names and --text-in tags. --regex makes it a\n"
     "  regular expression (then --case and --word do not apply). Dates are YYYY-MM-DD, whole days,\n"
     "  both ends included. --within widens the selection to photos taken (--by taken, the default),\n"
     "  created (--by file) or either (--by both) within HOURS of a selected one.\n";
@@ -133,6 +135,7 @@ struct sOptions {
   bool regex = false;
   bool names = false;
   bool tags = false;
+  bool narrative = false;
   const char* file_range = nullptr;
   const char* taken_range = nullptr;
   const char* near = nullptr;
@@ -165,6 +168,18 @@ int ParseArguments(int argc, char** args, sOptions& o) {
       o.names = true;
     } else if (a == "--tags") {
       o.tags = true;
+    } else if (a == "--text-in") {
+      const char* where = nullptr;
+      if (!value(where)) return Usage("--text-in needs narrative, tags or names");
+      const std::string_view w = where;
+      if (w == "narrative")
+        o.narrative = true;
+      else if (w == "tags")
+        o.tags = true;
+      else if (w == "names")
+        o.names = true;
+      else
+        return Usage("--text-in takes narrative, tags or names, not '" + std::string(w) + "'");
     } else if (a == "--file-date") {
       if (!value(o.file_range)) return Usage("--file-date needs FROM..TO");
     } else if (a == "--taken") {
@@ -194,14 +209,15 @@ int ParseArguments(int argc, char** args, sOptions& o) {
 
 // The criteria from the options, the way the Sieve dialog fills them; answers 0 or exit status 2.
 int FillCriteria(const sOptions& o, cImgCompare& criteria) {
-  if (o.has_text && !o.names && !o.tags) return Usage("--text needs --names and/or --tags to search");
-  if ((o.names || o.tags) && !o.has_text) return Usage("--names and --tags need --text");
+  const bool targets = o.names || o.tags || o.narrative;
+  if (o.has_text && !targets) return Usage("--text needs --text-in narrative, tags or names (or --names, --tags)");
+  if (targets && !o.has_text) return Usage("--text-in, --names and --tags need --text");
   std::u16string text;
   if (Utf8ToUtf16(o.text, text) < 0) return Problem("the text is not valid UTF-8");
   // A regular expression decides case and word boundaries itself, as in the dialog.
   if (criteria.SetTextCriteria(text, o.case_sensitive && !o.regex, o.regex, o.whole_word && !o.regex) < 0)
     return 2;  // the reason went to stderr through the popup
-  criteria.SetTextTargets(false, o.tags, o.names);
+  criteria.SetTextTargets(o.narrative, o.tags, o.names);
 
   if (o.file_range || o.taken_range) {
     cDateTime from, to, from2, to2;

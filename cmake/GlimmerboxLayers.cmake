@@ -19,7 +19,8 @@ set(GLIMMERBOX_LAYERS
   "exif           devices"
   "visual         foundation"
   "photos         exif"
-  "scan           photos"
+  # scan: the sieve's text criterion reads the narrative's plain text.
+  "scan           photos narrative"
   "grid           photos"
   "maps           photos"
   "narrative      photos"

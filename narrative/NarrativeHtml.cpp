@@ -22,8 +22,8 @@ enum class eElement { kBreak, kLink, kBody, kSpan, kFont, kParagraph, kSkipConte
 struct sElement {
   std::u16string_view name;
   eElement what;
-  u32 style;      // the style bit the element itself sets
-  i32 end_kind;   // the tag its end element closes with (0: none)
+  u32 style;     // the style bit the element itself sets
+  i32 end_kind;  // the tag its end element closes with (0: none)
 };
 
 constexpr sElement kElements[] = {
@@ -72,17 +72,19 @@ struct sNamedEntity {
 // Named references of HTML beyond XML's five that pasted text commonly holds; anything else is
 // kept as written, as a browser shows it.
 constexpr sNamedEntity kNamedEntities[] = {
-    {u"amp", u'&'},       {u"lt", u'<'},        {u"gt", u'>'},        {u"quot", u'"'},      {u"apos", u'\''},
-    {u"nbsp", u' '},      {u"copy", u'\u00A9'}, {u"reg", u'\u00AE'},  {u"trade", u'\u2122'}, {u"hellip", u'\u2026'},
-    {u"mdash", u'\u2014'}, {u"ndash", u'\u2013'}, {u"lsquo", u'\u2018'}, {u"rsquo", u'\u2019'}, {u"ldquo", u'\u201C'},
-    {u"rdquo", u'\u201D'}, {u"laquo", u'\u00AB'}, {u"raquo", u'\u00BB'}, {u"bull", u'\u2022'},  {u"middot", u'\u00B7'},
-    {u"deg", u'\u00B0'},  {u"euro", u'\u20AC'}, {u"pound", u'\u00A3'}, {u"yen", u'\u00A5'},  {u"cent", u'\u00A2'},
-    {u"sect", u'\u00A7'}, {u"para", u'\u00B6'}, {u"times", u'\u00D7'}, {u"divide", u'\u00F7'}, {u"plusmn", u'\u00B1'},
-    {u"frac12", u'\u00BD'}, {u"frac14", u'\u00BC'}, {u"frac34", u'\u00BE'}, {u"micro", u'\u00B5'}, {u"shy", u'\u00AD'},
-    {u"auml", u'\u00E4'}, {u"ouml", u'\u00F6'}, {u"uuml", u'\u00FC'}, {u"Auml", u'\u00C4'}, {u"Ouml", u'\u00D6'},
-    {u"Uuml", u'\u00DC'}, {u"szlig", u'\u00DF'}, {u"eacute", u'\u00E9'}, {u"egrave", u'\u00E8'}, {u"agrave", u'\u00E0'},
-    {u"aacute", u'\u00E1'}, {u"ccedil", u'\u00E7'}, {u"ntilde", u'\u00F1'}, {u"oacute", u'\u00F3'}, {u"iacute", u'\u00ED'},
-    {u"uacute", u'\u00FA'},
+    {u"amp", u'&'},         {u"lt", u'<'},          {u"gt", u'>'},          {u"quot", u'"'},
+    {u"apos", u'\''},       {u"nbsp", u' '},        {u"copy", u'\u00A9'},   {u"reg", u'\u00AE'},
+    {u"trade", u'\u2122'},  {u"hellip", u'\u2026'}, {u"mdash", u'\u2014'},  {u"ndash", u'\u2013'},
+    {u"lsquo", u'\u2018'},  {u"rsquo", u'\u2019'},  {u"ldquo", u'\u201C'},  {u"rdquo", u'\u201D'},
+    {u"laquo", u'\u00AB'},  {u"raquo", u'\u00BB'},  {u"bull", u'\u2022'},   {u"middot", u'\u00B7'},
+    {u"deg", u'\u00B0'},    {u"euro", u'\u20AC'},   {u"pound", u'\u00A3'},  {u"yen", u'\u00A5'},
+    {u"cent", u'\u00A2'},   {u"sect", u'\u00A7'},   {u"para", u'\u00B6'},   {u"times", u'\u00D7'},
+    {u"divide", u'\u00F7'}, {u"plusmn", u'\u00B1'}, {u"frac12", u'\u00BD'}, {u"frac14", u'\u00BC'},
+    {u"frac34", u'\u00BE'}, {u"micro", u'\u00B5'},  {u"shy", u'\u00AD'},    {u"auml", u'\u00E4'},
+    {u"ouml", u'\u00F6'},   {u"uuml", u'\u00FC'},   {u"Auml", u'\u00C4'},   {u"Ouml", u'\u00D6'},
+    {u"Uuml", u'\u00DC'},   {u"szlig", u'\u00DF'},  {u"eacute", u'\u00E9'}, {u"egrave", u'\u00E8'},
+    {u"agrave", u'\u00E0'}, {u"aacute", u'\u00E1'}, {u"ccedil", u'\u00E7'}, {u"ntilde", u'\u00F1'},
+    {u"oacute", u'\u00F3'}, {u"iacute", u'\u00ED'}, {u"uacute", u'\u00FA'},
 };
 constexpr size_t kMaxEntityName = 8;
 // Font sizes beyond this are clamped: a pasted "font-size:99999999pt" must not overflow.

@@ -8,6 +8,7 @@
 #include "exif/ExifSegmentApp1.h"
 #include "foundation/Modules.h"
 #include "markup/MarkupTag.h"
+#include "narrative/PhotoNarrative.h"
 #include "photos/Photo.h"
 
 GB_MODULE(SievePhoto)
@@ -52,7 +53,9 @@ i32 cSievePhoto::FileCreationTime(cDateTime& out) {
 
 i32 cSievePhoto::NarrativeText(std::u16string& out) {
   out.clear();
-  return rc::kNotFound;
+  cMarkupTag* document = Document();
+  if (document == nullptr) return rc::kNotFound;
+  return DocumentNarrativeText(*document, out);
 }
 
 cSievePhotoFile::cSievePhotoFile(const cFilenameString& name) : name_(name) {}

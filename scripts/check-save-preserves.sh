@@ -3,12 +3,14 @@
 # exiftool as the independent reader, that nothing but the UserComment changed: every tag outside
 # the System, File, Composite and ExifTool groups reads the same before and after (thumbnail and
 # preview offsets may move; the thumbnail and preview bytes themselves must stay equal).
-# usage: check-save-preserves.sh <glimmerbox-cli> <folder> [<scratch folder>]
+# usage: check-save-preserves.sh <glimmerbox-cli> <folder> [<scratch folder> [<command words>]]
+# The command words (default "tags --set Place=Rome") are split at spaces and given before the copy.
 # Prints one line per photo that changed or was refused and a summary; exits 1 when any did.
 set -uo pipefail
 cli=${1:?usage: check-save-preserves.sh <glimmerbox-cli> <folder> [scratch]}
 root=${2:?usage: check-save-preserves.sh <glimmerbox-cli> <folder> [scratch]}
 scratch=${3:-$(mktemp -d)}
+read -ra command <<< "${4:-tags --set Place=Rome}"
 mkdir -p "$scratch"
 export GLIMMERBOX_HOME="$scratch/home"
 mkdir -p "$GLIMMERBOX_HOME"
@@ -26,7 +28,7 @@ while IFS= read -r -d '' photo; do
   before=$(dump "$copy")
   thumb_before=$(exiftool -b -ThumbnailImage "$copy" 2>/dev/null | sha1sum)
   preview_before=$(exiftool -b -PreviewImage "$copy" 2>/dev/null | sha1sum)
-  if ! "$cli" tags --set Place=Rome "$copy" >/dev/null 2>"$scratch/err"; then
+  if ! "$cli" "${command[@]}" "$copy" >/dev/null 2>"$scratch/err"; then
     refused=$((refused + 1))
     echo "refused: $photo: $(head -c 300 "$scratch/err")"
     continue

@@ -130,7 +130,9 @@ TEST(SieveCommand, BadInputIsAClearMessageAndStatusTwo) {
       {"--near 91,0 --radius 1", "invalid position"},
       {"--near 43,11 --radius -1", "invalid radius"},
       {"--near 43,11", "--near and --radius go together"},
-      {"--text cat", "--text needs --names and/or --tags"},
+      {"--text cat", "--text needs --text-in narrative, tags or names"},
+      {"--text-in narrative", "--text-in, --names and --tags need --text"},
+      {"--text-in pictures --text cat", "--text-in takes narrative, tags or names, not 'pictures'"},
       {"--by taken", "--by needs --within"},
       {"--frobnicate", "unknown option"},
   };
@@ -143,6 +145,40 @@ TEST(SieveCommand, BadInputIsAClearMessageAndStatusTwo) {
   const sRun missing = Sieve(Tree().root + "/NoSuchFolder", "");
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.err.find("NoSuchFolder"), std::string::npos);
+}
+
+// Narratives stored by the narrative command are searched by their text, never their markup.
+TEST(SieveCommand, SearchesTheNarrativesText) {
+  const sTree tree = MakeTree("cli-sieve-narrative");
+  const std::string cli = std::string(GLIMMERBOX_CLI);
+  const std::string story = testsupport::MakeTempDir("sieve-story") + "/story.html";
+  testsupport::WriteFile(story, "<p style=\"align:center\"><b>Breakfast</b></p>and a sunset later");
+  ASSERT_EQ(testsupport::RunCommand(cli + " narrative --set-text 'Sunset at the pier' " + Quote(tree.root + "/b.jpg")),
+            0);
+  ASSERT_EQ(
+      testsupport::RunCommand(cli + " narrative --set-html " + Quote(story) + " " + Quote(tree.root + "/Mixed/d.jpg")),
+      0);
+  ASSERT_EQ(testsupport::RunCommand(cli + " tags --set Mood=sunset " + Quote(tree.root + "/a.jpeg")), 0);
+  struct Case {
+    const char* args;
+    tLines selected;
+  };
+  const Case kCases[] = {
+      {"--text-in narrative --text SUNSET", {"b.jpg", "Mixed/d.jpg"}},
+      {"--text-in narrative --case --text Sunset", {"b.jpg"}},
+      {"--text-in narrative --word --text pier", {"b.jpg"}},
+      {"--text-in narrative --text breakfast", {"Mixed/d.jpg"}},
+      {"--text-in narrative --text align", {}},
+      {"--text-in tags --text sunset", {"a.jpeg"}},
+      {"--text-in narrative --text-in tags --text sunset", {"a.jpeg", "b.jpg", "Mixed/d.jpg"}},
+      {"--tags --text-in narrative --text sunset", {"a.jpeg", "b.jpg", "Mixed/d.jpg"}},
+      {"--text-in names --text /b.jpg", {"b.jpg"}},
+  };
+  for (const Case& c : kCases) {
+    const sRun r = Sieve(tree.root, c.args);
+    EXPECT_EQ(r.status, 0) << c.args << "\n" << r.err;
+    EXPECT_EQ(r.out, c.selected) << c.args;
+  }
 }
 
 // A folder whose path is too long to open cannot be listed, whoever runs the test (also root).

@@ -140,9 +140,10 @@ TEST(NarrativeHtml, TheDocumentIsOneLineWithTheBodyStyleFirst) {
 
 TEST(NarrativeHtml, TheBodyStyleBecomesTheDocumentAttributes) {
   cTagStringBuf buffer;
-  ReadNarrativeHtml(u"<html><body style=\"color:Navy;font-family:Verdana;font-size:9pt;font-weight:bold;align:right\">"
-                    u"x</body></html>",
-                    buffer);
+  ReadNarrativeHtml(
+      u"<html><body style=\"color:Navy;font-family:Verdana;font-size:9pt;font-weight:bold;align:right\">"
+      u"x</body></html>",
+      buffer);
   const sAttributes& a = buffer.Attributes();
   EXPECT_EQ(a.font.foreground, 0xFF000080u);
   EXPECT_EQ(a.font.family, u"Verdana");
@@ -162,7 +163,8 @@ TEST(NarrativeHtml, ABrowserPasteKeepsItsTextAndNothingOfItsProgram) {
       u"<style type=\"text/css\">p { color: red }</style>\r\n"
       u"<script type=\"text/javascript\">document.write(\"<b>tracking</b>\");</script></head>\r\n"
       u"<body>\r\n<!--StartFragment--><span style=\"font-weight:bold;color:#336699\">Sunset</span> at the "
-      u"<em>pier</em>, 8&nbsp;pm &mdash; <o:p class=MsoNormal>caf&eacute;</o:p> <a href=\"http://example.org/a?b=1&amp;c=2\">"
+      u"<em>pier</em>, 8&nbsp;pm &mdash; <o:p class=MsoNormal>caf&eacute;</o:p> <a "
+      u"href=\"http://example.org/a?b=1&amp;c=2\">"
       u"link</a><!--EndFragment-->\r\n</body>\r\n</html>";
   std::u16string text;
   NarrativePlainText(paste, text);

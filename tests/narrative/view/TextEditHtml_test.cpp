@@ -99,7 +99,8 @@ TEST(TextEditHtml, ADocumentWithoutABodyDoesNotKeepThePreviousDocumentsAttribute
 TEST(TextEditHtml, PastedHtmlKeepsItsFormatting) {
   cRig rig;
   rig.editor.SetHtml(u"xy");
-  rig.editor.InsertHtml(u"<html><body style=\"font-size:40pt\"><b>bold</b> <script>no()</script>plain</body></html>", 1);
+  rig.editor.InsertHtml(u"<html><body style=\"font-size:40pt\"><b>bold</b> <script>no()</script>plain</body></html>",
+                        1);
   EXPECT_EQ(rig.Plain(), u"xbold plainy");
   EXPECT_EQ(rig.Bold(), ".BBBB.......");
   EXPECT_EQ(rig.editor.Buffer().Attributes().font.size, 14) << "a paste does not change the document";
