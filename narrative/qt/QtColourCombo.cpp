@@ -47,6 +47,9 @@ QString NameOf(u32 argb) {
 
 cQtColourCombo::cQtColourCombo(QWidget* parent) : QComboBox(parent) {
   setIconSize(QSize(kSwatch, kSwatch));
+  // The closed box shows the swatch and the start of the name; the list shows the names whole.
+  setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  setMinimumContentsLength(4);
   addItem(Swatch(0), tr("No colour"), QVariant::fromValue(0u));
   for (u32 argb : kPalette) addItem(Swatch(argb), NameOf(argb), QVariant::fromValue(argb));
   addItem(tr("Other colour..."));

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QToolTip>
+#include <QVBoxLayout>
 #include <cmath>
 
 #include "foundation/Modules.h"
@@ -64,15 +65,22 @@ cTextFormatControls::~cTextFormatControls() {
 void cTextFormatControls::Build(QWidget* parent) {
   row_ = new QWidget(parent);
   row_->setObjectName(QStringLiteral("TextFormatToolbar"));
-  auto* buttons = new QHBoxLayout(row_);
+  // The buttons on one line and the link popup under them, so that the toolbar asks for no more
+  // width than the buttons (the Text tab shares the window's width with the picture).
+  auto* rows = new QVBoxLayout(row_);
+  rows->setContentsMargins(0, 0, 0, 0);
+  rows->setSpacing(2);
+  auto* buttons = new QHBoxLayout;
   buttons->setContentsMargins(0, 0, 0, 0);
+  buttons->setSpacing(2);
+  rows->addLayout(buttons);
 
   font_name_ = new QComboBox(row_);
   font_name_->setObjectName(QStringLiteral("FontName"));
   font_name_->setToolTip(QObject::tr("Font"));
   font_name_->addItems(QFontDatabase::families());
   font_name_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  font_name_->setMinimumContentsLength(12);
+  font_name_->setMinimumContentsLength(6);
   buttons->addWidget(font_name_);
 
   font_size_ = new QComboBox(row_);
@@ -129,12 +137,9 @@ void cTextFormatControls::Build(QWidget* parent) {
   link_cancel_ = new QPushButton(QStringLiteral("Cancel"), popup_);
   link_cancel_->setObjectName(QStringLiteral("ButtonHyperlinkCancel"));
   line->addWidget(link_cancel_);
-  // In the row, its room kept while hidden: opening it must not resize the editor below, whose
-  // new layout would drop the selection the link is meant for.
-  QSizePolicy policy = popup_->sizePolicy();
-  policy.setRetainSizeWhenHidden(true);
-  popup_->setSizePolicy(policy);
-  buttons->addWidget(popup_, 1);
+  buttons->addStretch(1);
+  // Opening it shortens the editor below, which keeps its selection over the new layout.
+  rows->addWidget(popup_);
   popup_->hide();
 }
 
