@@ -1570,6 +1570,10 @@ i32 cTextEditBase::PasteText() {
     } else {
       result = InsertHtml(html, at);
     }
+  } else if (ReadsHtml() && Succeeded(clipboard_->GetHtml(html)) && html != clip_html_) {
+    // Another program's copy (a web page, an office document) keeps what formatting the
+    // narrative can show.
+    result = InsertHtml(html, at);
   } else if (Succeeded(clipboard_->GetText(text))) {
     result = InsertText(text, at);
   }

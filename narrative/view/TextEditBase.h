@@ -147,6 +147,8 @@ class cTextEditBase : private sTextEditStorage, public cClassRoot, public cTextL
   // Fills `buffer` from `source`: the base takes the characters as they are; the HTML editor reads
   // HTML.
   virtual i32 Parse(std::u16string_view source, cTagStringBuf& buffer);
+  // Whether Parse reads markup, so that HTML from another program's copy is worth pasting as such.
+  virtual bool ReadsHtml() const { return false; }
   // 0x80000000 without a source.
   [[nodiscard]] virtual i32 Reparse();
   i32 GetPlainText(std::u16string& out);

@@ -25,6 +25,7 @@ class cTextEditHtml : public cTextEditBase {
   void ClearText() override;
   // Reads `source` as HTML into `buffer`; answers the buffer's length.
   i32 Parse(std::u16string_view source, cTagStringBuf& buffer) override;
+  bool ReadsHtml() const override { return true; }
   // 0x80000000 without a source; else the buffer emptied and the source read again.
   [[nodiscard]] i32 Reparse() override;
   // The whole text as one document on one line; answers its length.

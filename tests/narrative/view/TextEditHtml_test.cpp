@@ -107,6 +107,22 @@ TEST(TextEditHtml, PastedHtmlKeepsItsFormatting) {
   EXPECT_TRUE(rig.editor.IsModified());
 }
 
+TEST(TextEditHtml, AnotherProgramsHtmlCopyIsPastedWithItsFormatting) {
+  cRig rig;
+  rig.editor.SetHtml(u"xy");
+  rig.editor.Relayout();
+  ASSERT_EQ(rig.editor.Caret().FromPointer(1), 0);
+  rig.clipboard.SetHtml(u"<meta charset=\"utf-8\"><span>an </span><strong>offer</strong>", u"an offer");
+  ASSERT_GE(rig.editor.PasteText(), 0);
+  EXPECT_EQ(rig.Plain(), u"xan offery");
+  EXPECT_EQ(rig.Bold(), "....BBBBB.");
+  // Text alone is pasted as text, markup characters and all.
+  rig.clipboard.html.clear();
+  rig.clipboard.text = u"<b>";
+  ASSERT_GE(rig.editor.PasteText(), 0);
+  EXPECT_NE(rig.Plain().find(u"<b>"), std::u16string::npos);
+}
+
 TEST(TextEditHtml, CopiedHtmlPastedIntoAnotherNarrativeComesOutAlike) {
   cRig from;
   from.editor.SetHtml(kDocument);
