@@ -142,6 +142,9 @@ void cQtTextEditWidget::TextLoaded() {
   editor_->ClearSelection();
   editor_->RelayoutWhole();
   (void)editor_->Caret().FromPointer(0);
+  SetScrollY(0);
+  // The toolbar shows what the caret stands in (the key changes nothing else).
+  (void)editor_->Key(cTextEditBase::kKeyCtrl, 0, 0);
   Repaint();
 }
 
