@@ -16,6 +16,7 @@
 #include "app/AppViews.h"
 #include "app/TopForm.h"
 #include "foundation/FilenameString.h"
+#include "foundation/MessageTarget.h"
 #include "foundation/NativePath.h"
 #include "foundation/TextConvert.h"
 #include "grid/view/TagGrid.h"
@@ -215,6 +216,27 @@ TEST_F(NarrativeTabTest, AMarkerWithoutAPhotoShowsAndKeepsItsOwnNarrative) {
   EXPECT_NE(marker.Description().find(u"<narrative"), std::u16string::npos);
   EXPECT_EQ(Plain(), u"Harbour") << "the photo's own narrative, untouched by the marker's";
   EXPECT_FALSE(photo->IsChanged());
+}
+
+// A narrative too large for the photo's EXIF data is refused with the reason; the file is as it was.
+TEST_F(NarrativeTabTest, ANarrativeTooLargeToStoreIsRefusedAndTheFileKept) {
+  Load(CopyPhotos({"Canon_40D.jpg", "DSCN0010.jpg"}, "narrativelarge"), 2);
+  const std::string path = PathOf(0);
+  const std::string before = testsupport::ReadFile(path);
+  ASSERT_GE(Editor().SetHtml(std::u16string(70000, u'w')), 0);
+  editor_widget->TextLoaded();
+  QTest::keyClick(editor_widget, Qt::Key_End);
+  QTest::keyClicks(editor_widget, "!");
+  ASSERT_TRUE(Editor().IsModified());
+  cScriptedResponder::Instance().ClearAsked();
+  cScriptedResponder::Instance().PushAnswer(dlg::kOk);
+  Click("Next");
+  const auto& asked = cScriptedResponder::Instance().Asked();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].title, QStringLiteral("Can't Save!"));
+  EXPECT_TRUE(asked[0].text.contains(QStringLiteral("EXIF"))) << asked[0].text.toStdString();
+  EXPECT_EQ(testsupport::ReadFile(path), before);
+  EXPECT_TRUE(form->Collection()->PhotoAt(0)->NeedsSaving()) << "the narrative is kept for another try";
 }
 
 }  // namespace
