@@ -19,6 +19,31 @@ std::u16string TextAt(cMarkupTag& tag, std::u16string_view path) {
 
 bool Found(cMarkupTag& tag, std::u16string_view path, cMarkupTag*& out) { return tag.FindPath(path, out) >= 0; }
 
+// The characters between the first TextHtml start tag and the last TextHtml end tag of a
+// description, without CDATA markers; a view without data when there is no such element or its
+// content is not markup (escaped HTML is read through the tree).
+std::u16string_view RawTextHtml(std::u16string_view text) {
+  constexpr std::u16string_view kOpen = u"<TextHtml";
+  constexpr std::u16string_view kClose = u"</TextHtml>";
+  size_t open = text.find(kOpen);
+  while (open != std::u16string_view::npos && open + kOpen.size() < text.size()) {
+    const char16_t next = text[open + kOpen.size()];
+    if (next == u'>' || next == u' ' || next == u'\t' || next == u'\r' || next == u'\n') break;
+    open = text.find(kOpen, open + 1);
+  }
+  if (open == std::u16string_view::npos) return {};
+  const size_t start_end = text.find(u'>', open);
+  const size_t close = text.rfind(kClose);
+  if (start_end == std::u16string_view::npos || close == std::u16string_view::npos || close <= start_end ||
+      text[start_end - 1] == u'/') {
+    return {};
+  }
+  std::u16string_view inner = text.substr(start_end + 1, close - start_end - 1);
+  if (inner.starts_with(u"<![CDATA[") && inner.ends_with(u"]]>")) inner = inner.substr(9, inner.size() - 12);
+  if (inner.find(u'<') == std::u16string_view::npos) return {};
+  return inner;
+}
+
 }  // namespace
 
 i32 cKmlReader::Read(const std::u16string& file, cOverlayDocument& out) {
@@ -187,10 +212,20 @@ void cKmlReader::ReadPlacemark(cMarkupTag& tag) {
     if (!html) {
       item.description = description->Text();
     } else if (narrative != nullptr) {
+      // The narrative's HTML sits in the table as markup. The tree keeps an element's text apart
+      // from its children, which would move "a <b>b</b> c" to "a  c<b>b</b>": the HTML is taken
+      // from the description's own characters instead.
+      const std::u16string_view raw = RawTextHtml(description->Text());
       bool hasHtml = false;
       for (cMarkupTag* child : narrative->Children())
         if (child->HasName(u"TextHtml")) {
-          (void)child->ContentToText();
+          if (raw.data() != nullptr) {
+            child->DeleteChildren();
+            child->SetText(std::u16string(raw));
+            child->SetTextKind(cMarkupTag::kTextCData);
+          } else {
+            (void)child->ContentToText();
+          }
           hasHtml = true;
         }
       if (hasHtml) narrative->Write(item.description, 0, false, 0);

@@ -21,6 +21,7 @@
 #include "foundation/TextConvert.h"
 #include "grid/view/TagGrid.h"
 #include "maps/view/MapMarkerBase.h"
+#include "maps/view/MapOverlay.h"
 #include "maps/view/WorldMap.h"
 #include "markup/Coordinate.h"
 #include "narrative/qt/QtTextEditWidget.h"
@@ -237,6 +238,33 @@ TEST_F(NarrativeTabTest, ANarrativeTooLargeToStoreIsRefusedAndTheFileKept) {
   EXPECT_TRUE(asked[0].text.contains(QStringLiteral("EXIF"))) << asked[0].text.toStdString();
   EXPECT_EQ(testsupport::ReadFile(path), before);
   EXPECT_TRUE(form->Collection()->PhotoAt(0)->NeedsSaving()) << "the narrative is kept for another try";
+}
+
+// A marker's narrative goes into the KML the map writes and comes back, formatting and all, when
+// that file is opened again.
+TEST_F(NarrativeTabTest, AMarkersNarrativeTravelsThroughKml) {
+  Load(CopyPhotos({"Canon_40D.jpg"}, "narrativekml"), 1);
+  cWorldMapMenu& map = form->Views()->MainMap();
+  ASSERT_EQ(map.AddUserMarkerAt(cCoordinate(47.25, 8.5)), 0);
+  ASSERT_GE(
+      Editor().SetHtml(u"<html><body>Ferry to <div style=\"font-weight:bold\">Meersburg</div> at 9</body></html>"), 0);
+  Editor().SetModified();
+  ASSERT_EQ(form->Collection()->MakeActive(form->Collection()->PhotoAt(0)), 0);  // stores it into the marker
+  const std::string dir = testsupport::MakeTempDir("narrativekml-out");
+  cScriptedResponder::Instance().PushText(QString::fromStdString(dir + "/ferry.kml"));
+  form->findChild<QAction*>("MenuMapSaveAs")->trigger();
+  ASSERT_TRUE(testsupport::FileExists(dir + "/ferry.kml"));
+
+  form->findChild<QAction*>("MenuMapClear")->trigger();
+  cScriptedResponder::Instance().PushText(QString::fromStdString(dir + "/ferry.kml"));
+  form->findChild<QAction*>("MenuMapsLoad")->trigger();
+  ASSERT_GT(map.OverlayCount(), 0);
+  cMapOverlay* overlay = map.Overlay(map.OverlayCount() - 1);
+  ASSERT_GT(overlay->MarkerCount(), 0);
+  cControlMapMarkerBase* marker = overlay->Marker(0);
+  cAppViews::OnMarkerSelected(form->Views(), &map, marker);
+  EXPECT_EQ(Plain(), u"Ferry to Meersburg at 9");
+  EXPECT_NE(Html().find(u"font-weight:bold\">Meersburg</div>"), std::u16string::npos) << Utf16ToUtf8(Html());
 }
 
 }  // namespace

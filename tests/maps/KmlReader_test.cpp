@@ -139,7 +139,7 @@ TEST_F(KmlReaderTest, PointsTakeTheirTitleIconPhotoAndNarrative) {
                      "<Style><IconStyle><Icon><href>http://example.org/icons/pin.png</href></Icon></IconStyle></Style>"
                      "<description title=\"Lunch\"><![CDATA[<table style=\"width:480px\"><tr><td>"
                      "<img src=\"photos/hopper.jpg\"/></td></tr><tr><td><narrative><TextHtml><p>Soup &amp; "
-                     "bread</p></TextHtml></narrative></td></tr></table>]]></description>"
+                     "<b>fresh</b> bread</p></TextHtml></narrative></td></tr></table>]]></description>"
                      "<Point><coordinates>8.5,47.25,400</coordinates></Point></Placemark>"
                      "<Placemark><name>Plain</name><description>Just &lt;text&gt;</description>"
                      "<Point><coordinates>9,48</coordinates></Point></Placemark>"
@@ -153,7 +153,9 @@ TEST_F(KmlReaderTest, PointsTakeTheirTitleIconPhotoAndNarrative) {
   EXPECT_EQ(photo.title, u"Lunch");
   EXPECT_EQ(photo.photo_file, Internal(dir_ + "/photos/hopper.jpg"));
   EXPECT_EQ(photo.icon_file, Internal(dir_ + "/pin.png"));  // the file name, in the KML file's folder
-  EXPECT_EQ(photo.description, u"<narrative><TextHtml><![CDATA[<p>Soup &amp; bread</p>]]></TextHtml></narrative>");
+  // The HTML in its own order: text around an element stays where it was.
+  EXPECT_EQ(photo.description,
+            u"<narrative><TextHtml><![CDATA[<p>Soup &amp; <b>fresh</b> bread</p>]]></TextHtml></narrative>");
   EXPECT_TRUE(photo.position.IsNear(47.25, 8.5));
 
   const sOverlayItem& plain = doc.Items()[1];
