@@ -9,6 +9,60 @@
 
 namespace {
 
+// Replaces the value of the src attribute of the first img element in `text` (markup as people
+// write it, in any case) with `value`, escaped for an attribute. False when there is none.
+bool ReplaceFirstImageSource(std::u16string& text, std::u16string_view value) {
+  auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
+  auto at = [&](size_t pos, std::u16string_view word) {
+    if (pos + word.size() > text.size()) return false;
+    for (size_t i = 0; i < word.size(); ++i)
+      if (lower(text[pos + i]) != word[i]) return false;
+    return true;
+  };
+  for (size_t open = text.find(u'<'); open != std::u16string::npos; open = text.find(u'<', open + 1)) {
+    if (!at(open + 1, u"img") || open + 4 >= text.size()) continue;
+    const char16_t after = text[open + 4];
+    if (after != u' ' && after != u'\t' && after != u'\r' && after != u'\n') continue;
+    const size_t close = text.find(u'>', open);
+    if (close == std::u16string::npos) return false;
+    for (size_t p = open + 4; p + 4 < close; ++p) {
+      if (!at(p, u"src") || (text[p - 1] != u' ' && text[p - 1] != u'\t' && text[p - 1] != u'\n')) continue;
+      size_t q = p + 3;
+      while (q < close && text[q] == u' ') ++q;
+      if (q >= close || text[q] != u'=') continue;
+      ++q;
+      while (q < close && text[q] == u' ') ++q;
+      if (q >= close) return false;
+      size_t start = q;
+      size_t end = 0;
+      if (text[q] == u'"' || text[q] == u'\'') {
+        end = text.find(text[q], q + 1);
+        if (end == std::u16string::npos || end > close) return false;
+        ++start;
+      } else {
+        end = q;
+        while (end < close && text[end] != u' ' && text[end] != u'/' && text[end] != u'\t') ++end;
+      }
+      std::u16string escaped;
+      for (char16_t c : value) {
+        if (c == u'&')
+          escaped += u"&amp;";
+        else if (c == u'"')
+          escaped += u"&quot;";
+        else if (c == u'<')
+          escaped += u"&lt;";
+        else
+          escaped += c;
+      }
+      if (start == q) escaped = u"\"" + escaped + u"\"";  // an unquoted value gets quotes
+      text.replace(start, end - start, escaped);
+      return true;
+    }
+    return false;  // the first img has no src
+  }
+  return false;
+}
+
 class cPacker {
  public:
   cPacker(cOverlayBundleWriter& bundle, std::u16string folder) : bundle_(bundle), folder_(std::move(folder)) {}
@@ -68,8 +122,15 @@ class cPacker {
           if (parsed.FindPathDeep(u"img", img) >= 0 && img->GetAttribute(u"src", src) >= 0) {
             const std::u16string name = Add(src, u"");
             if (!name.empty()) {
-              (void)img->SetAttribute(u"src", name);
-              (void)description->StoreTagAsText(parsed);
+              // Only the address changes, in the description's own characters: writing the parsed
+              // tree back would move text around formatted words (a narrative's) out of order.
+              std::u16string text = description->Text();
+              if (ReplaceFirstImageSource(text, name)) {
+                description->SetText(text);
+              } else {
+                (void)img->SetAttribute(u"src", name);
+                (void)description->StoreTagAsText(parsed);
+              }
             }
           }
         }

@@ -45,7 +45,8 @@ TEST(OverlayBundle, OverlaysAndTheirImagesGoInUnderNamesInsideTheBundle) {
       "<east>1</east><west>0</west></LatLonBox></GroundOverlay></Folder>"
       "<Placemark><Style><IconStyle><Icon><href>icons/pin.png</href></Icon></IconStyle></Style>"
       "<description title=\"Lunch\"><![CDATA[<table><tr><td><img src=\"../photos/hopper.jpg\"/></td></tr>"
-      "<tr><td>Soup</td></tr></table>]]></description><Point><coordinates>8.5,47.25,0</coordinates></Point>"
+      "<tr><td><narrative><TextHtml><p>Soup &amp; <b>fresh</b> bread</p></TextHtml></narrative></td></tr>"
+      "</table>]]></description><Point><coordinates>8.5,47.25,0</coordinates></Point>"
       "</Placemark>"
       "<Placemark><Style><IconStyle><Icon><href>icons/missing.png</href></Icon></IconStyle></Style>"
       "<Point><coordinates>8,47</coordinates></Point></Placemark></Document></kml>\n";
@@ -78,6 +79,8 @@ TEST(OverlayBundle, OverlaysAndTheirImagesGoInUnderNamesInsideTheBundle) {
   EXPECT_NE(packed.find("<href>icons/missing.png</href>"), std::string::npos) << packed;  // left as it was
   EXPECT_NE(packed.find("<img src=\"hopper.jpg\"/>"), std::string::npos) << packed;
   EXPECT_NE(packed.find("<![CDATA["), std::string::npos) << packed;
+  // The narrative in the description keeps its text in order around the bold word.
+  EXPECT_NE(packed.find("<p>Soup &amp; <b>fresh</b> bread</p>"), std::string::npos) << packed;
   EXPECT_NE(bundle.files["scan.okm"].find("<filename>scan.png</filename>"), std::string::npos);
 
   // The album names the overlays by their names in the bundle; the user's files are untouched and
@@ -102,7 +105,8 @@ TEST(OverlayBundle, OverlaysAndTheirImagesGoInUnderNamesInsideTheBundle) {
   ASSERT_EQ(doc.Count(sOverlayItem::eKind::kImage), 1u);
   EXPECT_EQ(doc.Items()[0].image_file, Internal(unpacked + "/TrackOverlays/over.jpg"));
   EXPECT_EQ(doc.Items()[1].photo_file, Internal(unpacked + "/hopper.jpg"));
-  EXPECT_EQ(doc.Items()[1].description, u"Soup");
+  EXPECT_EQ(doc.Items()[1].description,
+            u"<narrative><TextHtml><![CDATA[<p>Soup &amp; <b>fresh</b> bread</p>]]></TextHtml></narrative>");
 }
 
 TEST(OverlayBundle, AMissingOverlayFailsAndTheOthersAreStillPacked) {
