@@ -5,6 +5,7 @@
 
 #include "foundation/CharString.h"
 #include "foundation/Modules.h"
+#include "markup/CharacterReference.h"
 #include "markup/MarkupReaderState.h"
 #include "narrative/ColourText.h"
 #include "narrative/TaggedHtml.h"
@@ -129,23 +130,10 @@ i32 ReadSize(std::u16string_view s) {
 // A character reference's code point from `p` (after "&#" or "&#x"); advances `p`. 0 when there
 // is no digit or the code is not a character.
 u32 ReadCodePoint(const char16_t* t, size_t n, size_t& p, u32 base) {
-  u32 code = 0;
-  size_t digits = 0;
-  for (; p < n; ++p, ++digits) {
-    const char16_t d = t[p];
-    u32 v;
-    if (d >= u'0' && d <= u'9')
-      v = d - u'0';
-    else if (base == 16 && d >= u'a' && d <= u'f')
-      v = d - u'a' + 10;
-    else if (base == 16 && d >= u'A' && d <= u'F')
-      v = d - u'A' + 10;
-    else
-      break;
-    if (code <= 0x10FFFF) code = code * base + v;
-  }
-  if (digits == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-  return code;
+  const sReferenceNumber r = ReadReferenceNumber(t, n, p, base);
+  p = r.end;
+  if (r.digits == 0 || r.code > 0x10FFFF || (r.code >= 0xD800 && r.code <= 0xDFFF)) return 0;
+  return r.code;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "markup/MarkupTag.h"
+
 namespace {
 using Tag = cTextEmbeddedData;
 constexpr size_t kTag = sEmbedded::kLength;
@@ -42,25 +44,7 @@ std::vector<const Tag*> EnclosingSpansOf(const cTagStringBuf& buffer, size_t fro
 }
 
 void AppendHtmlEscaped(std::u16string& out, char16_t c) {
-  switch (c) {
-    case u'"':
-      out += u"&quot;";
-      break;
-    case u'&':
-      out += u"&amp;";
-      break;
-    case u'\'':
-      out += u"&apos;";
-      break;
-    case u'<':
-      out += u"&lt;";
-      break;
-    case u'>':
-      out += u"&gt;";
-      break;
-    default:
-      out += c;
-  }
+  cMarkupTag::AppendEscapedText(out, std::u16string_view(&c, 1));
 }
 
 i32 WriteTaggedHtml(const cTagStringBuf& buffer, size_t from, size_t to, std::u16string& out) {
