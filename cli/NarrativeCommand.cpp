@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/CommandPhoto.h"
 #include "devices/DeviceFileStorageBase.h"
 #include "exif/ExifFile.h"
 #include "foundation/Modules.h"
@@ -54,16 +55,8 @@ class cNarrativeRun {
   }
 
   int Process(const char* path, eMode mode, const std::u16string& html) {
-    std::u16string internal;
-    if (!FromNativePath(path, internal)) return Fail(path, "the path cannot be represented");
-    if (FileStorage().FileExists(internal) < 0) return Fail(path, "no such file");
-    if (!cPhoto::HasJpegExtension(internal)) return Fail(path, "not a JPEG file (.jpg or .jpeg)");
-    {
-      cExifFile probe;
-      if (probe.Load(internal, exifkind::kApp1) < 0) return Fail(path, "cannot be read as a JPEG file");
-    }
     cPhoto photo;
-    if (photo.SetFile(internal) < 0 || !photo.IsValid()) return Fail(path, "cannot be loaded");
+    if (LoadCommandPhoto("narrative", path, photo, err_) != 0) return 1;
     if (mode == eMode::kText) {
       std::u16string text;
       (void)PhotoNarrativeText(photo, text);
@@ -77,18 +70,12 @@ class cNarrativeRun {
       return 0;
     }
     if (SetPhotoNarrativeHtml(photo, html) == 0) return 0;
-    if (photo.Save() < 0) {
-      const std::u16string& reason = photo.SaveMessage();
-      return Fail(path,
-                  reason.empty() ? std::string("the photo could not be saved") : "Can't Save! " + Utf16ToUtf8(reason));
-    }
-    return 0;
+    return SaveCommandPhoto("narrative", path, photo, err_);
   }
 
  private:
   int Fail(const char* path, const std::string& reason) const {
-    std::fprintf(err_, "glimmerbox-cli narrative: %s: %s\n", path, reason.c_str());
-    return 1;
+    return CommandPhotoFailure("narrative", path, reason, err_);
   }
 
   std::FILE* out_;

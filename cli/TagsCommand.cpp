@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/CommandPhoto.h"
 #include "devices/DeviceFileStorageBase.h"
 #include "exif/ExifFile.h"
 #include "foundation/Modules.h"
@@ -43,16 +44,8 @@ class cTagsRun {
 
   // 0 when the file was listed or changed as asked, 1 (with its message written) otherwise.
   int Process(const char* path, const std::vector<sChange>& changes) {
-    std::u16string internal;
-    if (!FromNativePath(path, internal)) return Fail(path, "the path cannot be represented");
-    if (FileStorage().FileExists(internal) < 0) return Fail(path, "no such file");
-    if (!cPhoto::HasJpegExtension(internal)) return Fail(path, "not a JPEG file (.jpg or .jpeg)");
-    {
-      cExifFile probe;
-      if (probe.Load(internal, exifkind::kApp1) < 0) return Fail(path, "cannot be read as a JPEG file");
-    }
     cPhoto photo;
-    if (photo.SetFile(internal) < 0 || !photo.IsValid()) return Fail(path, "cannot be loaded");
+    if (LoadCommandPhoto("tags", path, photo, err_) != 0) return 1;
     cPhotoTags tags(photo.Document());
     if (changes.empty()) {
       for (const cPhotoTags::sTag& tag : tags.List())
@@ -68,19 +61,12 @@ class cTagsRun {
     // As in the grid: a cell set to the text it already holds changes nothing, and nothing is saved.
     if (!changed) return 0;
     photo.SetChanged(true);
-    if (photo.Save() < 0) {
-      // The window shows the reason in a box titled "Can't Save!"; one line says both.
-      const std::u16string& reason = photo.SaveMessage();
-      return Fail(path,
-                  reason.empty() ? std::string("the photo could not be saved") : "Can't Save! " + Utf16ToUtf8(reason));
-    }
-    return 0;
+    return SaveCommandPhoto("tags", path, photo, err_);
   }
 
  private:
   int Fail(const char* path, const std::string& reason) const {
-    std::fprintf(err_, "glimmerbox-cli tags: %s: %s\n", path, reason.c_str());
-    return 1;
+    return CommandPhotoFailure("tags", path, reason, err_);
   }
 
   std::FILE* out_;

@@ -70,15 +70,15 @@ TEST(Cli, PhotoCommandsCallNoViewCode) {
   std::istringstream list(GLIMMERBOX_CLI_COMMAND_OBJECTS);
   for (std::string object; list >> object;) {
     const std::string name = fs::path(object).filename().string();
-    for (const char* command : {"TagsCommand.", "ExifCommand.", "SieveCommand."})
+    for (const char* command : {"TagsCommand.", "ExifCommand.", "SieveCommand.", "NarrativeCommand.", "CommandPhoto."})
       if (name.rfind(command, 0) == 0) objects.push_back(object);
   }
-  ASSERT_EQ(objects.size(), 3u) << GLIMMERBOX_CLI_COMMAND_OBJECTS;
+  ASSERT_EQ(objects.size(), 5u) << GLIMMERBOX_CLI_COMMAND_OBJECTS;
   for (const std::string& object : objects) {
     std::string undefined;
     ASSERT_EQ(RunCommand("nm -C --undefined-only '" + object + "'", &undefined), 0) << object;
-    // The tags command does load and save photos, through the data class.
-    if (object.find("TagsCommand.") != std::string::npos) {
+    // The commands load and save photos through the data class.
+    if (object.find("CommandPhoto.") != std::string::npos) {
       EXPECT_NE(undefined.find("cPhoto::Save()"), std::string::npos) << undefined;
     }
     const std::regex view(R"(\b(cVisible\w*|cControl\w*|cPlatformObject|cForm\w*|cImage\w*)::)");
