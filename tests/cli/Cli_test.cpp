@@ -79,7 +79,7 @@ TEST(Cli, PhotoCommandsCallNoViewCode) {
     ASSERT_EQ(RunCommand("nm -C --undefined-only '" + object + "'", &undefined), 0) << object;
     // The commands load and save photos through the data class.
     if (object.find("CommandPhoto.") != std::string::npos) {
-      EXPECT_NE(undefined.find("cPhoto::Save()"), std::string::npos) << undefined;
+      EXPECT_NE(undefined.find("cPhoto::SetFile("), std::string::npos) << undefined;
     }
     const std::regex view(R"(\b(cVisible\w*|cControl\w*|cPlatformObject|cForm\w*|cImage\w*)::)");
     std::smatch found;
