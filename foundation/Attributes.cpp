@@ -22,3 +22,19 @@ bool sAttributes::operator==(const sAttributes& other) const {
   return font == other.font && reserved_a == other.reserved_a && alignment == other.alignment &&
          reserved_b == other.reserved_b && reserved_c == other.reserved_c;
 }
+
+sAttributes sAttributes::Nothing() {
+  sAttributes a;
+  a.font.family.clear();
+  a.font.size = 0;
+  a.font.style = 0;
+  a.font.height = 0;
+  a.font.baseline = 0;
+  a.font.foreground = 0;
+  a.font.background = 0;
+  a.reserved_a = 0;
+  a.alignment = kAlignNone;
+  a.reserved_b = 0;
+  a.reserved_c = 0;
+  return a;
+}

@@ -44,4 +44,7 @@ struct sAttributes {
   i32 reserved_c = 0;
 
   bool operator==(const sAttributes& other) const;
+  // A set of nothing: every field 0 or empty. A format request or a new tag built on it changes
+  // only what is put into it.
+  static sAttributes Nothing();
 };

@@ -26,21 +26,6 @@ constexpr double kSmallestDrawn = 8.0;
 bool IsHigh(char16_t c) { return c >= 0xD800 && c < 0xDC00; }
 bool IsLow(char16_t c) { return c >= 0xDC00 && c < 0xE000; }
 
-// An attribute set of nothing: every field 0 or empty, so a new tag changes only what a request
-// puts into it.
-sAttributes EmptyAttributes() {
-  sAttributes a;
-  a.font.family.clear();
-  a.font.size = 0;
-  a.font.height = 0;
-  a.font.baseline = 0;
-  a.font.foreground = 0;
-  a.reserved_a = 0;
-  a.alignment = sAttributes::kAlignNone;
-  a.reserved_b = 0;
-  return a;
-}
-
 // Removes the first occurrence of `what` (any case); with `to_close`, up to the next '>' too.
 void RemoveFirstNoCase(std::u16string& text, std::u16string_view what, bool to_close) {
   if (text.size() < what.size()) return;
@@ -962,7 +947,7 @@ i32 cTextEditBase::WrapSelection(Tag*& out, size_t& end_index, i32 kind) {
   to = std::max(to, from);
   ClearSelection();
   const sRange range{from, to};
-  const sAttributes empty = EmptyAttributes();
+  const sAttributes empty = sAttributes::Nothing();
   const sEmbedded begin = tagged_.NewTag(kind, empty, empty);
   const sEmbedded end = tagged_.NewTag(kind + 1, empty, empty);
   Tag* begin_tag = tagged_.Tags().Find(sEmbedded::HandleAt(begin.chars, kTag));

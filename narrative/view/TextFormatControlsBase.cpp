@@ -5,30 +5,10 @@
 
 GB_MODULE(TextFormatControlsBase)
 
-namespace {
-
-// A request names only what it changes: everything else is 0 or empty, which the editor reads as
-// "not set".
-sAttributes NothingSet() {
-  sAttributes a;
-  a.font.family.clear();
-  a.font.size = 0;
-  a.font.style = 0;
-  a.font.height = 0;
-  a.font.baseline = 0;
-  a.font.foreground = 0;
-  a.font.background = 0;
-  a.reserved_a = 0;
-  a.alignment = sAttributes::kAlignNone;
-  a.reserved_b = 0;
-  a.reserved_c = 0;
-  return a;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 cTextFormatControlsBase::cTextFormatControlsBase()
-    : request_(cTextEmbeddedData::kBlockBegin, NothingSet(), NothingSet()) {
+    : request_(cTextEmbeddedData::kBlockBegin, sAttributes::Nothing(), sAttributes::Nothing()) {
   ClearRequest();
   UpdateDebugName();
 }
@@ -56,8 +36,8 @@ i32 cTextFormatControlsBase::ShowAttributes(const cTextEmbeddedData& tag) {
 }
 
 void cTextFormatControlsBase::ClearRequest() {
-  request_.SetSaved(NothingSet());
-  request_.Set() = NothingSet();
+  request_.SetSaved(sAttributes::Nothing());
+  request_.Set() = sAttributes::Nothing();
   request_.SetStyleBits(0, 0);
   request_.SetLink({});
 }
