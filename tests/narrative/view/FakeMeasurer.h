@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/Attributes.h"
+#include "narrative/TagStringBuf.h"
 #include "narrative/view/TextMeasurer.h"
 
 struct sDrawnRun {
@@ -42,4 +43,20 @@ inline sAttributes Sized(i32 size) {
   sAttributes a;
   a.font.size = size;
   return a;
+}
+
+// One mark per text character of the buffer: B bold, . not.
+inline std::string BoldMask(const cTagStringBuf& buffer) {
+  std::string mask;
+  sAttributes a = buffer.Attributes();
+  for (size_t p = 0; p < buffer.Length();) {
+    if (const cTextEmbeddedData* tag = buffer.TagAt(p)) {
+      (void)tag->Apply(a);
+      p += sEmbedded::kLength;
+      continue;
+    }
+    mask += (a.font.style & sFont::kBold) ? 'B' : '.';
+    ++p;
+  }
+  return mask;
 }

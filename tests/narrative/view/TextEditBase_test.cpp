@@ -99,22 +99,7 @@ class cRig {
     editor.GetPlainText(out);
     return out;
   }
-  // One mark per text character: B bold, . not.
-  std::string Bold() {
-    std::string mask;
-    sAttributes a = editor.Buffer().Attributes();
-    const cTagStringBuf& buf = editor.Buffer();
-    for (size_t p = 0; p < buf.Length();) {
-      if (const Tag* tag = buf.TagAt(p)) {
-        (void)tag->Apply(a);
-        p += 4;
-        continue;
-      }
-      mask += (a.font.style & sFont::kBold) ? 'B' : '.';
-      ++p;
-    }
-    return mask;
-  }
+  std::string Bold() { return BoldMask(editor.Buffer()); }
   size_t LiveTags() { return editor.Buffer().Tags().LiveCount(); }
   i64 CaretLine() { return editor.LineNumber(editor.Caret().Line()); }
   void Type(std::u16string_view text) {

@@ -48,22 +48,7 @@ class cRig {
     editor.GetPlainText(out);
     return out;
   }
-  // One mark per character: B bold, . not.
-  std::string Bold() {
-    std::string mask;
-    sAttributes a = editor.Buffer().Attributes();
-    const cTagStringBuf& buf = editor.Buffer();
-    for (size_t p = 0; p < buf.Length();) {
-      if (const cTextEmbeddedData* tag = buf.TagAt(p)) {
-        (void)tag->Apply(a);
-        p += sEmbedded::kLength;
-        continue;
-      }
-      mask += (a.font.style & sFont::kBold) ? 'B' : '.';
-      ++p;
-    }
-    return mask;
-  }
+  std::string Bold() { return BoldMask(editor.Buffer()); }
   cFakeMeasurer measurer;
   cHost host;
   cClipboard clipboard;
