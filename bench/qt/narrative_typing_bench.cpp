@@ -75,6 +75,44 @@ void BM_TypeNewStep(benchmark::State& state) { TypeInto(state, true); }
 BENCHMARK(BM_TypeInRun)->Arg(2000)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TypeNewStep)->Arg(2000)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
+// A megabyte of text pasted (as another program's plain-text copy) into a short narrative: the
+// insertion, the layout of the new text and the paint.
+class cTextClip : public cTextClipboard {
+ public:
+  bool HasText() const override { return true; }
+  i32 GetText(std::u16string& out) override {
+    out = text;
+    return 0;
+  }
+  i32 SetText(const std::u16string&) override { return 0; }
+  i32 SetHtml(const std::u16string&, const std::u16string&) override { return 0; }
+  std::u16string text;
+};
+
+void BM_PasteMegabyte(benchmark::State& state) {
+  App();
+  cQtTextMeasurer measurer;
+  cViewHost host;
+  cTextClip clip;
+  const std::u16string_view words = u"Along the ridge we walked until the light was gone. ";
+  while (clip.text.size() < 1000000) clip.text += (clip.text.size() % 400 < 52) ? u"\n" : words;
+  QImage image(600, 400, QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    state.PauseTiming();
+    cTextEditBase editor(measurer, host);
+    editor.SetClipboard(&clip);
+    FillNarrative(editor.Buffer(), 2000);
+    editor.Relayout();
+    (void)editor.Caret().FromPointer(10);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(editor.PasteText());
+    QPainter painter(&image);
+    cQtTextCanvas canvas(painter);
+    editor.Paint(canvas);
+  }
+}
+BENCHMARK(BM_PasteMegabyte)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }  // namespace
 
 BENCHMARK_MAIN();
