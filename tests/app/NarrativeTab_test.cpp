@@ -267,4 +267,16 @@ TEST_F(NarrativeTabTest, AMarkersNarrativeTravelsThroughKml) {
   EXPECT_NE(Html().find(u"font-weight:bold\">Meersburg</div>"), std::u16string::npos) << Utf16ToUtf8(Html());
 }
 
+// Quitting right after typing keeps the narrative: it is stored and saved before the window goes.
+TEST_F(NarrativeTabTest, QuittingAfterTypingKeepsTheNarrative) {
+  const QString paths = CopyPhotos({"Canon_40D.jpg"}, "narrativequit");
+  Load(paths, 1);
+  QTest::mouseClick(editor_widget->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));
+  QTest::keyClicks(editor_widget, "Last words");
+  EXPECT_TRUE(form->close());
+  std::string comment;
+  testsupport::RunCommand("exiftool -s3 -UserComment '" + paths.toStdString() + "'", &comment);
+  EXPECT_NE(comment.find("Last words"), std::string::npos) << comment;
+}
+
 }  // namespace
