@@ -41,12 +41,8 @@ struct sCommand {
   const char* name;
   int (*run)(int argc, char** args);
 };
-constexpr sCommand kCommands[] = {{"exif", ExifCommand},
-                                  {"narrative", NarrativeCommand},
-                                  {"rename", RenameCommand},
-                                  {"sieve", SieveCommand},
-                                  {"tags", TagsCommand},
-                                  {"tracks", TracksCommand}};
+constexpr sCommand kCommands[] = {{"exif", ExifCommand},   {"narrative", NarrativeCommand}, {"rename", RenameCommand},
+                                  {"sieve", SieveCommand}, {"tags", TagsCommand},           {"tracks", TracksCommand}};
 
 // A command runs inside the same start-up and shutdown as the window: the day's log with its
 // rotation, the configuration, and an error report that leaves the window's in place.

@@ -33,9 +33,9 @@ constexpr const char* kUsage =
 
 struct sPhoto {
   std::string arg;
-  std::u16string path;   // internal form
-  std::u16string stem;   // the file name before its last dot
-  std::u16string ext;    // from the last dot on ("" without one)
+  std::u16string path;  // internal form
+  std::u16string stem;  // the file name before its last dot
+  std::u16string ext;   // from the last dot on ("" without one)
   std::u16string new_stem;
   bool renamed = false;  // the pattern replaced something
   bool has_date = false;

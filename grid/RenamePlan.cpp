@@ -36,7 +36,8 @@ bool cRenamePlan::IsValidNewName(std::u16string_view name, std::u16string& reaso
     return false;
   }
   for (const char16_t c : name) {
-    if (c < 0x20 || c == u'/' || c == u'\\' || c == u':' || cFilenameString::kInvalidNameChars.find(c) != std::u16string_view::npos) {
+    if (c < 0x20 || c == u'/' || c == u'\\' || c == u':' ||
+        cFilenameString::kInvalidNameChars.find(c) != std::u16string_view::npos) {
       reason = u"the new name " + Quoted(name) + u" contains a character that is not allowed in a file name";
       if (c >= 0x20) reason += u" (" + Quoted(std::u16string(1, c)) + u")";
       return false;
@@ -87,8 +88,7 @@ i32 cRenamePlan::Check() {
       continue;
     }
     bool twice = false;
-    for (size_t j = 0; j < i && !twice; ++j)
-      twice = items_[j].state != eState::kRefused && items_[j].from == item.from;
+    for (size_t j = 0; j < i && !twice; ++j) twice = items_[j].state != eState::kRefused && items_[j].from == item.from;
     if (twice) {
       Refuse(item, u"the file " + ShownPath(item.from) + u" is renamed once already in this batch");
       continue;
@@ -120,7 +120,8 @@ i32 cRenamePlan::Check() {
     for (sItem& item : items_) {
       if (item.state != eState::kPending || storage.FileExists(item.to) < 0) continue;
       bool leaves = false;
-      for (const sItem& other : items_) leaves = leaves || (&other != &item && other.state == eState::kPending && other.from == item.to);
+      for (const sItem& other : items_)
+        leaves = leaves || (&other != &item && other.state == eState::kPending && other.from == item.to);
       if (leaves) continue;
       Refuse(item, ShownPath(item.to) + u" exists. " + ShownPath(item.from) + u" not renamed", rc::kNotFound);
       item.target_exists = true;
@@ -192,7 +193,8 @@ i32 cRenamePlan::Execute() {
       if (r < 0) {
         item.state = eState::kFailed;
         item.code = r;
-        item.reason = ShownPath(item.from) + u" not renamed: " + std::u16string(cDeviceFileStorageBase::MoveFailureText(r));
+        item.reason =
+            ShownPath(item.from) + u" not renamed: " + std::u16string(cDeviceFileStorageBase::MoveFailureText(r));
         continue;
       }
       parked[step.item] = temp;

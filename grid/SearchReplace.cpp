@@ -112,7 +112,8 @@ cSearchReplace::sCompiled* cSearchReplace::Compiled() {
   int error = 0;
   PCRE2_SIZE offset = 0;
   // Whole characters, and a text with a broken surrogate is still searched instead of failing.
-  compiled_->code = pcre2_compile_16(Units(*this), size(), PCRE2_UTF | PCRE2_MATCH_INVALID_UTF, &error, &offset, nullptr);
+  compiled_->code =
+      pcre2_compile_16(Units(*this), size(), PCRE2_UTF | PCRE2_MATCH_INVALID_UTF, &error, &offset, nullptr);
   if (!compiled_->code) {
     RegexFailed(u"Invalid regular expression \"" + std::u16string(*this) + u"\" at offset " +
                 DecimalText(static_cast<i64>(offset)) + u": " + ErrorMessage(error));
@@ -169,8 +170,8 @@ i32 cSearchReplace::RegexReplace(const std::u16string& text, std::u16string_view
     PCRE2_SIZE outLength = out.size();
     const int n = pcre2_substitute_16(compiled->code, Units(text), text.size(), 0,
                                       PCRE2_SUBSTITUTE_GLOBAL | PCRE2_SUBSTITUTE_OVERFLOW_LENGTH, nullptr, Limits(),
-                                      Units(replacement), replacement.size(), reinterpret_cast<PCRE2_UCHAR16*>(out.data()),
-                                      &outLength);
+                                      Units(replacement), replacement.size(),
+                                      reinterpret_cast<PCRE2_UCHAR16*>(out.data()), &outLength);
     if (n == PCRE2_ERROR_NOMEMORY) {
       length = outLength;
       continue;
@@ -180,7 +181,8 @@ i32 cSearchReplace::RegexReplace(const std::u16string& text, std::u16string_view
       if (LimitHit(n))
         return RegexFailed(u"The regular expression \"" + std::u16string(*this) +
                            u"\" was stopped: it needs too many steps for this text (" + ErrorMessage(n) + u")");
-      return RegexFailed(u"The replacement \"" + std::u16string(replacement) + u"\" cannot be used: " + ErrorMessage(n));
+      return RegexFailed(u"The replacement \"" + std::u16string(replacement) + u"\" cannot be used: " +
+                         ErrorMessage(n));
     }
     out.resize(outLength);
     return n;

@@ -72,7 +72,8 @@ i32 cGridReplaceJpg::GetItemText(std::u16string& out) {
   return Cursor();
 }
 
-std::u16string cGridReplaceJpg::NewPath(i32 column, i32 /*row*/, const cPhoto& photo, const std::u16string& text) const {
+std::u16string cGridReplaceJpg::NewPath(i32 column, i32 /*row*/, const cPhoto& photo,
+                                        const std::u16string& text) const {
   const cFilenameString& old = photo.FileName();
   std::u16string reason;
   if (grid_.Grid().ColumnType(column) == cTagGridBase::kTypeFileName) {
@@ -188,8 +189,7 @@ i32 cGridReplaceJpg::Highlight(std::u16string_view text) {
     return Cursor();
   }
   const size_t at = grid.Cell(column, row).find(text);
-  if (at != std::u16string::npos)
-    grid.HighlightText(column, row, static_cast<i32>(at), static_cast<i32>(text.size()));
+  if (at != std::u16string::npos) grid.HighlightText(column, row, static_cast<i32>(at), static_cast<i32>(text.size()));
   return Cursor();
 }
 

@@ -59,10 +59,10 @@ TEST_F(RenamePlanTest, RefusalsLeaveEveryFileWhereItWas) {
     std::u16string from, to;
     const char16_t* reason;
   } cases[] = {
-      {Path("a"), Path("kept"), u"exists."},                        // an existing file
-      {Path("b"), Path("new"), nullptr},                            // fine
-      {Path("c"), Path("new"), u"another photo of this batch"},    // the second one to "new"
-      {Path("e"), Path("what?"), u"not allowed"},                   // a character the rules refuse
+      {Path("a"), Path("kept"), u"exists."},                     // an existing file
+      {Path("b"), Path("new"), nullptr},                         // fine
+      {Path("c"), Path("new"), u"another photo of this batch"},  // the second one to "new"
+      {Path("e"), Path("what?"), u"not allowed"},                // a character the rules refuse
       {Path("f"), Path("") + u"..", u"names a folder"},
       {Path("f"), Path(std::string(256, 'n')), u"longer than 255 bytes"},
       {Path("missing"), Path("m2"), u"is missing"},

@@ -39,13 +39,14 @@ TEST(SearchReplace, FindHonoursTheOptions) {
       {u"cat", u"concatenate", true, false, true, 3, u"cat"},
       {u"ä\\w", u"Bär", true, false, false, 1, u"är"},
   };
-  for (const sFindCase& c : cases) {
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const sFindCase& c = cases[i];
+    SCOPED_TRACE(i);
     cSearchReplace engine(c.search);
     engine.SetRegex(c.regex);
     engine.SetMatchCase(c.matchCase);
     engine.SetWholeWord(c.wholeWord);
     const i32 r = engine.Find(c.text);
-    SCOPED_TRACE(std::string(engine.begin(), engine.end()) + " in " + std::to_string(std::u16string(c.text).size()));
     if (c.position < 0) {
       EXPECT_LT(r, 0);
       EXPECT_FALSE(engine.MatchPending());
@@ -139,9 +140,9 @@ TEST(SearchReplace, CounterAndDatePatterns) {
     const char16_t* out;
     bool replaced;
   } cases[] = {
-      {u"IMG_%3", 1, u"IMG_001", true},   {u"IMG_%3", 7, u"IMG_007", true},  {u"%1", 12, u"12", true},
-      {u"%2-%2", 5, u"05-05", true},      {u"%3", 12345, u"12345", true},    {u"%0", 4, u"%0", false},
-      {u"end%", 4, u"end%", false},       {u"%Y", 4, u"%Y", false},          {u"%%1", 3, u"%%1", false},
+      {u"IMG_%3", 1, u"IMG_001", true}, {u"IMG_%3", 7, u"IMG_007", true}, {u"%1", 12, u"12", true},
+      {u"%2-%2", 5, u"05-05", true},    {u"%3", 12345, u"12345", true},   {u"%0", 4, u"%0", false},
+      {u"end%", 4, u"end%", false},     {u"%Y", 4, u"%Y", false},         {u"%%1", 3, u"%%1", false},
   };
   for (const sCase& c : cases) {
     std::u16string p = c.pattern;
@@ -248,7 +249,8 @@ TEST(SearchReplaceAll, ReplaceAllCountsAndPreviewLeavesItems) {
   items.Rewind();
   items.ResetCounter();
   items.ReplaceAllItems(u"Trip_%3_");
-  EXPECT_EQ(items.items, (std::vector<std::u16string>{u"Trip_001_a.jpg", u"other", u"Trip_002_b.jpg", u"Trip_003_c.jpg"}));
+  EXPECT_EQ(items.items,
+            (std::vector<std::u16string>{u"Trip_001_a.jpg", u"other", u"Trip_002_b.jpg", u"Trip_003_c.jpg"}));
 }
 
 TEST(SearchReplaceAll, SearchThenReplaceChangesTheFoundItem) {

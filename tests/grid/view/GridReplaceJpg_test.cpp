@@ -57,8 +57,11 @@ class GridReplaceJpg : public ::testing::Test {
     tags_.ResetColumns();
     tag_column_ = tags_.AddCustomColumn(u"Place");
     gRenamed.clear();
-    cPhoto::SetRenameListener([](void*, cPhoto& photo, const std::u16string& old) { gRenamed.push_back({&photo, old}); },
-                              nullptr);
+    cPhoto::SetRenameListener(
+        [](void*, cPhoto& photo, const std::u16string& old) {
+          gRenamed.push_back({&photo, old});
+        },
+        nullptr);
   }
   void TearDown() override { cPhoto::SetRenameListener(nullptr, nullptr); }
 
