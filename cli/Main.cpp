@@ -7,6 +7,7 @@
 #include "Version.h"
 #include "cli/ExifCommand.h"
 #include "cli/NarrativeCommand.h"
+#include "cli/RenameCommand.h"
 #include "cli/SieveCommand.h"
 #include "cli/TagsCommand.h"
 #include "cli/TracksCommand.h"
@@ -28,6 +29,7 @@ int Usage(std::FILE* to) {
                "usage: glimmerbox-cli --version\n"
                "       glimmerbox-cli modules        list the registered modules with their priority\n"
                "       glimmerbox-cli exif ...       read and write EXIF data (exif --help)\n"
+               "       glimmerbox-cli rename --pattern P FILE... rename photos by date and counter (rename --help)\n"
                "       glimmerbox-cli sieve DIR ...  sieve a directory tree (sieve --help)\n"
                "       glimmerbox-cli narrative FILE... print and store photos' narratives (narrative --help)\n"
                "       glimmerbox-cli tags FILE...   list and change photos' custom tags (tags --help)\n"
@@ -39,11 +41,8 @@ struct sCommand {
   const char* name;
   int (*run)(int argc, char** args);
 };
-constexpr sCommand kCommands[] = {{"exif", ExifCommand},
-                                  {"narrative", NarrativeCommand},
-                                  {"sieve", SieveCommand},
-                                  {"tags", TagsCommand},
-                                  {"tracks", TracksCommand}};
+constexpr sCommand kCommands[] = {{"exif", ExifCommand},   {"narrative", NarrativeCommand}, {"rename", RenameCommand},
+                                  {"sieve", SieveCommand}, {"tags", TagsCommand},           {"tracks", TracksCommand}};
 
 // A command runs inside the same start-up and shutdown as the window: the day's log with its
 // rotation, the configuration, and an error report that leaves the window's in place.

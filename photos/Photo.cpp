@@ -67,6 +67,29 @@ cPhoto::~cPhoto() { SetExifSegment(nullptr); }
 
 // --- file ---
 
+namespace {
+struct sRenameListener {
+  cPhoto::tPhotoRenamedFn fn = nullptr;
+  void* context = nullptr;
+};
+sRenameListener& RenameListener() {
+  static sRenameListener listener;
+  return listener;
+}
+}  // namespace
+
+void cPhoto::SetRenameListener(tPhotoRenamedFn fn, void* context) { RenameListener() = {fn, context}; }
+
+i32 cPhoto::TakeRenamedFile(const std::u16string& path) {
+  if (path.empty()) return rc::kInvalid;
+  const std::u16string old = file_name_;
+  file_name_ = cFilenameString(path);
+  FileRenamed(old);
+  const sRenameListener listener = RenameListener();
+  if (listener.fn) listener.fn(listener.context, *this, old);
+  return 0;
+}
+
 i32 cPhoto::SetFile(const std::u16string& path) {
   cFilenameString name(path);
   if (!IsLoadable(name)) return rc::kFail;

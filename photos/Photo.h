@@ -42,6 +42,15 @@ class cPhoto {
   // Whether the graphics framework can decode the file (by its extension). A name that is not
   // ".jpg"/".jpeg" is first replaced by an existing sibling ".jpg", else ".jpeg".
   bool IsLoadable(cFilenameString& path) const;
+  // The photo's file was renamed or moved on disk (its bytes as they were): the photo takes
+  // `path` and keeps everything else (marks, document, unsaved changes, picture); FileRenamed
+  // (the views) and then the rename listener hear of it with the old path. 0, or 0x900000e3 for
+  // an empty path.
+  i32 TakeRenamedFile(const std::u16string& path);
+  // Who follows renames program-wide (the window: map markers and album references that name the
+  // old path); one listener, not owned; nullptr clears it.
+  using tPhotoRenamedFn = void (*)(void* context, cPhoto& photo, const std::u16string& oldPath);
+  static void SetRenameListener(tPhotoRenamedFn fn, void* context);
   bool IsLoadablePath(const std::u16string& path) const {
     cFilenameString p(path);
     return IsLoadable(p);
@@ -159,6 +168,8 @@ class cPhoto {
  protected:
   // The picture changed (loaded, cleared or turned): a view repaints.
   virtual void PictureChanged() {}
+  // The file was renamed from `oldPath` (TakeRenamedFile): a view follows the new name.
+  virtual void FileRenamed(const std::u16string& /*oldPath*/) {}
   // Records why a save failed; answers 0x80000000.
   i32 SaveFailed(const std::u16string& reason);
 

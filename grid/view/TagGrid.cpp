@@ -16,6 +16,7 @@
 #include "foundation/NativePath.h"
 #include "foundation/NumberText.h"
 #include "grid/PhotoTags.h"
+#include "grid/SearchReplace.h"
 #include "markup/Coordinate.h"
 #include "markup/MarkupTag.h"
 #include "photos/view/Image.h"
@@ -126,6 +127,7 @@ bool cTagGrid::SelectInOwner(i32 row, bool toggle) {
 }
 
 i32 cTagGrid::CellClicked(i32 /*column*/, i32 row, u32 shift) {
+  if (engine_ != nullptr) (void)engine_->ResetRange();
   cPhoto* photo = PhotoOfRow(row);
   if (photo == nullptr) return rc::kFail;
   current_ = photo;
@@ -177,6 +179,7 @@ i32 cTagGrid::KeyDown(i32 key, u32 shift) {
   if ((shift & shift::kCtrl) != 0 && from >= 1 && SelectInOwner(from, false)) (void)owner_->RefreshCounts();
   const i32 column = grid_.SelectedCount() > 0 ? std::max(grid_.SelectedCell(0).column, 0) : 0;
   (void)grid_.SelectCell(column, row);
+  if (engine_ != nullptr) (void)engine_->ResetRange();
   (void)grid_.ScrollIntoView(column, row);
   cPhoto* photo = PhotoOfRow(row);
   current_ = photo;

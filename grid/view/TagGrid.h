@@ -21,6 +21,7 @@ class cPhoto;
 class cImageOwnerBase;
 class cMarkupTag;
 class cTagGrid;
+class cSearchReplaceAll;
 
 // Called after a click on a photo row was handled, with the row's photo.
 using tGridPhotoFn = i32 (*)(void* context, cTagGrid* grid, cPhoto* photo);
@@ -95,6 +96,11 @@ class cTagGrid : public cTagGridBase {
   i32 KeyDown(i32 key, u32 shift);
   // The photo of the last photo row clicked while it is still in the grid, else nullptr.
   cPhoto* CurrentPhoto() const;
+  // The find-and-replace engine over the selected cells (not owned; nullptr: none). A click or a
+  // key that changes the selection resets its range, so it starts again at the first selected
+  // cell with the counter at 1.
+  void SetReplaceEngine(cSearchReplaceAll* engine) { engine_ = engine; }
+  cSearchReplaceAll* ReplaceEngine() const { return engine_; }
 
   // --- sorting ---
   // Sorts the photo rows by the column (stable): the GPS column by distance from the current photo
@@ -216,6 +222,7 @@ class cTagGrid : public cTagGridBase {
 
   std::vector<sRowObject> rows_;
   const cPhoto* current_ = nullptr;
+  cSearchReplaceAll* engine_ = nullptr;
   cImageOwnerBase* owner_ = nullptr;
   sCallback<tGridPhotoFn> click_;
   bool refresh_pending_ = false;
