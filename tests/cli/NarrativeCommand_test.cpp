@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandRun.h"
 #include "cli/TagsCommand.h"
 #include "support/TestSupport.h"
 
@@ -16,34 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::RunCommand;
 
-struct sRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadBack(std::FILE* f) {
-  std::string text;
-  std::rewind(f);
-  char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
-  std::fclose(f);
-  return text;
-}
-
-sRun RunIt(int (*command)(int, char**, std::FILE*, std::FILE*), std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  std::FILE* out = std::tmpfile();
-  std::FILE* err = std::tmpfile();
-  sRun r;
-  r.status = command(static_cast<int>(argv.size()), argv.data(), out, err);
-  r.out = ReadBack(out);
-  r.err = ReadBack(err);
-  return r;
-}
-
-sRun Narrative(std::vector<std::string> args) { return RunIt(RunNarrativeCommand, std::move(args)); }
+sCommandRun Narrative(std::vector<std::string> args) { return RunCliCommand(RunNarrativeCommand, std::move(args)); }
 
 std::string CopyOf(const std::string& name, const std::string& dir) {
   const std::string path = dir + "/" + name;
@@ -63,7 +37,7 @@ TEST(NarrativeCommand, StoresTextAndHtmlAndPrintsThemBack) {
   const std::string a = CopyOf("Canon_40D.jpg", dir);
   const std::string b = CopyOf("DSCN0010.jpg", dir);
 
-  sRun r = Narrative({a, b});
+  sCommandRun r = Narrative({a, b});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, a + "\t\n" + b + "\t\n") << "photos without a narrative print an empty text";
 
@@ -108,11 +82,11 @@ TEST(NarrativeCommand, OnlyTheUserCommentChangesAndTheGridTagsStay) {
   for (const char* name : {"Canon_40D.jpg", "DSCN0010.jpg", "FujiFilm.jpg", "NikonD70.jpg", "Kodak_CX7530.jpg"}) {
     SCOPED_TRACE(name);
     const std::string path = CopyOf(name, dir);
-    ASSERT_EQ(RunIt(RunTagsCommand, {"--set", "Place=Rome", path}).status, 0);
+    ASSERT_EQ(RunCliCommand(RunTagsCommand, {"--set", "Place=Rome", path}).status, 0);
     const std::string before = Exiftool("-j -a -G1 -n -x UserComment -x System:all -x File:all", path);
     ASSERT_EQ(Narrative({"--set-text", "A walk\nalong the river", path}).status, 0);
     EXPECT_EQ(Exiftool("-j -a -G1 -n -x UserComment -x System:all -x File:all", path), before);
-    const sRun tags = RunIt(RunTagsCommand, {path});
+    const sCommandRun tags = RunCliCommand(RunTagsCommand, {path});
     EXPECT_EQ(tags.out, path + "\tPlace\tRome\n");
     EXPECT_EQ(Narrative({path}).out, path + "\tA walk\\nalong the river\n");
   }
@@ -151,7 +125,7 @@ TEST(NarrativeCommand, FailuresNameTheFileAndTheReason) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
-    const sRun r = Narrative(c.args);
+    const sCommandRun r = Narrative(c.args);
     EXPECT_EQ(r.status, c.status);
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }
@@ -159,7 +133,7 @@ TEST(NarrativeCommand, FailuresNameTheFileAndTheReason) {
   const std::string bytes = testsupport::ReadFile(photo);
   std::string story;
   for (int i = 0; i < 9000; ++i) story += "word " + std::to_string(i) + "\n";
-  const sRun big = Narrative({"--set-text", story, photo, CopyOf("DSCN0010.jpg", dir)});
+  const sCommandRun big = Narrative({"--set-text", story, photo, CopyOf("DSCN0010.jpg", dir)});
   EXPECT_EQ(big.status, 1);
   EXPECT_NE(big.err.find("Canon_40D.jpg: Can't Save! "), std::string::npos) << big.err;
   EXPECT_NE(big.err.find("do not fit in its EXIF data"), std::string::npos) << big.err;

@@ -11,38 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "CommandRun.h"
 #include "support/TestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct sRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadBack(std::FILE* f) {
-  std::string text;
-  std::rewind(f);
-  char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
-  std::fclose(f);
-  return text;
-}
-
-sRun Rename(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  std::FILE* out = std::tmpfile();
-  std::FILE* err = std::tmpfile();
-  sRun r;
-  r.status = RunRenameCommand(static_cast<int>(argv.size()), argv.data(), out, err);
-  r.out = ReadBack(out);
-  r.err = ReadBack(err);
-  return r;
-}
+sCommandRun Rename(std::vector<std::string> args) { return RunCliCommand(RunRenameCommand, std::move(args)); }
 
 class RenameCommandTest : public ::testing::Test {
  protected:
@@ -72,7 +48,7 @@ class RenameCommandTest : public ::testing::Test {
 TEST_F(RenameCommandTest, DateAndCounterInArgumentOrderKeepingTheExtension) {
   const std::string a = Copy("Canon_40D.jpg", "b_first.jpg");     // 2008-05-30
   const std::string b = Copy("Pentax_K10D.jpg", "a_second.JPG");  // 2008-05-04
-  const sRun run = Rename({"--pattern", "Trip_%Y-%m-%d_%3", a, b});
+  const sCommandRun run = Rename({"--pattern", "Trip_%Y-%m-%d_%3", a, b});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, a + "\t" + P("Trip_2008-05-30_001.jpg") + "\n" + b + "\t" + P("Trip_2008-05-04_002.JPG") + "\n");
   EXPECT_EQ(Files(), (std::set<std::string>{"Trip_2008-05-30_001.jpg", "Trip_2008-05-04_002.JPG"}));
@@ -83,7 +59,7 @@ TEST_F(RenameCommandTest, DateAndCounterInArgumentOrderKeepingTheExtension) {
 
 TEST_F(RenameCommandTest, PreviewChangesNothing) {
   const std::string a = Copy("Canon_40D.jpg", "one.jpg");
-  const sRun run = Rename({"--preview", "--pattern", "Trip_%1", a});
+  const sCommandRun run = Rename({"--preview", "--pattern", "Trip_%1", a});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, a + "\t" + P("Trip_1.jpg") + "\n");
   EXPECT_EQ(Files(), (std::set<std::string>{"one.jpg"}));
@@ -93,7 +69,7 @@ TEST_F(RenameCommandTest, PreviewChangesNothing) {
 TEST_F(RenameCommandTest, SearchRenamesOnlyMatchesWithGroups) {
   const std::string a = Copy("Canon_40D.jpg", "IMG_0042.jpg");
   const std::string b = Copy("Pentax_K10D.jpg", "other.jpg");
-  const sRun run = Rename({"--search", "^IMG_(\\d+)$", "--pattern", "Rome_$1_%2", a, b});
+  const sCommandRun run = Rename({"--search", "^IMG_(\\d+)$", "--pattern", "Rome_$1_%2", a, b});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, a + "\t" + P("Rome_0042_01.jpg") + "\n");
   EXPECT_EQ(Files(), (std::set<std::string>{"Rome_0042_01.jpg", "other.jpg"}));
@@ -111,7 +87,7 @@ TEST_F(RenameCommandTest, RefusalsArePerPhotoAndLeaveTheFile) {
   };
   for (const sCase& c : cases) {
     const std::string a = Copy("Canon_40D.jpg", "photo.jpg");
-    const sRun run = Rename({"--pattern", c.pattern, a});
+    const sCommandRun run = Rename({"--pattern", c.pattern, a});
     EXPECT_EQ(run.status, 1) << c.pattern;
     EXPECT_TRUE(run.out.empty());
     EXPECT_NE(run.err.find(a + ": "), std::string::npos) << run.err;
@@ -126,7 +102,7 @@ TEST_F(RenameCommandTest, ExistingTargetsCollisionsAndChains) {
   const std::string a = Copy("Canon_40D.jpg", "a.jpg");
   const std::string b = Copy("Canon_40D.jpg", "b.jpg");
   Copy("Pentax_K10D.jpg", "Same.jpg");
-  sRun run = Rename({"--pattern", "Same", a, b});
+  sCommandRun run = Rename({"--pattern", "Same", a, b});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find(P("Same.jpg") + " exists. " + a + " not renamed"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find(b + ": "), std::string::npos);
@@ -147,7 +123,7 @@ TEST_F(RenameCommandTest, ChainsAndSwapsByCounter) {
   const std::string a = Copy("Canon_40D.jpg", "p_3.jpg");
   const std::string b = Copy("Pentax_K10D.jpg", "p_1.jpg");
   const std::string c = Copy("Sony.jpg", "p_2.jpg");
-  const sRun run = Rename({"--pattern", "p_%1", a, b, c});
+  const sCommandRun run = Rename({"--pattern", "p_%1", a, b, c});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(Files(), (std::set<std::string>{"p_1.jpg", "p_2.jpg", "p_3.jpg"}));
   ExpectBytesOf("p_3.jpg", "p_1.jpg");
@@ -157,7 +133,7 @@ TEST_F(RenameCommandTest, ChainsAndSwapsByCounter) {
 
 TEST_F(RenameCommandTest, APhotoWithoutDateTakenIsRefusedForDatePatternsOnly) {
   const std::string a = Copy("hopper.jpg", "nodate.jpg");
-  sRun run = Rename({"--pattern", "Trip_%Y", a});
+  sCommandRun run = Rename({"--pattern", "Trip_%Y", a});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("records no date taken"), std::string::npos) << run.err;
   EXPECT_EQ(Files(), (std::set<std::string>{"nodate.jpg"}));
@@ -171,10 +147,10 @@ TEST_F(RenameCommandTest, UsageErrorsRenameNothing) {
   const std::string a = Copy("Canon_40D.jpg", "x.jpg");
   EXPECT_EQ(Rename({a}).status, 2);
   EXPECT_EQ(Rename({"--pattern", "y"}).status, 2);
-  const sRun bad = Rename({"--search", "a(", "--pattern", "y", a});
+  const sCommandRun bad = Rename({"--search", "a(", "--pattern", "y", a});
   EXPECT_EQ(bad.status, 2);
   EXPECT_NE(bad.err.find("at offset 2"), std::string::npos) << bad.err;
-  const sRun missing = Rename({"--pattern", "y", P("missing.jpg")});
+  const sCommandRun missing = Rename({"--pattern", "y", P("missing.jpg")});
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.err.find("no such file"), std::string::npos);
   EXPECT_EQ(Files(), (std::set<std::string>{"x.jpg"}));

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandRun.h"
 #include "foundation/NativePath.h"
 #include "foundation/TextConvert.h"
 #include "grid/PhotoTags.h"
@@ -19,32 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct sTagsRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadBack(std::FILE* f) {
-  std::string text;
-  std::rewind(f);
-  char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
-  std::fclose(f);
-  return text;
-}
-
-sTagsRun Tags(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  std::FILE* out = std::tmpfile();
-  std::FILE* err = std::tmpfile();
-  sTagsRun r;
-  r.status = RunTagsCommand(static_cast<int>(argv.size()), argv.data(), out, err);
-  r.out = ReadBack(out);
-  r.err = ReadBack(err);
-  return r;
-}
+sCommandRun Tags(std::vector<std::string> args) { return RunCliCommand(RunTagsCommand, std::move(args)); }
 
 // Copies of fixture photos in a fresh folder, writable like a user's own files.
 std::vector<std::string> CopiesOf(const std::vector<std::string>& names, const std::string& tag) {
@@ -100,7 +76,7 @@ TEST(TagsCommand, SetStoresEscapedNameAndValueWithTheVersion) {
     SCOPED_TRACE(c.set);
     const std::vector<std::string> photos = CopiesOf(kTwoPhotos, "tags-set");
     const std::string other = testsupport::ReadFile(photos[1]);
-    const sTagsRun set = Tags({"--set", c.set, photos[0]});
+    const sCommandRun set = Tags({"--set", c.set, photos[0]});
     EXPECT_EQ(set.status, 0) << set.err;
     EXPECT_EQ(set.err, "");
     EXPECT_EQ(set.out, "");
@@ -108,7 +84,7 @@ TEST(TagsCommand, SetStoresEscapedNameAndValueWithTheVersion) {
     EXPECT_NE(comment.find(std::string("<Glimmerbox><grid>") + c.stored + "</grid>"), std::string::npos) << comment;
     EXPECT_NE(comment.find("<version>" + Version() + "</version>"), std::string::npos) << comment;
     EXPECT_TRUE(testsupport::ReadFile(photos[1]) == other) << "a file not named was changed";
-    const sTagsRun list = Tags({photos[0], photos[1]});
+    const sCommandRun list = Tags({photos[0], photos[1]});
     EXPECT_EQ(list.status, 0) << list.err;
     EXPECT_EQ(list.out, photos[0] + "\t" + c.shown + "\n");
   }
@@ -118,7 +94,7 @@ TEST(TagsCommand, ListsEveryTagOfEveryFileInDocumentOrder) {
   const std::vector<std::string> photos = CopiesOf(kTwoPhotos, "tags-list");
   ASSERT_EQ(Tags({"--set", "Place=Rome", "--set", "Who=Ann", photos[0]}).status, 0);
   ASSERT_EQ(Tags({"--set", "Year=2008", photos[1]}).status, 0);
-  const sTagsRun r = Tags({photos[0], photos[1]});
+  const sCommandRun r = Tags({photos[0], photos[1]});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, photos[0] + "\tPlace\tRome\n" + photos[0] + "\tWho\tAnn\n" + photos[1] + "\tYear\t2008\n");
   EXPECT_EQ(TagsSeenByThePhoto(photos[0]), "Place=Rome;Who=Ann;");
@@ -139,7 +115,7 @@ TEST(TagsCommand, ChangesApplyInOrderAndDeleteKeepsTheOtherTags) {
   const std::vector<std::string> photos = CopiesOf({"landscape_1.jpg"}, "tags-delete");
   const std::string& photo = photos[0];
   ASSERT_EQ(Tags({"--set", "A=1", "--set", "My B=2", "--set", "C=3", photo}).status, 0);
-  const sTagsRun r = Tags({"--delete", "My B", "--set", "A=one", "--set", "D=4", photo});
+  const sCommandRun r = Tags({"--delete", "My B", "--set", "A=one", "--set", "D=4", photo});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(TagsSeenByThePhoto(photo), "A=one;C=3;D=4;");
   const std::string comment = Comment(photo);
@@ -155,9 +131,9 @@ TEST(TagsCommand, AChangeThatChangesNothingLeavesTheFileAlone) {
   ASSERT_EQ(Tags({"--set", "Place=Rome", photos[0]}).status, 0);
   const std::string before = testsupport::ReadFile(photos[0]);
   const std::string untagged = testsupport::ReadFile(photos[1]);
-  const sTagsRun same = Tags({"--set", "Place=Rome", photos[0]});
+  const sCommandRun same = Tags({"--set", "Place=Rome", photos[0]});
   EXPECT_EQ(same.status, 0) << same.err;
-  const sTagsRun missing = Tags({"--delete", "Missing", photos[0], photos[1]});
+  const sCommandRun missing = Tags({"--delete", "Missing", photos[0], photos[1]});
   EXPECT_EQ(missing.status, 0) << missing.err;
   EXPECT_EQ(same.err + missing.err, "");
   EXPECT_TRUE(testsupport::ReadFile(photos[0]) == before);
@@ -166,7 +142,7 @@ TEST(TagsCommand, AChangeThatChangesNothingLeavesTheFileAlone) {
 
 TEST(TagsCommand, APhotoWithoutExifDataGetsItsDocument) {
   const std::vector<std::string> photos = CopiesOf({"no_exif.jpg"}, "tags-noexif");
-  const sTagsRun r = Tags({"--set", "Place=Rome", photos[0]});
+  const sCommandRun r = Tags({"--set", "Place=Rome", photos[0]});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_NE(Comment(photos[0]).find("<Place>Rome</Place>"), std::string::npos) << Comment(photos[0]);
   EXPECT_EQ(TagsSeenByThePhoto(photos[0]), "Place=Rome;");
@@ -177,7 +153,7 @@ TEST(TagsCommand, ADocumentTooBigIsRefusedAndTheFileStaysByteIdentical) {
   ASSERT_EQ(Tags({"--set", "Place=Rome", photos[0]}).status, 0);
   const std::string before = testsupport::ReadFile(photos[0]);
   const std::string other = testsupport::ReadFile(photos[1]);
-  const sTagsRun r = Tags({"--set", "Story=" + std::string(70000, 'x'), photos[0], photos[1]});
+  const sCommandRun r = Tags({"--set", "Story=" + std::string(70000, 'x'), photos[0], photos[1]});
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(testsupport::ReadFile(photos[0]) == before) << "the refused file was changed";
   EXPECT_TRUE(testsupport::ReadFile(photos[1]) == other) << "the refused file was changed";
@@ -211,7 +187,7 @@ TEST(TagsCommand, EachBadFileIsReportedAndTheOthersAreStillChanged) {
   std::vector<std::string> args = {"--set", "Place=Rome", photos[0]};
   for (const Bad& b : kBad) args.push_back(b.path);
   args.push_back(photos[1]);
-  const sTagsRun r = Tags(args);
+  const sCommandRun r = Tags(args);
   EXPECT_EQ(r.status, 1);
   std::string expected;
   for (const Bad& b : kBad) expected += "glimmerbox-cli tags: " + b.path + ": " + b.reason + "\n";
@@ -220,7 +196,7 @@ TEST(TagsCommand, EachBadFileIsReportedAndTheOthersAreStillChanged) {
   EXPECT_EQ(TagsSeenByThePhoto(photos[1]), "Place=Rome;");
   EXPECT_EQ(testsupport::ReadFile(dir + "/text.jpg"), "not a picture at all\n");
   // Listing reports them the same way.
-  const sTagsRun list = Tags({dir + "/missing.jpg", photos[0]});
+  const sCommandRun list = Tags({dir + "/missing.jpg", photos[0]});
   EXPECT_EQ(list.status, 1);
   EXPECT_EQ(list.out, photos[0] + "\tPlace\tRome\n");
   EXPECT_EQ(list.err, "glimmerbox-cli tags: " + dir + "/missing.jpg: no such file\n");
@@ -248,7 +224,7 @@ TEST(TagsCommand, UsageErrorsTouchNoFile) {
       {{"--set", "A=1", "--bogus", photos[0]}, "unknown option --bogus"},
   };
   for (const Case& c : kCases) {
-    const sTagsRun r = Tags(c.args);
+    const sCommandRun r = Tags(c.args);
     SCOPED_TRACE(c.message);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err.rfind("glimmerbox-cli tags: ", 0), 0u) << r.err;
@@ -257,13 +233,13 @@ TEST(TagsCommand, UsageErrorsTouchNoFile) {
     EXPECT_EQ(r.out, "");
   }
   EXPECT_TRUE(testsupport::ReadFile(photos[0]) == before) << "a usage error changed a file";
-  const sTagsRun help = Tags({"--help"});
+  const sCommandRun help = Tags({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("usage: glimmerbox-cli tags FILE...\n", 0), 0u) << help.out;
   // "--" ends the options: a file may begin with a dash.
   const std::string dashed = fs::path(photos[0]).parent_path().string() + "/-dash.jpg";
   fs::copy_file(photos[0], dashed);
-  const sTagsRun r = Tags({"--set", "A=1", "--", dashed});
+  const sCommandRun r = Tags({"--set", "A=1", "--", dashed});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(TagsSeenByThePhoto(dashed), "A=1;");
 }
