@@ -29,6 +29,7 @@
 #include "markup/Coordinate.h"
 #include "markup/MarkupTag.h"
 #include "narrative/NarrativeHtml.h"
+#include "narrative/PhotoNarrative.h"
 #include "narrative/qt/QtTextEditWidget.h"
 #include "narrative/qt/TextFormatControls.h"
 #include "narrative/view/TextEditHtml.h"
@@ -367,10 +368,8 @@ void cAppViewActiveImageOwner::LoadNarrative(cImage& photo) {
   // Shown again (a tab change, a new position): what is being typed stays.
   if (narrative_photo_ == &photo && narrative_->IsModified()) return;
   ClearNarrative();
-  cMarkupTag* element = nullptr;
   std::u16string html;
-  if (photo.Document().FindPath(u"Glimmerbox<narrative", element) == 0 && element != nullptr &&
-      ReadNarrativeElement(*element, html) == 0) {
+  if (PhotoNarrativeHtml(photo, html) == 0) {
     (void)narrative_->SetHtml(html);
     narrative_->ClearUndo();
   }
@@ -380,13 +379,11 @@ void cAppViewActiveImageOwner::LoadNarrative(cImage& photo) {
 
 void cAppViewActiveImageOwner::StoreNarrative(cImage& photo) {
   if (narrative_ == nullptr || !narrative_->IsModified() || narrative_photo_ != &photo) return;
-  cMarkupTag* program = photo.Document().FindOrCreate(u"Glimmerbox", cMarkupTag::kAddAppend);
-  cMarkupTag* element = program->FindOrCreate(u"narrative");
   std::u16string html;
   (void)narrative_->GetHtml(html);
-  (void)WriteNarrativeElement(*element, html);
+  // Marks the photo changed only when the stored narrative differs; an emptied one is removed.
+  (void)SetPhotoNarrativeHtml(photo, html);
   narrative_->ClearModified();
-  (void)photo.SetChanged(true);
   DebugLog().WriteLine(u"Text saved.");
 }
 
