@@ -1,7 +1,13 @@
 // Entry point of the window program.
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
 #include <QStringList>
+#include <QTabWidget>
 #include <QTimer>
 #include <clocale>
 #include <cstdio>
@@ -10,10 +16,12 @@
 #include <exception>
 
 #include "Version.h"
+#include "app/SearchReplaceDialog.h"
 #include "app/TopForm.h"
 #include "devices/DevicePlatformBase.h"
 #include "foundation/DateTime.h"
 #include "foundation/Modules.h"
+#include "grid/view/TagGrid.h"
 
 namespace {
 
@@ -22,6 +30,25 @@ void ShowException(const QString& text) {
   std::fprintf(stderr, "glimmerbox: %s\n", text.toLocal8Bit().constData());
   if (QApplication::instance() != nullptr && QGuiApplication::platformName() != QLatin1String("offscreen"))
     QMessageBox::critical(nullptr, QStringLiteral("Glimmerbox"), text);
+}
+
+// GLIMMERBOX_SCREENSHOT_REPLACE: the picture shows the "Search/Replace" dialog beside the window,
+// with every "File Name" cell selected and a preview of a pattern rename.
+void OpenReplaceForScreenshot(cTopForm& form) {
+  if (auto* tabs = form.findChild<QTabWidget*>(QStringLiteral("TabControl1")))
+    tabs->setCurrentWidget(form.findChild<QWidget*>(QStringLiteral("EditGroup")));
+  if (cTagGrid* grid = form.TagGrid()) {
+    (void)grid->Grid().ClearSelection();
+    for (i32 row = 1; row < grid->Grid().RowCount(); ++row) (void)grid->Grid().AddToSelection(0, row);
+  }
+  form.ReplaceFind();
+  cSearchReplaceDialog* dialog = form.ReplaceDialog();
+  if (dialog == nullptr) return;
+  dialog->findChild<QLineEdit*>(QStringLiteral("EditFind"))->setText(QStringLiteral("*"));
+  dialog->findChild<QLineEdit*>(QStringLiteral("EditReplace"))->setText(QStringLiteral("Trip_%Y-%m-%d_"));
+  dialog->findChild<QAction*>(QStringLiteral("Pattern2DigitIndex"))->trigger();
+  dialog->findChild<QCheckBox*>(QStringLiteral("CheckBoxPreview"))->setChecked(true);
+  dialog->findChild<QPushButton*>(QStringLiteral("ButtonReplaceAll"))->click();
 }
 
 }  // namespace
@@ -62,8 +89,12 @@ int main(int argc, char** argv) {
     // documentation). An environment variable, so the command line the program sees stays the user's.
     if (const char* shot = std::getenv("GLIMMERBOX_SCREENSHOT"); shot != nullptr && *shot != 0) {
       const QString file = QString::fromLocal8Bit(shot);
-      QTimer::singleShot(1500, &form, [&form, file] {
-        form.grab().save(file);
+      const bool replace = std::getenv("GLIMMERBOX_SCREENSHOT_REPLACE") != nullptr;
+      if (replace) QTimer::singleShot(800, &form, [&form] { OpenReplaceForScreenshot(form); });
+      QTimer::singleShot(1500, &form, [&form, file, replace] {
+        // With the dialog the picture is the screen, so that both windows are in it.
+        QScreen* screen = form.screen();
+        (replace && screen != nullptr ? screen->grabWindow(0) : form.grab()).save(file);
         form.ExitClick();
       });
     }
