@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QStringList>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTimer>
 #include <clocale>
 #include <cstdio>
@@ -21,7 +22,6 @@
 #include "devices/DevicePlatformBase.h"
 #include "foundation/DateTime.h"
 #include "foundation/Modules.h"
-#include "grid/view/TagGrid.h"
 
 namespace {
 
@@ -37,9 +37,10 @@ void ShowException(const QString& text) {
 void OpenReplaceForScreenshot(cTopForm& form) {
   if (auto* tabs = form.findChild<QTabWidget*>(QStringLiteral("TabControl1")))
     tabs->setCurrentWidget(form.findChild<QWidget*>(QStringLiteral("EditGroup")));
-  if (cTagGrid* grid = form.TagGrid()) {
-    (void)grid->Grid().ClearSelection();
-    for (i32 row = 1; row < grid->Grid().RowCount(); ++row) (void)grid->Grid().AddToSelection(0, row);
+  // The "File Name" column selected as a drag down it would.
+  if (auto* table = form.findChild<QTableWidget*>(QStringLiteral("EditGroupGrid")); table && table->rowCount() > 0) {
+    table->setCurrentCell(0, 0);
+    table->setRangeSelected(QTableWidgetSelectionRange(0, 0, table->rowCount() - 1, 0), true);
   }
   form.ReplaceFind();
   cSearchReplaceDialog* dialog = form.ReplaceDialog();
@@ -48,6 +49,10 @@ void OpenReplaceForScreenshot(cTopForm& form) {
   dialog->findChild<QLineEdit*>(QStringLiteral("EditReplace"))->setText(QStringLiteral("Trip_%Y-%m-%d_"));
   dialog->findChild<QAction*>(QStringLiteral("Pattern2DigitIndex"))->trigger();
   dialog->findChild<QCheckBox*>(QStringLiteral("CheckBoxPreview"))->setChecked(true);
+  // Replace All ends with the question whether to start over; the picture wants its answer No.
+  QTimer::singleShot(300, dialog, [] {
+    if (QWidget* question = QApplication::activeModalWidget()) question->close();
+  });
   dialog->findChild<QPushButton*>(QStringLiteral("ButtonReplaceAll"))->click();
 }
 
@@ -92,9 +97,14 @@ int main(int argc, char** argv) {
       const bool replace = std::getenv("GLIMMERBOX_SCREENSHOT_REPLACE") != nullptr;
       if (replace) QTimer::singleShot(800, &form, [&form] { OpenReplaceForScreenshot(form); });
       QTimer::singleShot(1500, &form, [&form, file, replace] {
-        // With the dialog the picture is the screen, so that both windows are in it.
+        // With the dialog the picture is the part of the screen that holds both windows.
         QScreen* screen = form.screen();
-        (replace && screen != nullptr ? screen->grabWindow(0) : form.grab()).save(file);
+        if (replace && screen != nullptr && form.ReplaceDialog() != nullptr) {
+          const QRect both = form.frameGeometry().united(form.ReplaceDialog()->frameGeometry());
+          screen->grabWindow(0, both.x(), both.y(), both.width(), both.height()).save(file);
+        } else {
+          form.grab().save(file);
+        }
         form.ExitClick();
       });
     }
