@@ -186,7 +186,11 @@ TEST_F(SearchReplaceDialogTest, TheDialogHasItsControlsAndStaysOpenBesideTheWind
   EXPECT_TRUE(dialog->isVisible());
   // Cancel only hides it; the next "Replace/Find" shows the same dialog with its texts.
   TypeInto("EditFind", "IMG");
+  Click("ButtonSearch");
+  EXPECT_EQ(HighlightedRow(), 2) << "the dialog works on the selection the click made";
+  EXPECT_EQ(dialog->History(), QStringList{"IMG"}) << "earlier search texts are offered again";
   Click("ButtonCancel");
+  EXPECT_EQ(HighlightedRow(), -1) << "Cancel takes the highlight away";
   EXPECT_FALSE(dialog->isVisible());
   cSearchReplaceDialog* first = dialog;
   OpenDialog();
@@ -343,8 +347,14 @@ TEST_F(SearchReplaceDialogTest, RenameThroughFileNameCellsAndEveryViewFollows) {
   }
   EXPECT_EQ(Snapshot(dir), expected) << "renamed, byte for byte, nothing else left";
   for (int row = 1; row <= 3; ++row) EXPECT_EQ(Cell(row, 0).toStdString(), kNew[row - 1]);
-  for (int i = 0; i < 3; ++i)
-    EXPECT_EQ(form->Collection()->PhotoAt(i)->FileName(), testsupport::Internal(Path(kNew[i])));
+  for (int i = 0; i < 3; ++i) {
+    cImage* photo = form->Collection()->PhotoAt(i);
+    EXPECT_EQ(photo->FileName(), testsupport::Internal(Path(kNew[i])));
+    // The thumbnail's hint names the new file.
+    auto* tile = static_cast<QWidget*>(static_cast<cControlObject*>(photo)->FrameworkControl());
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(tile->toolTip().toStdString(), kNew[i]);
+  }
   cControlMapMarkerBase* marker = nullptr;
   EXPECT_EQ(map.FindByPhotoFile(marker, testsupport::Internal(Path(kNew[1]))), 0) << "the marker follows";
   EXPECT_NE(map.FindByPhotoFile(marker, testsupport::Internal(Path("IMG_0002.jpg"))), 0);
