@@ -167,6 +167,15 @@ i32 cViewActiveImageBase::PhotoRemoved(cImage* photo) {
   return 0;
 }
 
+i32 cViewActiveImageBase::FollowRename(cImage* photo) {
+  if (!IsPhoto(shown_) || shown_ != photo) return rc::kFail;
+  (void)picture_->TakeRenamedFile(photo->FileName());
+  std::u16string hint;
+  cFilenameString(photo->FileName()).FileName(hint);
+  SetHint(hint);
+  return 0;
+}
+
 i32 cViewActiveImageBase::BestFit() {
   const i32 w = PictureWidth();
   const i32 h = PictureHeight();

@@ -43,6 +43,9 @@ class cViewActiveImageBase : public cControlImageBase {
   // without a question when it needs one.
   virtual i32 Leave();
   virtual i32 PhotoRemoved(cImage* photo);
+  // The shown photo's file was renamed or moved: the picture's own data and hint follow the new
+  // name (the bytes are the same, so nothing is read again). 0x80000000 for another photo.
+  virtual i32 FollowRename(cImage* photo);
   virtual i32 BestFit();
   virtual i32 ActualSize() { return SetPictureScale(1.0); }
   // The "Back" item's command: the handler set by the controller, else nothing.

@@ -19,7 +19,9 @@
 #include "exif/ExifDump.h"
 #include "exif/ExifSegmentApp1.h"
 #include "foundation/DebugLog.h"
+#include "foundation/FilenameString.h"
 #include "foundation/Modules.h"
+#include "foundation/NumberText.h"
 #include "grid/view/TagGrid.h"
 #include "maps/TileSources.h"
 #include "maps/qt/MapWidget.h"
@@ -495,6 +497,29 @@ i32 cAppViewActiveImageOwner::Removed(cImage* photo) {
 
 i32 cAppViewActiveImageOwner::BeforeSavingAll() { return picture_->Leave(); }
 
+i32 cAppViewActiveImageOwner::PhotoRenamed(cImage& photo, const std::u16string& oldPath) {
+  i32 moved = 0;
+  if (map_) {
+    std::u16string oldTitle;
+    (void)cFilenameString(oldPath).Title(oldTitle);
+    cControlMapMarkerBase* marker = nullptr;
+    // A marker that took the new name no longer answers to the old one, so the loop ends; the
+    // bound only guards against a marker that would keep its old name.
+    for (i32 guard = 0; guard < 100000 && map_->FindByPhotoFile(marker, oldPath) == 0 && IsMarker(marker); ++guard) {
+      // The marker keeps where it stands (it may have been placed by hand) and a title the user gave it.
+      const cCoordinate where = marker->Position();
+      const std::u16string title = marker->Title();
+      (void)marker->SetPhotoFile(photo.FileName());
+      (void)marker->SetCoordinate(where);
+      if (title != oldTitle) (void)marker->SetTitle(title);
+      if (marker->PhotoFile() == oldPath) break;
+      ++moved;
+    }
+  }
+  if (picture_->FollowRename(&photo) == 0) ShowExifTree(*exif_tree_, photo);
+  return moved;
+}
+
 // --- cAppViews ---
 
 cAppViews::cAppViews(cVisibleBase* root, QWidget* layoutTop, cImageWindowGrid& collection, cDirectoryLoadView& loader,
@@ -513,6 +538,23 @@ cAppViews::~cAppViews() {
   if (gAppViews == this) gAppViews = nullptr;
   active_image_.reset();
   selection_.reset();
+}
+
+i32 cAppViews::PhotoRenamed(cPhoto& photo, const std::u16string& oldPath) {
+  // The picture's own data takes the new name too, and tells the listener again.
+  if (following_rename_) return 0;
+  auto* image = dynamic_cast<cImage*>(&photo);
+  if (image == nullptr) return 0;
+  following_rename_ = true;
+  const i32 moved = active_image_->PhotoRenamed(*image, oldPath);
+  following_rename_ = false;
+  DebugLog().WriteLine(u"Renamed " + oldPath + u" to " + photo.FileName() + u": " + DecimalText(moved) +
+                       u" map marker(s) follow");
+  return moved;
+}
+
+void cAppViews::OnPhotoRenamed(void* context, cPhoto& photo, const std::u16string& oldPath) {
+  (void)static_cast<cAppViews*>(context)->PhotoRenamed(photo, oldPath);
 }
 
 cMarkupTag* cAppViews::DumpActivePhotoExif(cMarkupTag* tag) {

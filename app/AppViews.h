@@ -30,6 +30,7 @@ class cTileSources;
 class cWorldMapMenu;
 class cDirectoryLoadView;
 class cImage;
+class cPhoto;
 class cImageOwnerBase;
 class cImageScroller;
 class cImageWindowGrid;
@@ -103,6 +104,9 @@ class cAppViewActiveImageOwner : public cViewOwnerBase {
   i32 Leave(cImage* photo);
   i32 Removed(cImage* photo);
   i32 BeforeSavingAll();
+  // The photo's file was renamed from `oldPath`: its map markers, the picture and the EXIF tree
+  // (when it is the shown photo) follow the new name. Answers the number of markers moved.
+  i32 PhotoRenamed(cImage& photo, const std::u16string& oldPath);
   // The location device's new position: while a route is recorded it joins the route.
   i32 PositionChanged(const cCoordinate& position);
 
@@ -223,6 +227,11 @@ class cAppViews : public cViewOwnerBase {
   // The map's selection callback: the marker's photo becomes the active photo, alone.
   static i32 OnMarkerSelected(void* context, cControlMapBase* map, cControlMapMarkerBase* marker);
 
+  // A photo's file was renamed or moved (cPhoto's rename listener, which the window installs):
+  // every view that names it by its path follows. Re-entry from the picture's own data is ignored.
+  virtual i32 PhotoRenamed(cPhoto& photo, const std::u16string& oldPath);
+  static void OnPhotoRenamed(void* context, cPhoto& photo, const std::u16string& oldPath);
+
   // "Copy Tags to Text": the text of every non-empty selected cell of the tag grid, each on a line
   // of its own, is added to the end of the shown photo's narrative, which is stored into the
   // photo. Answers the number of cells copied.
@@ -246,6 +255,7 @@ class cAppViews : public cViewOwnerBase {
   cTagGrid& tags_;
   std::unique_ptr<cAppViewSelectionOwner> selection_;
   std::unique_ptr<cAppViewActiveImageOwner> active_image_;
+  bool following_rename_ = false;
 };
 
 // The controller while it exists.

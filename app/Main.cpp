@@ -1,7 +1,14 @@
 // Entry point of the window program.
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
 #include <QStringList>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QTimer>
 #include <clocale>
 #include <cstdio>
@@ -10,6 +17,7 @@
 #include <exception>
 
 #include "Version.h"
+#include "app/SearchReplaceDialog.h"
 #include "app/TopForm.h"
 #include "devices/DevicePlatformBase.h"
 #include "foundation/DateTime.h"
@@ -22,6 +30,30 @@ void ShowException(const QString& text) {
   std::fprintf(stderr, "glimmerbox: %s\n", text.toLocal8Bit().constData());
   if (QApplication::instance() != nullptr && QGuiApplication::platformName() != QLatin1String("offscreen"))
     QMessageBox::critical(nullptr, QStringLiteral("Glimmerbox"), text);
+}
+
+// GLIMMERBOX_SCREENSHOT_REPLACE: the picture shows the "Search/Replace" dialog beside the window,
+// with every "File Name" cell selected and a preview of a pattern rename.
+void OpenReplaceForScreenshot(cTopForm& form) {
+  if (auto* tabs = form.findChild<QTabWidget*>(QStringLiteral("TabControl1")))
+    tabs->setCurrentWidget(form.findChild<QWidget*>(QStringLiteral("EditGroup")));
+  // The "File Name" column selected as a drag down it would.
+  if (auto* table = form.findChild<QTableWidget*>(QStringLiteral("EditGroupGrid")); table && table->rowCount() > 0) {
+    table->setCurrentCell(0, 0);
+    table->setRangeSelected(QTableWidgetSelectionRange(0, 0, table->rowCount() - 1, 0), true);
+  }
+  form.ReplaceFind();
+  cSearchReplaceDialog* dialog = form.ReplaceDialog();
+  if (dialog == nullptr) return;
+  dialog->findChild<QLineEdit*>(QStringLiteral("EditFind"))->setText(QStringLiteral("*"));
+  dialog->findChild<QLineEdit*>(QStringLiteral("EditReplace"))->setText(QStringLiteral("Trip_%Y-%m-%d_"));
+  dialog->findChild<QAction*>(QStringLiteral("Pattern2DigitIndex"))->trigger();
+  dialog->findChild<QCheckBox*>(QStringLiteral("CheckBoxPreview"))->setChecked(true);
+  // Replace All ends with the question whether to start over; the picture wants its answer No.
+  QTimer::singleShot(300, dialog, [] {
+    if (QWidget* question = QApplication::activeModalWidget()) question->close();
+  });
+  dialog->findChild<QPushButton*>(QStringLiteral("ButtonReplaceAll"))->click();
 }
 
 }  // namespace
@@ -62,8 +94,17 @@ int main(int argc, char** argv) {
     // documentation). An environment variable, so the command line the program sees stays the user's.
     if (const char* shot = std::getenv("GLIMMERBOX_SCREENSHOT"); shot != nullptr && *shot != 0) {
       const QString file = QString::fromLocal8Bit(shot);
-      QTimer::singleShot(1500, &form, [&form, file] {
-        form.grab().save(file);
+      const bool replace = std::getenv("GLIMMERBOX_SCREENSHOT_REPLACE") != nullptr;
+      if (replace) QTimer::singleShot(800, &form, [&form] { OpenReplaceForScreenshot(form); });
+      QTimer::singleShot(1500, &form, [&form, file, replace] {
+        // With the dialog the picture is the part of the screen that holds both windows.
+        QScreen* screen = form.screen();
+        if (replace && screen != nullptr && form.ReplaceDialog() != nullptr) {
+          const QRect both = form.frameGeometry().united(form.ReplaceDialog()->frameGeometry());
+          screen->grabWindow(0, both.x(), both.y(), both.width(), both.height()).save(file);
+        } else {
+          form.grab().save(file);
+        }
         form.ExitClick();
       });
     }

@@ -34,11 +34,13 @@
 #include "foundation/DebugLog.h"
 #include "foundation/ErrorMsg.h"
 #include "foundation/Modules.h"
+#include "grid/view/GridReplaceJpg.h"
 #include "grid/view/TagGrid.h"
 #include "grid/view/TagGridPhotoRows.h"
 #include "maps/qt/MapWidget.h"
 #include "narrative/qt/QtTextEditWidget.h"
 #include "narrative/view/TextEditHtml.h"
+#include "photos/Photo.h"
 #include "photos/view/ImageArray.h"
 #include "scan/view/DirectoryLoadView.h"
 #include "visual/ControlTreeBase.h"
@@ -115,6 +117,8 @@ cTopForm::cTopForm(QWidget* parent) : QMainWindow(parent) {
   BuildDirectoryViews();
   // The controller comes last: it wires what the window made.
   views_ = std::make_unique<cAppViews>(root_visible_.get(), layout_top_, *collection_, *loader_, *tags_);
+  // A photo renamed anywhere (the tag grid's file cells) is followed by every view that names it.
+  cPhoto::SetRenameListener(&cAppViews::OnPhotoRenamed, views_.get());
   WireMapCommands();
 
   // Start-up passes; their results never stop start-up.
@@ -139,6 +143,7 @@ cTopForm::cTopForm(QWidget* parent) : QMainWindow(parent) {
 cTopForm::~cTopForm() {
   // The view shows a collection that goes below.
   if (full_screen_ != nullptr) full_screen_->Close();
+  cPhoto::SetRenameListener(nullptr, nullptr);
   views_.reset();
   DeleteDirectoryViews();
   DeleteTagViews();

@@ -36,6 +36,8 @@ class cTagGrid;
 class cAppViews;
 class cTagGridPhotoRows;
 class cFullScreenView;
+class cGridReplaceJpg;
+class cSearchReplaceDialog;
 
 class cTopForm : public QMainWindow {
   Q_OBJECT
@@ -88,6 +90,12 @@ class cTopForm : public QMainWindow {
   cSearchDialog* SearchDialog() const { return search_dialog_; }
   // The tag grid of the Tags tab: one row per photo of the main collection.
   cTagGrid* TagGrid() const { return tags_.get(); }
+  // "Replace/Find" of the Tags menu: the find-and-replace engine over the grid's selected cells
+  // and its "Search/Replace" dialog, made on first use (nullptr before) and shown beside the
+  // window; both live until the window goes, closing the dialog only hides it.
+  void ReplaceFind();
+  cSearchReplaceDialog* ReplaceDialog() const { return replace_dialog_; }
+  cGridReplaceJpg* ReplaceEngine() const { return replace_engine_.get(); }
   // The collection the Select menu acts on: the directory preview while the Directories tab is
   // shown, else the main collection.
   cImageOwnerBase* SelectionTarget() const;
@@ -193,6 +201,8 @@ class cTopForm : public QMainWindow {
   std::unique_ptr<cControlGrid> tag_control_;
   std::unique_ptr<cTagGrid> tags_;
   std::unique_ptr<cTagGridPhotoRows> tag_rows_;
+  std::unique_ptr<cGridReplaceJpg> replace_engine_;  // attached to tags_, goes before it
+  cSearchReplaceDialog* replace_dialog_ = nullptr;   // owned by the window (Qt parent)
   i32 zoomed_row_count_ = -1;
   int sort_column_ = -1;
   bool sort_ascending_ = true;

@@ -1,24 +1,28 @@
 // The main window's Tags tab: the tag grid "EditGroupGrid" with one row per photo of the main
 // collection, its scale slider "EditGroupTrackbarScale", the Tags menu ("Add Custom Tag" through
-// the popup "PopupAddCategory", "Add Exif Tag", "Delete Column", "Resize Cells") and the grid's own popup (Copy,
-// Paste, Paste Coordinate).
+// the popup "PopupAddCategory", "Add Exif Tag", "Delete Column", "Replace/Find", "Resize Cells") and the grid's own
+// popup (Copy, Paste, Paste Coordinate).
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <algorithm>
 #include <unordered_set>
 #include <vector>
 
 #include "app/AppViews.h"
+#include "app/SearchReplaceDialog.h"
 #include "app/TopForm.h"
 #include "foundation/DebugLog.h"
 #include "foundation/Modules.h"
 #include "grid/PhotoTags.h"
+#include "grid/view/GridReplaceJpg.h"
 #include "grid/view/TagGrid.h"
 #include "grid/view/TagGridPhotoRows.h"
 #include "photos/view/ImageArray.h"
@@ -50,6 +54,10 @@ void cTopForm::BuildTagViews() {
 }
 
 void cTopForm::DeleteTagViews() {
+  // The dialog drives the engine and the engine is attached to the grid: both go first.
+  delete replace_dialog_;
+  replace_dialog_ = nullptr;
+  replace_engine_.reset();
   // The photos live in the grid's rows: they go back to the collection before the grid goes.
   if (collection_) (void)collection_->KeepPhotosIn(nullptr);
   tag_rows_.reset();
@@ -142,6 +150,29 @@ void cTopForm::AddCustomTag(const QString& text) {
   }
 }
 
+void cTopForm::ReplaceFind() {
+  if (!tags_) return;
+  if (!replace_engine_) replace_engine_ = std::make_unique<cGridReplaceJpg>(*tags_);
+  const bool first = replace_dialog_ == nullptr;
+  if (first) replace_dialog_ = new cSearchReplaceDialog(replace_engine_.get(), this);
+  replace_dialog_->show();
+  if (first) {
+    // Beside the window when the screen has room on its right, else over the window's lower
+    // right corner, where the grid's last columns are.
+    const QRect frame = frameGeometry();
+    const QScreen* screen = this->screen();
+    const QRect room = screen != nullptr ? screen->availableGeometry() : frame;
+    const QSize size = replace_dialog_->frameGeometry().size();
+    QPoint at(frame.right() + 1, frame.top());
+    if (at.x() + size.width() > room.right()) at = frame.bottomRight() - QPoint(size.width(), size.height());
+    at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() - size.width())));
+    at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() - size.height())));
+    replace_dialog_->move(at);
+  }
+  replace_dialog_->raise();
+  replace_dialog_->activateWindow();
+}
+
 void cTopForm::WireTagCommands() {
   auto* popup = findChild<QWidget*>(QStringLiteral("PopupAddCategory"));
   auto* nameEdit = findChild<QLineEdit*>(QStringLiteral("AddCategoryText"));
@@ -187,6 +218,10 @@ void cTopForm::WireTagCommands() {
     connect(remove, &QAction::triggered, this, [this] {
       if (tags_) (void)tags_->DeleteSelectedColumn();
     });
+  }
+  if (auto* replace = findChild<QAction*>(QStringLiteral("TagsMenuReplace"))) {
+    replace->setEnabled(true);
+    connect(replace, &QAction::triggered, this, &cTopForm::ReplaceFind);
   }
   if (auto* resize = findChild<QAction*>(QStringLiteral("ResizeColumns"))) {
     resize->setEnabled(true);

@@ -82,6 +82,13 @@ i32 cImageBase::SetFile(const std::u16string& path) {
   return SetCode(result);
 }
 
+void cImageBase::FileRenamed(const std::u16string& /*oldPath*/) {
+  std::u16string hint;
+  cFilenameString(FileName()).FileName(hint);
+  SetHint(hint);
+  (void)Invalidate();
+}
+
 i32 cImageBase::WriteDebugText(std::u16string& sink) const {
   sink += u"Filename=\"" + FileName() + u"\", Valid=" + Flag(IsValid());
   if (IsValid()) {

@@ -50,6 +50,8 @@ class cImageBase : public cControlImageBase, public cPhoto {
 
  protected:
   void PictureChanged() override { Invalidate(); }
+  // A tile's hint names the file: after a rename it names the new one.
+  void FileRenamed(const std::u16string& oldPath) override;
 };
 
 // An object counts as a photo when its identity lies in the photo range, it is a valid photo and
