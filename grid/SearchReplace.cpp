@@ -369,11 +369,16 @@ i32 cSearchReplaceAll::ReplaceNext(std::u16string_view replacement) {
 
 i32 cSearchReplaceAll::ReplaceAllItems(std::u16string_view replacement) {
   ClearHighlight();
+  // One pass over the range is all of it: starting over would replace in the replacements again
+  // ("a" by "aa" grows at every round) and queue second renames of photos from their old names.
+  const bool wrap = wrap_prompt_;
+  wrap_prompt_ = false;
   i32 r;
   do {
     r = ReplaceNext(replacement);
     if (r >= 0) r = Next();
   } while (r >= 0);
+  wrap_prompt_ = wrap;
   return r;
 }
 

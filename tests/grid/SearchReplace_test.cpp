@@ -253,6 +253,20 @@ TEST(SearchReplaceAll, ReplaceAllCountsAndPreviewLeavesItems) {
             (std::vector<std::u16string>{u"Trip_001_a.jpg", u"other", u"Trip_002_b.jpg", u"Trip_003_c.jpg"}));
 }
 
+// Replace All is one pass over the range even with the wrap prompt on: a Yes would replace in the
+// replacements again ("a" by "aa" at every round).
+TEST(SearchReplaceAll, ReplaceAllDoesNotStartOver) {
+  cFakeItems items({u"a", u"b", u"ba"});
+  items.ResetRange();
+  cAnswering yes(dlg::kYes);
+  items.SetWrapPrompt(true);
+  items.SetSearchText(u"a");
+  items.ReplaceAllItems(u"aa");
+  EXPECT_EQ(items.items, (std::vector<std::u16string>{u"aa", u"b", u"baa"}));
+  EXPECT_TRUE(yes.questions.empty());
+  EXPECT_TRUE(items.WrapPrompt()) << "Search still asks";
+}
+
 TEST(SearchReplaceAll, SearchThenReplaceChangesTheFoundItem) {
   cFakeItems items({u"x", u"a1", u"a2"});
   items.ResetRange();
