@@ -4,8 +4,9 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
-#include <QScreen>
 #include <QStringList>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -97,11 +98,17 @@ int main(int argc, char** argv) {
       const bool replace = std::getenv("GLIMMERBOX_SCREENSHOT_REPLACE") != nullptr;
       if (replace) QTimer::singleShot(800, &form, [&form] { OpenReplaceForScreenshot(form); });
       QTimer::singleShot(1500, &form, [&form, file, replace] {
-        // With the dialog the picture is the part of the screen that holds both windows.
-        QScreen* screen = form.screen();
-        if (replace && screen != nullptr && form.ReplaceDialog() != nullptr) {
-          const QRect both = form.frameGeometry().united(form.ReplaceDialog()->frameGeometry());
-          screen->grabWindow(0, both.x(), both.y(), both.width(), both.height()).save(file);
+        if (replace && form.ReplaceDialog() != nullptr) {
+          // Each window drawn where it stands, on the window colour rather than the empty screen.
+          QWidget* dialog = form.ReplaceDialog();
+          const QRect both = form.geometry().united(dialog->geometry());
+          QPixmap picture(both.size());
+          picture.fill(form.palette().color(QPalette::Window));
+          QPainter painter(&picture);
+          painter.drawPixmap(form.geometry().topLeft() - both.topLeft(), form.grab());
+          painter.drawPixmap(dialog->geometry().topLeft() - both.topLeft(), dialog->grab());
+          painter.end();
+          picture.save(file);
         } else {
           form.grab().save(file);
         }
