@@ -18,11 +18,13 @@
 #include <exception>
 
 #include "Version.h"
+#include "app/QuestTab.h"
 #include "app/SearchReplaceDialog.h"
 #include "app/TopForm.h"
 #include "devices/DevicePlatformBase.h"
 #include "foundation/DateTime.h"
 #include "foundation/Modules.h"
+#include "quest/AdventureQuest.h"
 
 namespace {
 
@@ -55,6 +57,25 @@ void OpenReplaceForScreenshot(cTopForm& form) {
     if (QWidget* question = QApplication::activeModalWidget()) question->close();
   });
   dialog->findChild<QPushButton*>(QStringLiteral("ButtonReplaceAll"))->click();
+}
+
+// GLIMMERBOX_SCREENSHOT_QUEST: the picture shows the Quest tab with two tasks, the first found.
+void ShowQuestForScreenshot(cTopForm& form) {
+  if (auto* tabs = form.findChild<QTabWidget*>(QStringLiteral("TabControl1")))
+    tabs->setCurrentWidget(form.findChild<QWidget*>(QStringLiteral("TabQuest")));
+  cAdventureQuest& quest = form.Quest();
+  const i32 door = quest.AddTask();
+  quest.Task(door)->SetTitle(u"The red door of the old bakery");
+  quest.Task(door)->SetPoints(20);
+  quest.Task(door)->SetDescription(u"A red door with a brass knocker, somewhere in the old town.");
+  quest.Task(door)->SetFound(true);
+  quest.Task(door)->SetNotes(u"Found it behind the market square, next to the fountain.");
+  const i32 bridge = quest.AddTask();
+  quest.Task(bridge)->SetTitle(u"A stone bridge over the river");
+  quest.Task(bridge)->SetPoints(40);
+  quest.Task(bridge)->SetDescription(u"The oldest bridge in town: count its arches.");
+  (void)quest.GoToTask(door);
+  form.QuestTab()->RebuildRows();
 }
 
 }  // namespace
@@ -97,6 +118,8 @@ int main(int argc, char** argv) {
       const QString file = QString::fromLocal8Bit(shot);
       const bool replace = std::getenv("GLIMMERBOX_SCREENSHOT_REPLACE") != nullptr;
       if (replace) QTimer::singleShot(800, &form, [&form] { OpenReplaceForScreenshot(form); });
+      if (std::getenv("GLIMMERBOX_SCREENSHOT_QUEST") != nullptr)
+        QTimer::singleShot(800, &form, [&form] { ShowQuestForScreenshot(form); });
       QTimer::singleShot(1500, &form, [&form, file, replace] {
         if (replace && form.ReplaceDialog() != nullptr) {
           // Each window drawn where it stands, on the window colour rather than the empty screen.

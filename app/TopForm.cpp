@@ -29,6 +29,7 @@
 #include "app/AppViews.h"
 #include "app/CodeCheckParam.h"
 #include "app/FullScreenView.h"
+#include "app/QuestTab.h"
 #include "devices/DevicePlatformBase.h"
 #include "devices/ProgramStartUp.h"
 #include "foundation/DebugLog.h"
@@ -42,6 +43,7 @@
 #include "narrative/view/TextEditHtml.h"
 #include "photos/Photo.h"
 #include "photos/view/ImageArray.h"
+#include "quest/AdventureQuest.h"
 #include "scan/view/DirectoryLoadView.h"
 #include "visual/ControlTreeBase.h"
 #include "visual/DialogResult.h"
@@ -115,6 +117,7 @@ cTopForm::cTopForm(QWidget* parent) : QMainWindow(parent) {
   BuildPhotoViews();
   BuildTagViews();
   BuildDirectoryViews();
+  BuildQuestViews();
   // The controller comes last: it wires what the window made.
   views_ = std::make_unique<cAppViews>(root_visible_.get(), layout_top_, *collection_, *loader_, *tags_);
   // A photo renamed anywhere (the tag grid's file cells) is followed by every view that names it.
@@ -147,6 +150,8 @@ cTopForm::~cTopForm() {
   views_.reset();
   DeleteDirectoryViews();
   DeleteTagViews();
+  quest_tab_.reset();
+  quest_.reset();
   DeletePhotoViews();
   ErrorReporter().SetRootVisible(nullptr);
   root_visible_.reset();
@@ -242,10 +247,10 @@ void cTopForm::BuildMenus() {
   AddItem(menu_directories_, "MenuDirectoryShowAll", QStringLiteral("Show All"), false);
 
   menu_quest_ = AddMenu("MenuMainQuest", QStringLiteral("Quest"));
-  AddItem(menu_quest_, "MenuQuestAdd", QStringLiteral("Add a Task"), false);
-  AddItem(menu_quest_, "MenuQuestDelete", QStringLiteral("Delete Selected Task"), false);
-  AddItem(menu_quest_, "MenuQuestClear", QStringLiteral("Clear All Tasks"), false);
-  AddItem(menu_quest_, "MenuQuestResize", QStringLiteral("Resize columns"), false);
+  AddItem(menu_quest_, "MenuQuestAdd", QStringLiteral("Add a Task"), true);
+  AddItem(menu_quest_, "MenuQuestDelete", QStringLiteral("Delete Selected Task"), true);
+  AddItem(menu_quest_, "MenuQuestClear", QStringLiteral("Clear All Tasks"), true);
+  AddItem(menu_quest_, "MenuQuestResize", QStringLiteral("Resize columns"), true);
 
   QMenu* help = AddMenu("MenuMainHelp", QStringLiteral("Help"));
   AddItem(help, "MenuHelpAbout", QStringLiteral("About"), false);
@@ -482,14 +487,33 @@ QWidget* cTopForm::BuildQuestTab() {
   auto* memo = new QTextEdit;
   memo->setObjectName(QStringLiteral("MemoTaskNotes"));
   side->addWidget(memo, 1);
-  side->addWidget(MakeButton("ButtonAdd", QStringLiteral("New Task"), false));
-  side->addWidget(MakeButton("ButtonRemove", QStringLiteral("Remove Task"), false));
-  side->addWidget(MakeButton("ButtonChoosePhoto", QStringLiteral("Choose Photo"), false));
+  side->addWidget(MakeButton("ButtonAdd", QStringLiteral("New Task"), true));
+  side->addWidget(MakeButton("ButtonRemove", QStringLiteral("Remove Task"), true));
+  side->addWidget(MakeButton("ButtonChoosePhoto", QStringLiteral("Choose Photo"), true));
   auto* summary = new QLabel(QStringLiteral("Total Points: 0 of 0"));
   summary->setObjectName(QStringLiteral("TextQuestSummary"));
   side->addWidget(summary);
   layout->addLayout(side, 1);
   return tab;
+}
+
+void cTopForm::BuildQuestViews() {
+  quest_ = std::make_unique<cAdventureQuest>();
+  quest_tab_ = std::make_unique<cQuestTab>(this, *quest_);
+  auto wire = [this](const char* name, void (cQuestTab::*command)()) {
+    const QString objectName = QString::fromLatin1(name);
+    if (auto* action = findChild<QAction*>(objectName))
+      connect(action, &QAction::triggered, this, [this, command] { (quest_tab_.get()->*command)(); });
+    if (auto* button = findChild<QPushButton*>(objectName))
+      connect(button, &QPushButton::clicked, this, [this, command] { (quest_tab_.get()->*command)(); });
+  };
+  wire("MenuQuestAdd", &cQuestTab::AddTask);
+  wire("ButtonAdd", &cQuestTab::AddTask);
+  wire("MenuQuestDelete", &cQuestTab::DeleteCurrentTask);
+  wire("ButtonRemove", &cQuestTab::DeleteCurrentTask);
+  wire("MenuQuestClear", &cQuestTab::ClearTasks);
+  wire("MenuQuestResize", &cQuestTab::ResizeColumns);
+  wire("ButtonChoosePhoto", &cQuestTab::ChoosePhoto);
 }
 
 QWidget* cTopForm::BuildPopupAddCategory() {

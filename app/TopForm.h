@@ -38,6 +38,8 @@ class cTagGridPhotoRows;
 class cFullScreenView;
 class cGridReplaceJpg;
 class cSearchReplaceDialog;
+class cAdventureQuest;
+class cQuestTab;
 
 class cTopForm : public QMainWindow {
   Q_OBJECT
@@ -106,6 +108,11 @@ class cTopForm : public QMainWindow {
   cFullScreenView* FullScreenView() const { return full_screen_; }
   // Shows the active photo of `collection` full screen, with the slideshow running when asked.
   void OpenFullScreen(cImageOwnerBase* collection, bool slideshow);
+  // The adventure quest of the Quest tab, saved with the album (its own changed flag says whether
+  // it needs saving); the window owns it for its whole life. QuestTab() is the tab's binding,
+  // which follows tasks read into the quest by itself.
+  cAdventureQuest& Quest() const { return *quest_; }
+  cQuestTab* QuestTab() const { return quest_tab_.get(); }
 
  public slots:
   void ExitClick();
@@ -136,6 +143,8 @@ class cTopForm : public QMainWindow {
   QWidget* BuildSlideshowTab();
   QWidget* BuildQuestTab();
   QWidget* BuildPopupAddCategory();
+  // The quest, its tab's binding, and the Quest menu and buttons wired to it.
+  void BuildQuestViews();
   // The photo collection and the commands that reach it and the active picture
   // (TopFormPhotos.cpp); DeletePhotoViews takes them down.
   void BuildPhotoViews();
@@ -211,7 +220,9 @@ class cTopForm : public QMainWindow {
   cSearchDialog* search_dialog_ = nullptr;    // owned by the window (Qt parent)
   cSelectGpsMap* location_dialog_ = nullptr;  // owned by the window (Qt parent), made on first use
   cFullScreenView* full_screen_ = nullptr;    // owned by the window (Qt parent)
-  std::unique_ptr<cAppViews> views_;          // made last, deleted first
+  std::unique_ptr<cAdventureQuest> quest_;
+  std::unique_ptr<cQuestTab> quest_tab_;  // goes before quest_
+  std::unique_ptr<cAppViews> views_;      // made last, deleted first
   bool long_work_ = false;
   cStopRequest stop_;
   QPushButton* cancel_button_ = nullptr;
