@@ -479,20 +479,27 @@ QWidget* cTopForm::BuildSlideshowTab() {
 QWidget* cTopForm::BuildQuestTab() {
   QWidget* tab = Named(new QWidget, "TabQuest");
   auto* layout = new QHBoxLayout(tab);
+  // The score stands above the grid, where the player looks first.
+  auto* tasks = new QVBoxLayout;
+  auto* summary = new QLabel(QStringLiteral("Total Points: 0 of 0"));
+  summary->setObjectName(QStringLiteral("TextQuestSummary"));
+  QFont bold = summary->font();
+  bold.setBold(true);
+  summary->setFont(bold);
+  tasks->addWidget(summary);
   auto* grid = new QTableWidget;
   grid->setObjectName(QStringLiteral("GridQuest"));
-  layout->addWidget(grid, 2);
+  tasks->addWidget(grid, 1);
+  layout->addLayout(tasks, 2);
   auto* side = new QVBoxLayout;
   side->addWidget(new QLabel(QStringLiteral("Enter Task Notes Below")));
   auto* memo = new QTextEdit;
   memo->setObjectName(QStringLiteral("MemoTaskNotes"));
+  memo->setAcceptRichText(false);
   side->addWidget(memo, 1);
   side->addWidget(MakeButton("ButtonAdd", QStringLiteral("New Task"), true));
   side->addWidget(MakeButton("ButtonRemove", QStringLiteral("Remove Task"), true));
   side->addWidget(MakeButton("ButtonChoosePhoto", QStringLiteral("Choose Photo"), true));
-  auto* summary = new QLabel(QStringLiteral("Total Points: 0 of 0"));
-  summary->setObjectName(QStringLiteral("TextQuestSummary"));
-  side->addWidget(summary);
   layout->addLayout(side, 1);
   return tab;
 }
