@@ -34,8 +34,6 @@ struct sReduction {
   i64 max_bytes = 0;
   i64 max_pixels = 0;
   i64 file_size = 0;
-  i32 known_width = 0;  // from the EXIF data, 0 when unknown
-  i32 known_height = 0;
   std::unique_ptr<cBitmapBase> bitmap;
   bool scaled = false;
   i32 result = 0;
@@ -45,25 +43,20 @@ struct sReduction {
 void Reduce(sReduction& job) {
   cBitmapBase& bitmap = *job.bitmap;
   if (job.max_pixels > 0) {
+    // The EXIF pixel size is not trusted (edited pictures keep the camera's): the decoder tells.
+    // It fits the picture into a box and never enlarges it, so a picture that fits one pixel more
+    // than the limit is no larger than the limit, and the original goes in unchanged.
     const i32 box = static_cast<i32>(std::min<i64>(job.max_pixels, 1 << 30));
+    job.result = bitmap.LoadScaled(job.source, box + 1, box + 1);
+    if (job.result < 0 || std::max(bitmap.Width(), bitmap.Height()) <= box) return;
     job.result = bitmap.LoadScaled(job.source, box, box);
     if (job.result < 0) return;
-    // The decoder fits the picture into the box and never enlarges it: a longer side below the box
-    // means it was smaller already, and the original goes in unchanged.
-    if (std::max(bitmap.Width(), bitmap.Height()) < box) return;
-    if (job.known_width > 0 && std::max(job.known_width, job.known_height) <= box) return;
   } else {
-    i32 w = job.known_width;
-    i32 h = job.known_height;
-    if (w <= 0 || h <= 0) {
-      job.result = bitmap.LoadFull(job.source);
-      if (job.result < 0) return;
-      w = bitmap.Width();
-      h = bitmap.Height();
-    }
+    job.result = bitmap.LoadFull(job.source);
+    if (job.result < 0) return;
     const double f = std::sqrt(static_cast<double>(job.max_bytes) / static_cast<double>(job.file_size));
-    const i32 nw = std::max(1, static_cast<i32>(std::floor(f * w + 0.5)));
-    const i32 nh = std::max(1, static_cast<i32>(std::floor(f * h + 0.5)));
+    const i32 nw = std::max(1, static_cast<i32>(std::floor(f * bitmap.Width() + 0.5)));
+    const i32 nh = std::max(1, static_cast<i32>(std::floor(f * bitmap.Height() + 0.5)));
     job.result = bitmap.LoadScaled(job.source, nw, nh);
     if (job.result < 0) return;
   }
@@ -134,16 +127,6 @@ std::vector<sBundlePhoto> PrepareBundlePhotos(const std::vector<std::u16string>&
       job.file_size = FileStorage().FileSize(paths[i]);
       // A size that cannot be read, or a file small enough: the original goes in.
       if (job.file_size <= 0 || job.file_size <= maxBytes) continue;
-    }
-    std::unique_ptr<cExifSegmentApp1> app1(ReadApp1Only(paths[i]));
-    if (app1) {
-      const i32 w = PixelXDimension(*app1);
-      const i32 h = PixelYDimension(*app1);
-      if (w > 0 && h > 0) {
-        job.known_width = w;
-        job.known_height = h;
-        if (job.max_pixels > 0 && std::max(w, h) <= job.max_pixels) continue;
-      }
     }
     job.copy = CopyName(paths[i]);
     job.bitmap = PhotoPlatform().NewBitmap();
