@@ -8,6 +8,7 @@
 
 #include "album/AlbumBundle.h"
 #include "devices/DeviceZipFileBase.h"
+#include "grid/PhotoTags.h"
 #include "markup/MarkupFile.h"
 #include "support/TestSupport.h"
 
@@ -39,7 +40,7 @@ class cFakeGrid : public cAlbumGrid {
   i32 WriteGrid(cMarkupTag& root) override {
     cMarkupTag* grid = root.Append(root.NewChild(u"grid"));
     cMarkupTag* list = grid->Append(grid->NewChild(u"columns"));
-    for (const std::u16string& c : columns) list->Append(list->NewChild(u"ColumnId"))->SetText(c);
+    for (const std::u16string& c : columns) list->Append(list->NewChild(u"ColumnId"))->SetText(cPhotoTags::Escape(c));
     return 0;
   }
   i32 ReadGrid(cMarkupTag& root) override {
@@ -73,7 +74,7 @@ TEST(AlbumFile, SaveThenLoadRestoresOrderAndWritesMarksAndRelativePaths) {
   collection.photos = {
       {Internal(a), true, false, false}, {Internal(b), false, true, true}, {Internal(c), false, false, false}};
   cFakeGrid grid;
-  grid.columns = {u"File Name", u"Rating\\s(stars)"};
+  grid.columns = {u"File Name", u"Rating (stars)"};
   const std::u16string album = Internal(dir + "/trip.glmr");
   ASSERT_EQ(SaveAlbumFile(album, {&collection, &grid, nullptr, nullptr}), 0);
   EXPECT_EQ(collection.written, 1);
