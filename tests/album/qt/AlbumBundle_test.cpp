@@ -8,6 +8,7 @@
 #include <zip.h>
 
 #include <QImage>
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -60,20 +61,17 @@ std::string MakeLargePhoto(const std::string& fixture, const std::string& target
 
 // exiftool's view of a file: group:tag -> value.
 std::map<std::string, std::string> Tags(const std::string& file) {
-  std::string json;
-  EXPECT_EQ(RunCommand("exiftool -j -a -G1 -n '" + file +
-                           "' | python3 -c 'import json,sys\n"
-                           "for k,v in json.load(sys.stdin)[0].items(): print(k+\"\\t\"+str(v))'",
-                       &json),
-            0);
+  std::string lines;
+  EXPECT_EQ(RunCommand("exiftool -args -a -G1 -n '" + file + "'", &lines), 0);
   std::map<std::string, std::string> out;
   size_t at = 0;
-  while (at < json.size()) {
-    const size_t end = json.find('\n', at);
-    const std::string line = json.substr(at, end - at);
-    const size_t tab = line.find('\t');
-    if (tab != std::string::npos) out[line.substr(0, tab)] = line.substr(tab + 1);
-    at = end == std::string::npos ? json.size() : end + 1;
+  while (at < lines.size()) {
+    const size_t end = std::min(lines.find('\n', at), lines.size());
+    const std::string line = lines.substr(at, end - at);
+    const size_t equals = line.find('=');
+    if (line.size() > 1 && line[0] == '-' && equals != std::string::npos)
+      out[line.substr(1, equals - 1)] = line.substr(equals + 1);
+    at = end + 1;
   }
   return out;
 }
