@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Version.h"
+#include "cli/AlbumCommand.h"
 #include "cli/ExifCommand.h"
 #include "cli/NarrativeCommand.h"
 #include "cli/RenameCommand.h"
@@ -28,6 +29,7 @@ int Usage(std::FILE* to) {
   std::fprintf(to,
                "usage: glimmerbox-cli --version\n"
                "       glimmerbox-cli modules        list the registered modules with their priority\n"
+               "       glimmerbox-cli album FILE...  list an album or a project bundle (album --help)\n"
                "       glimmerbox-cli exif ...       read and write EXIF data (exif --help)\n"
                "       glimmerbox-cli rename --pattern P FILE... rename photos by date and counter (rename --help)\n"
                "       glimmerbox-cli sieve DIR ...  sieve a directory tree (sieve --help)\n"
@@ -41,8 +43,9 @@ struct sCommand {
   const char* name;
   int (*run)(int argc, char** args);
 };
-constexpr sCommand kCommands[] = {{"exif", ExifCommand},   {"narrative", NarrativeCommand}, {"rename", RenameCommand},
-                                  {"sieve", SieveCommand}, {"tags", TagsCommand},           {"tracks", TracksCommand}};
+constexpr sCommand kCommands[] = {{"album", AlbumCommand},   {"exif", ExifCommand},   {"narrative", NarrativeCommand},
+                                  {"rename", RenameCommand}, {"sieve", SieveCommand}, {"tags", TagsCommand},
+                                  {"tracks", TracksCommand}};
 
 // A command runs inside the same start-up and shutdown as the window: the day's log with its
 // rotation, the configuration, and an error report that leaves the window's in place.

@@ -25,6 +25,8 @@ set(GLIMMERBOX_LAYERS
   "maps           photos"
   "narrative      photos"
   "quest          photos"
+  # album: the album file and the project bundle; the views and the quest it writes are handed in.
+  "album          grid maps"
   # The views of a layer's data sit beside it in <folder>/view: toolkit-neutral controls of the
   # visual layer that show the data. Nothing below app uses them, so glimmerbox-cli links none.
   "photos/view    photos visual"
@@ -41,8 +43,8 @@ set(GLIMMERBOX_LAYERS
   "maps/qt        maps"
   # narrative/qt: the run drawing takes the hyperlink colour and the fonts from visual/qt.
   "narrative/qt   narrative/view visual/qt"
-  "app            scan/view grid/view maps/view narrative/view quest devices/qt photos/qt maps/qt narrative/qt"
-  "cli            scan grid maps narrative quest devices/posix")
+  "app            album scan/view grid/view maps/view narrative/view quest devices/qt photos/qt maps/qt narrative/qt"
+  "cli            album scan grid maps narrative quest devices/posix")
 
 # The folders whose files may include Qt headers (besides the GUI tests).
 set(GLIMMERBOX_QT_FOLDERS devices/qt visual/qt photos/qt maps/qt narrative/qt app)

@@ -13,7 +13,7 @@ packages=(
   qtkeychain-qt6-dev                        # SMTP password in the system keyring
   libimage-exiftool-perl exiv2              # independent EXIF readers used by the tests
   xvfb xauth                                # screenshots and runs without a display
-  unzip libxml2-utils                       # test oracles: KMZ contents, reference XML parser
+  unzip zip libxml2-utils                   # test oracles: KMZ and bundle contents, reference XML parser
   gpsbabel                                  # test oracle and benchmark peer: GPX and KML tracks
   clang-format                              # CI: the sources stay in the project's format
   desktop-file-utils appstream groff-base   # test tools: validate the installed menu entry, metainfo, manual page

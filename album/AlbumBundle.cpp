@@ -1,0 +1,300 @@
+#include "album/AlbumBundle.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+#include "devices/DeviceFileStorageBase.h"
+#include "devices/DeviceZipFileBase.h"
+#include "exif/ExifApp1.h"
+#include "exif/ExifFile.h"
+#include "exif/ExifSegmentApp1.h"
+#include "foundation/DebugLog.h"
+#include "foundation/FileList.h"
+#include "foundation/FilenameString.h"
+#include "foundation/NativePath.h"
+#include "maps/OverlayBundle.h"
+#include "markup/MarkupFile.h"
+#include "photos/Photo.h"
+#include "photos/PhotoPlatform.h"
+
+namespace {
+
+std::u16string BareName(const std::u16string& path) {
+  std::u16string name;
+  (void)cFilenameString(path).FileName(name);
+  return name;
+}
+
+// What one reduction needs; the worker fills in the result.
+struct sReduction {
+  std::u16string source;
+  std::u16string copy;
+  i64 max_bytes = 0;
+  i64 max_pixels = 0;
+  i64 file_size = 0;
+  std::unique_ptr<cBitmapBase> bitmap;
+  bool scaled = false;
+  i32 result = 0;
+};
+
+// The worker's part: decoding, scaling and writing pixels only (no file storage, no EXIF).
+void Reduce(sReduction& job) {
+  cBitmapBase& bitmap = *job.bitmap;
+  if (job.max_pixels > 0) {
+    // The EXIF pixel size is not trusted (edited pictures keep the camera's): the decoder tells.
+    // It fits the picture into a box and never enlarges it, so a picture that fits one pixel more
+    // than the limit is no larger than the limit, and the original goes in unchanged.
+    const i32 box = static_cast<i32>(std::min<i64>(job.max_pixels, 1 << 30));
+    job.result = bitmap.LoadScaled(job.source, box + 1, box + 1);
+    if (job.result < 0 || std::max(bitmap.Width(), bitmap.Height()) <= box) return;
+    job.result = bitmap.LoadScaled(job.source, box, box);
+    if (job.result < 0) return;
+  } else {
+    job.result = bitmap.LoadFull(job.source);
+    if (job.result < 0) return;
+    const double f = std::sqrt(static_cast<double>(job.max_bytes) / static_cast<double>(job.file_size));
+    const i32 nw = std::max(1, static_cast<i32>(std::floor(f * bitmap.Width() + 0.5)));
+    const i32 nh = std::max(1, static_cast<i32>(std::floor(f * bitmap.Height() + 0.5)));
+    job.result = bitmap.LoadScaled(job.source, nw, nh);
+    if (job.result < 0) return;
+  }
+  job.result = bitmap.SaveJpeg(job.copy, cPhoto::kJpegQuality);
+  job.scaled = job.result >= 0;
+}
+
+// The copy gets the photo's own EXIF data with the copy's pixel size; the orientation entry comes
+// with it and the pixels were not turned, so the copy shows the way the photo does.
+i32 CarryExif(const sReduction& job) {
+  cExifFile original;
+  if (original.Load(job.source, 0x5400E1) < 0) return rc::kFail;
+  cExifSegmentApp1* app1 = original.TakeApp1();
+  if (app1 == nullptr) return rc::kFail;
+  (void)SetPixelSize(*app1, static_cast<u32>(job.bitmap->Width()), static_cast<u32>(job.bitmap->Height()));
+  cExifFile copy;
+  if (copy.Load(job.copy, 0) < 0) {
+    delete app1;
+    return rc::kFail;
+  }
+  GB_RETURN_IF_FAILED(copy.ReplaceApp1(app1));
+  return copy.SaveInPlace();
+}
+
+// Our reduced copies go to the data folder; a counter keeps two photos of one name (from two
+// folders) apart within the same second.
+std::u16string CopyName(const std::u16string& source) {
+  static std::atomic<unsigned> counter{0};
+  std::u16string data;
+  (void)FileStorage().DataFolder(data);
+  cFilenameString name(data);
+  name.EnsureTrailingSeparator();
+  std::u16string title;
+  cFilenameString(source).Title(title);
+  cFilenameString copy(std::u16string(name) + title + u"_" +
+                       cCharString::FromUtf8(std::to_string(counter.fetch_add(1))) + u".jpg");
+  (void)copy.AddTimestamp();
+  return copy;
+}
+
+// The bundle's zip seen as the overlays' and the quest's writer.
+class cZipBundleWriter : public cOverlayBundleWriter {
+ public:
+  explicit cZipBundleWriter(cDeviceZipFileBase& zip) : zip_(zip) {}
+  i32 AddFile(const std::u16string& source, const std::u16string& name) override {
+    return zip_.AddFileAs(source, name);
+  }
+
+ private:
+  cDeviceZipFileBase& zip_;
+};
+
+}  // namespace
+
+std::vector<sBundlePhoto> PrepareBundlePhotos(const std::vector<std::u16string>& paths, i64 maxBytes, i64 maxPixels,
+                                              unsigned threads) {
+  std::vector<sBundlePhoto> out(paths.size());
+  std::vector<sReduction> jobs;
+  std::vector<size_t> job_of;
+  for (size_t i = 0; i < paths.size(); ++i) {
+    out[i].file = paths[i];
+    if (maxBytes <= 0 && maxPixels <= 0) continue;
+    sReduction job;
+    job.source = paths[i];
+    job.max_bytes = maxPixels > 0 ? 0 : maxBytes;
+    job.max_pixels = maxPixels;
+    if (job.max_pixels <= 0) {
+      job.file_size = FileStorage().FileSize(paths[i]);
+      // A size that cannot be read, or a file small enough: the original goes in.
+      if (job.file_size <= 0 || job.file_size <= maxBytes) continue;
+    }
+    job.copy = CopyName(paths[i]);
+    job.bitmap = PhotoPlatform().NewBitmap();
+    jobs.push_back(std::move(job));
+    job_of.push_back(i);
+  }
+  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  threads = std::min<unsigned>(threads, static_cast<unsigned>(std::max<size_t>(jobs.size(), 1)));
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t j = next.fetch_add(1); j < jobs.size(); j = next.fetch_add(1)) Reduce(jobs[j]);
+  };
+  std::vector<std::thread> pool;
+  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
+  work();
+  for (std::thread& t : pool) t.join();
+  for (size_t j = 0; j < jobs.size(); ++j) {
+    sReduction& job = jobs[j];
+    sBundlePhoto& photo = out[job_of[j]];
+    if (job.result < 0) {
+      (void)DebugLog().WriteLine(u"Bundle: " + ShownPath(job.source) +
+                                 u" could not be reduced (the picture could not be read or written); packed as it is");
+      photo.result = job.result;
+    }
+    if (!job.scaled) {
+      if (FileStorage().FileExists(job.copy) == 0) (void)FileStorage().DeleteFile(job.copy);
+      continue;
+    }
+    const i32 carried = CarryExif(job);
+    if (carried < 0) {
+      // A reduced copy without the photo's EXIF data would lose its date, position and tags.
+      (void)DebugLog().WriteLine(u"Bundle: the EXIF data of " + ShownPath(job.source) +
+                                 u" could not be carried into its reduced copy; packed as it is");
+      (void)FileStorage().DeleteFile(job.copy);
+      photo.result = carried;
+      continue;
+    }
+    photo.file = job.copy;
+    photo.reduced = true;
+  }
+  return out;
+}
+
+sBundlePhoto PrepareBundlePhoto(const std::u16string& path, i64 maxBytes, i64 maxPixels) {
+  return PrepareBundlePhotos({path}, maxBytes, maxPixels, 1).front();
+}
+
+i32 SaveProjectBundle(const std::u16string& albumPath, const std::u16string& bundlePath, i64 maxBytes, i64 maxPixels,
+                      const tZipFactory& zip, cAlbumQuest* quest, sBundleSave& out) {
+  cMarkupFile document;
+  GB_RETURN_IF_FAILED(ReadAlbumDocument(albumPath, document));
+  cMarkupTag& root = *document.TopElement();
+  std::u16string album_folder;
+  (void)cFilenameString(albumPath).Directory(album_folder);
+  const std::u16string saved_folder = FileStorage().CurrentFolder();
+  (void)FileStorage().SetCurrentFolder(album_folder);
+
+  // The photo entries in the order loading reads them: bare names first, then "img".
+  std::vector<cMarkupTag*> names;
+  cMarkupTag* photos = nullptr;
+  if (root.FindPath(u"album<photos", photos) == 0) {
+    for (cMarkupTag* child : photos->Children())
+      if (child->HasName(album::kFileNameTag)) names.push_back(child);
+    for (cMarkupTag* child : photos->Children()) {
+      cMarkupTag* name = nullptr;
+      if (child->HasName(album::kImgTag) && child->FindPath(album::kFileNameTag, name) == 0) names.push_back(name);
+    }
+  }
+  std::vector<std::u16string> paths;
+  std::vector<cMarkupTag*> present;
+  for (cMarkupTag* name : names) {
+    const std::u16string full = ResolveAlbumPath(name->Text(), albumPath);
+    if (full.empty()) continue;
+    name->SetText(BareName(full));
+    if (FileStorage().FileExists(full) < 0) {
+      ++out.missing;
+      (void)DebugLog().WriteLine(u"Bundle: photo not found: " + ShownPath(full) + u" (not packed)");
+      continue;
+    }
+    paths.push_back(full);
+    present.push_back(name);
+  }
+  out.threads = static_cast<int>(std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), paths.size()));
+  std::vector<sBundlePhoto> prepared = PrepareBundlePhotos(paths, maxBytes, maxPixels);
+
+  // Written beside the bundle and put in its place only once complete.
+  const std::u16string temporary = bundlePath + u".part";
+  if (FileStorage().FileExists(temporary) == 0) (void)FileStorage().DeleteFile(temporary);
+  cFilenameString album_copy(albumPath);
+  (void)album_copy.AddTimestamp();
+  i32 result = 0;
+  {
+    std::unique_ptr<cDeviceZipFileBase> archive = zip(temporary);
+    for (size_t i = 0; i < prepared.size() && result >= 0; ++i) {
+      result = archive->AddFileAs(prepared[i].file, BareName(paths[i]));
+      if (result >= 0) {
+        ++out.photos;
+        if (prepared[i].reduced) ++out.reduced;
+      }
+    }
+    cZipBundleWriter writer(*archive);
+    if (result >= 0) result = ImportOverlays(root, writer);
+    if (result >= 0 && quest != nullptr) result = quest->PackQuest(root, writer, maxBytes, maxPixels);
+    if (result >= 0) result = document.Save(album_copy);
+    if (result >= 0) result = archive->AddFileAs(album_copy, BareName(albumPath));
+    const i32 closed = archive->Close();
+    if (result >= 0) result = closed;
+  }
+  for (const sBundlePhoto& photo : prepared)
+    if (photo.reduced) (void)FileStorage().DeleteFile(photo.file);
+  if (FileStorage().FileExists(album_copy) == 0) (void)FileStorage().DeleteFile(album_copy);
+  if (result >= 0 && FileStorage().FileExists(temporary) < 0) result = rc::kFail;
+  if (result >= 0) result = FileStorage().MoveFile(temporary, bundlePath, true);
+  if (result < 0) {
+    (void)DebugLog().WriteLine(u"Bundle " + ShownPath(bundlePath) +
+                               u" could not be written; an earlier bundle is kept");
+    if (FileStorage().FileExists(temporary) == 0) (void)FileStorage().DeleteFile(temporary);
+  }
+  (void)FileStorage().SetCurrentFolder(saved_folder);
+  return result < 0 ? result : 0;
+}
+
+std::u16string BundleFolder(const std::u16string& bundlePath) {
+  std::u16string data;
+  (void)FileStorage().DataFolder(data);
+  cFilenameString folder(data);
+  folder.EnsureTrailingSeparator();
+  std::u16string title;
+  cFilenameString(bundlePath).Title(title);
+  return std::u16string(folder) + u"glmz\\" + title + u"\\";
+}
+
+i32 ExtractBundle(const std::u16string& bundlePath, const std::u16string& folder, const tZipFactory& zip,
+                  int& refused) {
+  refused = 0;
+  if (FileStorage().FileExists(bundlePath) < 0) return rc::kNotFound;
+  std::unique_ptr<cDeviceZipFileBase> archive = zip(bundlePath);
+  const i32 result = archive->ExtractAllTo(folder);
+  refused = archive->LastExtraction().refused + archive->LastExtraction().failed;
+  (void)archive->Close();
+  return result;
+}
+
+std::vector<std::u16string> AlbumsInFolder(const std::u16string& folder) {
+  std::vector<std::u16string> out;
+  cFilenameString pattern(folder);
+  pattern.EnsureTrailingSeparator();
+  cFileList list;
+  if (FileStorage().ListFiles(std::u16string(pattern) + u"*.glmr", list, false) <= 0) return out;
+  for (size_t i = 0;; ++i) {
+    std::u16string file;
+    if (list.Get(i, file) != 0) break;
+    out.push_back(file);
+  }
+  return out;
+}
+
+i32 LoadAlbumFile(const std::u16string& path, const sAlbumParts& parts, const tZipFactory& zip, sAlbumLoad& out) {
+  if (IsAlbumPath(path)) return LoadAlbumDocumentFile(FileStorage().FullPath(path), parts, out);
+  if (!IsBundlePath(path)) return album::kNotAlbum;
+  out.folder = BundleFolder(path);
+  int refused = 0;
+  const i32 extracted = ExtractBundle(path, out.folder, zip, refused);
+  if (extracted < 0 && extracted != cDeviceZipFileBase::kEntriesRefused) return extracted;
+  i32 result = album::kNotAlbum;
+  for (const std::u16string& file : AlbumsInFolder(out.folder)) {
+    const i32 loaded = LoadAlbumDocumentFile(file, parts, out);
+    if (loaded >= 0) result = 0;
+  }
+  return result;
+}

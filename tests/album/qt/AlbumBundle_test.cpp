@@ -1,0 +1,256 @@
+// The project bundle with the real picture and zip bindings: reduced photos keep their EXIF data and
+// orientation and are never larger than the originals, the originals stay as they were, hostile
+// archives write nothing outside the extraction folder, and a failed save keeps the old bundle.
+#include "album/AlbumBundle.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <zip.h>
+
+#include <QImage>
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+#include "devices/posix/DeviceZipFile.h"
+#include "foundation/NativePath.h"
+#include "support/QtApp.h"
+#include "support/TestSupport.h"
+
+namespace fs = std::filesystem;
+using testsupport::CopyFixture;
+using testsupport::Internal;
+using testsupport::MakeTempDir;
+using testsupport::ReadFile;
+using testsupport::RunCommand;
+
+namespace {
+
+class cPathsCollection : public cAlbumCollection {
+ public:
+  std::vector<sAlbumPhoto> photos;
+  std::vector<std::u16string> added;
+  std::vector<sAlbumPhoto> AlbumPhotos() const override { return photos; }
+  int AddAlbumPhotos(const std::vector<std::u16string>& paths) override {
+    added.insert(added.end(), paths.begin(), paths.end());
+    return static_cast<int>(paths.size());
+  }
+  bool HasPhotos() const override { return !photos.empty(); }
+};
+
+tZipFactory RealZip(cDeviceZipFileBase::sLimits limits = {}) {
+  return [limits](const std::u16string& archive) {
+    auto zip = std::make_unique<cDeviceZipFile>(archive);
+    zip->SetLimits(limits);
+    return std::unique_ptr<cDeviceZipFileBase>(std::move(zip));
+  };
+}
+
+// A photo larger than any fixture: the fixture's picture enlarged, with the fixture's metadata.
+std::string MakeLargePhoto(const std::string& fixture, const std::string& target, int longer) {
+  QImage image(QString::fromStdString(testsupport::FixturesDir() + "/" + fixture));
+  EXPECT_FALSE(image.isNull());
+  image = image.scaled(longer, longer, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  fs::create_directories(fs::path(target).parent_path());
+  EXPECT_TRUE(image.save(QString::fromStdString(target), "JPEG", 90));
+  EXPECT_EQ(RunCommand("exiftool -q -q -overwrite_original -TagsFromFile '" + testsupport::FixturesDir() + "/" +
+                       fixture + "' -all:all -unsafe '" + target + "'"),
+            0);
+  return target;
+}
+
+// exiftool's view of a file: group:tag -> value.
+std::map<std::string, std::string> Tags(const std::string& file) {
+  std::string lines;
+  EXPECT_EQ(RunCommand("exiftool -args -a -G1 -n '" + file + "'", &lines), 0);
+  std::map<std::string, std::string> out;
+  size_t at = 0;
+  while (at < lines.size()) {
+    const size_t end = std::min(lines.find('\n', at), lines.size());
+    const std::string line = lines.substr(at, end - at);
+    const size_t equals = line.find('=');
+    if (line.size() > 1 && line[0] == '-' && equals != std::string::npos)
+      out[line.substr(1, equals - 1)] = line.substr(equals + 1);
+    at = end + 1;
+  }
+  return out;
+}
+
+void WriteArchive(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries,
+                  const std::string& link = {}) {
+  int error = 0;
+  zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  ASSERT_NE(archive, nullptr);
+  for (const auto& [name, bytes] : entries) {
+    zip_source_t* source = zip_source_buffer(archive, bytes.data(), bytes.size(), 0);
+    const zip_int64_t index = zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
+    ASSERT_GE(index, 0) << name;
+    if (name == link) {
+      ASSERT_EQ(zip_file_set_external_attributes(archive, index, 0, ZIP_OPSYS_UNIX, (S_IFLNK | 0777u) << 16), 0);
+    }
+  }
+  ASSERT_EQ(zip_close(archive), 0);
+}
+
+std::string AlbumNaming(const std::vector<std::string>& files) {
+  std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Glimmerbox><version>1</version><album><photos>";
+  for (const std::string& f : files) text += "<img><filename>" + f + "</filename></img>";
+  return text + "</photos></album></Glimmerbox>\n";
+}
+
+}  // namespace
+
+TEST(ProjectBundle, ReducesLargePhotosKeepingTheirExifAndPacksSmallOnesUnchanged) {
+  EnsureQtApp();
+  const std::string dir = MakeTempDir("bundle_reduce");
+  struct sPhoto {
+    std::string file;
+    bool reduced;
+  };
+  const std::vector<sPhoto> photos = {
+      {MakeLargePhoto("jpeg/DSCN0010.jpg", dir + "/pics/gps.jpg", 2000), true},
+      {MakeLargePhoto("jpeg/landscape_6.jpg", dir + "/pics/turned.jpg", 1400), true},
+      {MakeLargePhoto("jpeg/Canon_40D.jpg", dir + "/pics/exact.jpg", 1000), false},
+      {CopyFixture("jpeg/hopper_orientation_3.jpg", dir + "/pics/small.jpg"), false},
+      {CopyFixture("jpeg/no_exif.jpg", dir + "/pics/plain.jpg"), false},
+  };
+  std::map<std::string, std::string> before;
+  cPathsCollection collection;
+  for (const sPhoto& p : photos) {
+    before[p.file] = ReadFile(p.file);
+    collection.photos.push_back({Internal(p.file)});
+  }
+  const std::u16string album = Internal(dir + "/trip.glmr");
+  ASSERT_EQ(SaveAlbumFile(album, {&collection, nullptr, nullptr, nullptr}), 0);
+  testsupport::WriteFile(dir + "/trip.glmz", "an older bundle");
+
+  sBundleSave saved;
+  ASSERT_EQ(SaveProjectBundle(album, Internal(dir + "/trip.glmz"), 0, 1000, RealZip(), nullptr, saved), 0);
+  EXPECT_EQ(saved.photos, 5);
+  EXPECT_EQ(saved.reduced, 2);
+  EXPECT_FALSE(fs::exists(dir + "/trip.glmz.part"));
+
+  std::string listing;
+  ASSERT_EQ(RunCommand("unzip -Z1 '" + dir + "/trip.glmz'", &listing), 0);
+  EXPECT_EQ(listing, "gps.jpg\nturned.jpg\nexact.jpg\nsmall.jpg\nplain.jpg\ntrip.glmr\n");
+  ASSERT_EQ(RunCommand("unzip -l '" + dir + "/trip.glmz' >/dev/null"), 0);
+  const std::string out = dir + "/unzipped";
+  ASSERT_EQ(RunCommand("unzip -q '" + dir + "/trip.glmz' -d '" + out + "'"), 0);
+  ASSERT_EQ(RunCommand("xmllint --noout '" + out + "/trip.glmr'"), 0);
+  EXPECT_NE(
+      ReadFile(out + "/trip.glmr").find("<filename selected=\"0\" hidden=\"0\" ReadOnly=\"0\">gps.jpg</filename>"),
+      std::string::npos);
+
+  for (const sPhoto& p : photos) {
+    SCOPED_TRACE(p.file);
+    const std::string packed = out + "/" + fs::path(p.file).filename().string();
+    EXPECT_EQ(ReadFile(p.file), before[p.file]);  // the original is never written
+    if (!p.reduced) {
+      EXPECT_EQ(ReadFile(packed), before[p.file]);
+      continue;
+    }
+    EXPECT_LT(fs::file_size(packed), before[p.file].size());
+    std::map<std::string, std::string> original = Tags(p.file);
+    std::map<std::string, std::string> copy = Tags(packed);
+    const int w = std::stoi(copy["File:ImageWidth"]);
+    const int h = std::stoi(copy["File:ImageHeight"]);
+    EXPECT_EQ(std::max(w, h), 1000);
+    EXPECT_EQ(copy["ExifIFD:ExifImageWidth"], std::to_string(w));
+    EXPECT_EQ(copy["ExifIFD:ExifImageHeight"], std::to_string(h));
+    EXPECT_EQ(copy["IFD0:Orientation"], original["IFD0:Orientation"]);
+    // Every other EXIF entry (maker notes, GPS, dates) as in the original. Only the EXIF segment is
+    // carried: XMP and the other segments of the original are not.
+    for (const auto& [key, value] : original) {
+      if (key.find(':') == std::string::npos) continue;
+      const std::string group = key.substr(0, key.find(':'));
+      if (group == "File" || group == "System" || group == "ExifTool" || group == "Composite" || group == "JFIF" ||
+          group.rfind("XMP", 0) == 0 || group.rfind("ICC", 0) == 0 || key == "ExifIFD:ExifImageWidth" ||
+          key == "ExifIFD:ExifImageHeight" || key == "IFD0:ImageWidth" || key == "IFD0:ImageHeight")
+        continue;
+      EXPECT_EQ(copy[key], value) << key;
+    }
+  }
+}
+
+TEST(ProjectBundle, LoadingExtractsSafelyAndLoadsEveryAlbumAtTheTop) {
+  EnsureQtApp();
+  const std::string dir = MakeTempDir("bundle_load");
+  const std::string photo = ReadFile(testsupport::FixturesDir() + "/jpeg/hopper.jpg");
+  struct sCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> entries;
+    std::string link;
+    int albums;
+    std::vector<std::string> added;
+    int missing;
+  };
+  const std::vector<sCase> cases = {
+      {"two",
+       {{"a.jpg", photo},
+        {"one.glmr", AlbumNaming({"a.jpg"})},
+        {"TWO.GLMR", AlbumNaming({"b.jpg", "a.jpg"})},
+        {"deeper/three.glmr", AlbumNaming({"a.jpg"})}},
+       "",
+       2,
+       {"a.jpg", "a.jpg"},
+       1},
+      {"hostile",
+       {{"../escaped.jpg", photo},
+        {"/tmp/absolute.jpg", photo},
+        {"a/../../up.jpg", photo},
+        {"link.jpg", "/etc/passwd"},
+        {"bomb.jpg", std::string(4 << 20, '\0')},
+        {"a.jpg", photo},
+        {"al.glmr", AlbumNaming({"a.jpg", "link.jpg", "bomb.jpg"})}},
+       "link.jpg",
+       1,
+       {"a.jpg"},
+       2},
+  };
+  cDeviceZipFileBase::sLimits limits;
+  limits.max_entry_bytes = 1 << 20;  // the bomb inflates past it
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string place = dir + "/" + c.name;
+    fs::create_directories(place);
+    const std::string bundle = place + "/" + c.name + ".glmz";
+    WriteArchive(bundle, c.entries, c.link);
+    cPathsCollection loaded;
+    sAlbumLoad result;
+    ASSERT_EQ(LoadAlbumFile(Internal(bundle), {&loaded, nullptr, nullptr, nullptr}, RealZip(limits), result), 0);
+    EXPECT_EQ(result.albums, c.albums);
+    EXPECT_EQ(result.missing, c.missing);
+    std::vector<std::u16string> want;
+    for (const std::string& n : c.added) want.push_back(result.folder + Internal("/" + n).substr(1));
+    EXPECT_EQ(loaded.added, want);
+    // Nothing beside the bundle, nothing a link points to, nothing above the extraction folder.
+    EXPECT_EQ(std::distance(fs::directory_iterator(place), fs::directory_iterator()), 1);
+    EXPECT_FALSE(fs::exists("/tmp/absolute.jpg"));
+    for (const auto& e : fs::recursive_directory_iterator(ToNativePath(result.folder))) EXPECT_FALSE(e.is_symlink());
+  }
+}
+
+TEST(ProjectBundle, AFailedSaveKeepsTheOlderBundle) {
+  EnsureQtApp();
+  const std::string dir = MakeTempDir("bundle_fail");
+  const std::string a = CopyFixture("jpeg/hopper.jpg", dir + "/a.jpg");
+  cPathsCollection collection;
+  collection.photos = {{Internal(a)}};
+  ASSERT_EQ(SaveAlbumFile(Internal(dir + "/al.glmr"), {&collection, nullptr, nullptr, nullptr}), 0);
+  testsupport::WriteFile(dir + "/al.glmz", "the older bundle");
+  // The base archive writes nothing: every addition fails, as a full disk would.
+  const tZipFactory failing = [](const std::u16string& archive) {
+    return std::make_unique<cDeviceZipFileBase>(archive);
+  };
+  sBundleSave saved;
+  EXPECT_LT(SaveProjectBundle(Internal(dir + "/al.glmr"), Internal(dir + "/al.glmz"), 0, 0, failing, nullptr, saved),
+            0);
+  EXPECT_EQ(ReadFile(dir + "/al.glmz"), "the older bundle");
+  EXPECT_FALSE(fs::exists(dir + "/al.glmz.part"));
+  // And a save that works replaces it.
+  ASSERT_EQ(SaveProjectBundle(Internal(dir + "/al.glmr"), Internal(dir + "/al.glmz"), 0, 0, RealZip(), nullptr, saved),
+            0);
+  std::string listing;
+  ASSERT_EQ(RunCommand("unzip -Z1 '" + dir + "/al.glmz'", &listing), 0);
+  EXPECT_EQ(listing, "a.jpg\nal.glmr\n");
+}
