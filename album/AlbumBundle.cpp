@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -70,7 +71,8 @@ i32 CarryExif(const sReduction& job) {
   cExifFile original;
   if (original.Load(job.source, 0x5400E1) < 0) return rc::kFail;
   cExifSegmentApp1* app1 = original.TakeApp1();
-  if (app1 == nullptr) return rc::kFail;
+  // A photo without EXIF data has nothing to carry: the reduced copy is complete as it is.
+  if (app1 == nullptr) return 0;
   (void)SetPixelSize(*app1, static_cast<u32>(job.bitmap->Width()), static_cast<u32>(job.bitmap->Height()));
   cExifFile copy;
   if (copy.Load(job.copy, 0) < 0) {
@@ -97,22 +99,36 @@ std::u16string CopyName(const std::u16string& source) {
   return copy;
 }
 
-// The bundle's zip seen as the overlays' and the quest's writer.
+// The bundle's zip seen as the overlays' and the quest's writer. They hand in files they delete
+// as soon as the call returns (a rewritten KML, a reduced picture), while the zip reads its
+// entries only when it is closed: each file is taken at once, as a copy of our own that lives
+// until the writer goes (after the archive was closed).
 class cZipBundleWriter : public cOverlayBundleWriter {
  public:
   explicit cZipBundleWriter(cDeviceZipFileBase& zip) : zip_(zip) {}
+  ~cZipBundleWriter() override {
+    for (const std::u16string& copy : copies_) (void)FileStorage().DeleteFile(copy);
+  }
+  cZipBundleWriter(const cZipBundleWriter&) = delete;
+  cZipBundleWriter& operator=(const cZipBundleWriter&) = delete;
+
   i32 AddFile(const std::u16string& source, const std::u16string& name) override {
-    return zip_.AddFileAs(source, name);
+    const std::u16string copy = CopyName(source);
+    GB_RETURN_IF_FAILED(FileStorage().CopyFile(source, copy, true));
+    copies_.push_back(copy);
+    return zip_.AddFileAs(copy, name);
   }
 
  private:
   cDeviceZipFileBase& zip_;
+  std::vector<std::u16string> copies_;
 };
 
 }  // namespace
 
 std::vector<sBundlePhoto> PrepareBundlePhotos(const std::vector<std::u16string>& paths, i64 maxBytes, i64 maxPixels,
-                                              unsigned threads) {
+                                              unsigned threads, const tBundleProgress& progress, bool* cancelled) {
+  if (cancelled != nullptr) *cancelled = false;
   std::vector<sBundlePhoto> out(paths.size());
   std::vector<sReduction> jobs;
   std::vector<size_t> job_of;
@@ -136,13 +152,40 @@ std::vector<sBundlePhoto> PrepareBundlePhotos(const std::vector<std::u16string>&
   if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
   threads = std::min<unsigned>(threads, static_cast<unsigned>(std::max<size_t>(jobs.size(), 1)));
   std::atomic<size_t> next{0};
+  std::atomic<size_t> finished{0};
+  std::atomic<bool> stop{false};
   auto work = [&] {
-    for (size_t j = next.fetch_add(1); j < jobs.size(); j = next.fetch_add(1)) Reduce(jobs[j]);
+    for (size_t j = next.fetch_add(1); j < jobs.size() && !stop.load(); j = next.fetch_add(1)) {
+      Reduce(jobs[j]);
+      finished.fetch_add(1);
+    }
   };
   std::vector<std::thread> pool;
-  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
-  work();
+  if (progress) {
+    // The calling thread keeps the window alive: it reports and asks whether to go on, while every
+    // core reduces.
+    for (unsigned t = 0; t < threads; ++t) pool.emplace_back(work);
+    bool going = progress(0, static_cast<int>(jobs.size()));
+    while (finished.load() < jobs.size()) {
+      if (!going) {
+        stop.store(true);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(40));
+      going = progress(static_cast<int>(finished.load()), static_cast<int>(jobs.size()));
+    }
+  } else {
+    for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
+    work();
+  }
   for (std::thread& t : pool) t.join();
+  if (stop.load()) {
+    // Cancelled: no copy stays behind, and the caller packs nothing.
+    for (sReduction& job : jobs)
+      if (FileStorage().FileExists(job.copy) == 0) (void)FileStorage().DeleteFile(job.copy);
+    if (cancelled != nullptr) *cancelled = true;
+    return out;
+  }
   for (size_t j = 0; j < jobs.size(); ++j) {
     sReduction& job = jobs[j];
     sBundlePhoto& photo = out[job_of[j]];
@@ -175,7 +218,7 @@ sBundlePhoto PrepareBundlePhoto(const std::u16string& path, i64 maxBytes, i64 ma
 }
 
 i32 SaveProjectBundle(const std::u16string& albumPath, const std::u16string& bundlePath, i64 maxBytes, i64 maxPixels,
-                      const tZipFactory& zip, cAlbumQuest* quest, sBundleSave& out) {
+                      const tZipFactory& zip, cAlbumQuest* quest, sBundleSave& out, const tBundleProgress& progress) {
   cMarkupFile document;
   GB_RETURN_IF_FAILED(ReadAlbumDocument(albumPath, document));
   cMarkupTag& root = *document.TopElement();
@@ -210,7 +253,12 @@ i32 SaveProjectBundle(const std::u16string& albumPath, const std::u16string& bun
     present.push_back(name);
   }
   out.threads = static_cast<int>(std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), paths.size()));
-  std::vector<sBundlePhoto> prepared = PrepareBundlePhotos(paths, maxBytes, maxPixels);
+  bool cancelled = false;
+  std::vector<sBundlePhoto> prepared = PrepareBundlePhotos(paths, maxBytes, maxPixels, 0, progress, &cancelled);
+  if (cancelled) {
+    (void)FileStorage().SetCurrentFolder(saved_folder);
+    return kBundleCancelled;
+  }
 
   // Written beside the bundle and put in its place only once complete.
   const std::u16string temporary = bundlePath + u".part";

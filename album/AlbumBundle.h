@@ -33,9 +33,18 @@ struct sBundlePhoto {
 // reduced JPEG copy in the data folder carrying the photo's EXIF data with the new pixel size and
 // the same orientation. Never larger than the original; the original is never written.
 sBundlePhoto PrepareBundlePhoto(const std::u16string& path, i64 maxBytes, i64 maxPixels);
+// Told how many of the photos to reduce are done; answers false to cancel. Runs on the calling
+// thread, so a window may let its events through here.
+using tBundleProgress = std::function<bool(int done, int total)>;
+// A bundle save the user cancelled while the photos were reduced (the old bundle is kept).
+inline constexpr i32 kBundleCancelled = rc::Code(0x800000f2u);
+
 // The same for many photos, the pictures reduced on `threads` worker threads (0: one per core).
+// With `progress` the calling thread only reports (every worker reduces); a cancel leaves no
+// copy behind, sets `cancelled` and answers the photos' own files.
 std::vector<sBundlePhoto> PrepareBundlePhotos(const std::vector<std::u16string>& paths, i64 maxBytes, i64 maxPixels,
-                                              unsigned threads = 0);
+                                              unsigned threads = 0, const tBundleProgress& progress = {},
+                                              bool* cancelled = nullptr);
 
 struct sBundleSave {
   int photos = 0;   // photos packed
@@ -46,9 +55,11 @@ struct sBundleSave {
 // Packs the album at `albumPath` into `bundlePath`: the photos under their bare names (prepared as
 // above), the map's files (ImportOverlays), the quest's (PackQuest, when a quest is handed in), the
 // album last under its own name, rewritten to name everything by its name inside the bundle.
-// 0, album::kNotAlbum, or the first failure (then the file at `bundlePath` is as it was).
+// 0, album::kNotAlbum, kBundleCancelled, or the first failure (then the file at `bundlePath` is as
+// it was).
 [[nodiscard]] i32 SaveProjectBundle(const std::u16string& albumPath, const std::u16string& bundlePath, i64 maxBytes,
-                                    i64 maxPixels, const tZipFactory& zip, cAlbumQuest* quest, sBundleSave& out);
+                                    i64 maxPixels, const tZipFactory& zip, cAlbumQuest* quest, sBundleSave& out,
+                                    const tBundleProgress& progress = {});
 
 // The folder a bundle is extracted into: <data folder>glmz\<bundle title>\.
 std::u16string BundleFolder(const std::u16string& bundlePath);

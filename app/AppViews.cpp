@@ -637,6 +637,10 @@ i32 cAppViews::MapLocalStorage() {
 
 i32 cAppViews::MapLoadTracks() {
   GB_RETURN_IF_FAILED(MainMap().ChooseOverlayFile());
+  return AddMapPhotos();
+}
+
+i32 cAppViews::AddMapPhotos() {
   std::vector<std::u16string> files;
   MainMap().CollectPhotoFiles(files);
   std::vector<std::u16string> missing;

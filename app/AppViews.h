@@ -207,6 +207,9 @@ class cAppViews : public cViewOwnerBase {
   // markers (and every other overlay's) stand for join the collection, those not in it yet.
   // Answers the number of photos added, or the map's failure when no file was opened.
   virtual i32 MapLoadTracks();
+  // The photos the map's markers stand for that are not in the collection join it. Answers how
+  // many were added.
+  i32 AddMapPhotos();
   // "Show Track Points".
   virtual i32 MapShowTrackPoints(bool on);
   // "Create Route" / "End Route": starts or stops recording the device location's route. Answers

@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
         } else {
           form.grab().save(file);
         }
-        form.ExitClick();
+        form.QuitWithoutQuestions();
       });
     }
     app.exec();

@@ -26,6 +26,7 @@
 #include <functional>
 
 #include "app/ActiveImage.h"
+#include "app/AppAlbum.h"
 #include "app/AppViews.h"
 #include "app/CodeCheckParam.h"
 #include "app/FullScreenView.h"
@@ -123,6 +124,7 @@ cTopForm::cTopForm(QWidget* parent) : QMainWindow(parent) {
   // A photo renamed anywhere (the tag grid's file cells) is followed by every view that names it.
   cPhoto::SetRenameListener(&cAppViews::OnPhotoRenamed, views_.get());
   WireMapCommands();
+  BuildAlbumViews();
 
   // Start-up passes; their results never stop start-up.
   (void)StartUpPasses(eProgram::kWindow);
@@ -147,6 +149,7 @@ cTopForm::~cTopForm() {
   // The view shows a collection that goes below.
   if (full_screen_ != nullptr) full_screen_->Close();
   cPhoto::SetRenameListener(nullptr, nullptr);
+  album_.reset();
   views_.reset();
   DeleteDirectoryViews();
   DeleteTagViews();
@@ -642,6 +645,10 @@ bool cTopForm::MayClose() {
   // Changed photos are offered for saving before anything shuts down. An edit is never lost
   // unasked: a cancelled question, or a failed save the user does not give up, keeps the window.
   close_confirmed_ = !collection_ || collection_->SaveChangedBeforeClose() != dlg::kCancel;
+  // The album next: a Yes whose save did not happen (a failed write, a cancelled Save As) keeps
+  // the window, or the work the user meant to keep would go with it.
+  if (close_confirmed_ && album_ && album_->AskSaveProject() == dlg::kYes && album_->LastSaveResult() < 0)
+    close_confirmed_ = false;
   return close_confirmed_;
 }
 
@@ -669,6 +676,12 @@ void cTopForm::closeEvent(QCloseEvent* event) {
   }
   ShutDown();
   event->accept();
+}
+
+void cTopForm::QuitWithoutQuestions() {
+  close_confirmed_ = true;
+  ShutDown();
+  QApplication::quit();
 }
 
 void cTopForm::ExitClick() {

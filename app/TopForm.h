@@ -40,6 +40,8 @@ class cGridReplaceJpg;
 class cSearchReplaceDialog;
 class cAdventureQuest;
 class cQuestTab;
+class cAppAlbum;
+class cFormMaxSize;
 
 class cTopForm : public QMainWindow {
   Q_OBJECT
@@ -63,6 +65,9 @@ class cTopForm : public QMainWindow {
   // The save questions before a close or Exit: false when the user chose to keep the window open
   // (a cancelled question, or a failed save not given up).
   bool MayClose();
+  // Ends the program without the save questions: for the documentation's screenshots, which open
+  // photos (an unsaved project) but never change them.
+  void QuitWithoutQuestions();
 
   // Long work (a directory load or sieve, a load of pictures, saving every changed photo) lets
   // window events through. While it runs no second one starts, Escape and the status bar's
@@ -75,8 +80,9 @@ class cTopForm : public QMainWindow {
   // given on its command line; without any, the folder of the last run, or at the very first
   // start a hint in the empty panes (TopFormStart.cpp).
   void OpenAtStart(const QStringList& paths);
-  // Files and folders given on the command line or dropped on the window: JPEG files join the
-  // main collection (Select tab), a folder opens in the Directories tab. Paths are the system's.
+  // Files and folders given on the command line or dropped on the window: albums and bundles load
+  // as "Load Album" does, JPEG files join the main collection (Select tab), a folder opens in the
+  // Directories tab. Paths are the system's.
   void OpenPaths(const QStringList& paths);
   // The hints over the empty preview and thumbnail panes show while there is nothing to see.
   void UpdateStartHints();
@@ -113,6 +119,12 @@ class cTopForm : public QMainWindow {
   // which follows tasks read into the quest by itself.
   cAdventureQuest& Quest() const { return *quest_; }
   cQuestTab* QuestTab() const { return quest_tab_.get(); }
+  // The album commands of the File menu and the album path (TopFormAlbum.cpp).
+  cAppAlbum* Album() const { return album_.get(); }
+  cFormMaxSize* MaxSizeDialog() const { return max_size_dialog_; }
+  // An album or a bundle (internal path) loaded as "Load Album" does, on the Select tab, as long
+  // work.
+  void LoadAlbumInWindow(const std::u16string& path);
 
  public slots:
   void ExitClick();
@@ -145,6 +157,10 @@ class cTopForm : public QMainWindow {
   QWidget* BuildPopupAddCategory();
   // The quest, its tab's binding, and the Quest menu and buttons wired to it.
   void BuildQuestViews();
+  // The album controller and the File menu's album items; after the controller (the map is its).
+  void BuildAlbumViews();
+  // "Save Project Bundle" as long work: the reductions show their progress and can be cancelled.
+  void SaveBundle();
   // The photo collection and the commands that reach it and the active picture
   // (TopFormPhotos.cpp); DeletePhotoViews takes them down.
   void BuildPhotoViews();
@@ -223,6 +239,8 @@ class cTopForm : public QMainWindow {
   std::unique_ptr<cAdventureQuest> quest_;
   std::unique_ptr<cQuestTab> quest_tab_;  // goes before quest_
   std::unique_ptr<cAppViews> views_;      // made last, deleted first
+  std::unique_ptr<cAppAlbum> album_;      // goes before views_ (it uses the map)
+  cFormMaxSize* max_size_dialog_ = nullptr;  // owned by the window (Qt parent)
   bool long_work_ = false;
   cStopRequest stop_;
   QPushButton* cancel_button_ = nullptr;

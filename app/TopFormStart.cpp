@@ -38,10 +38,15 @@ bool IsJpegName(const QString& path) {
   return suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg");
 }
 
-// What a drop would load: folders, and the files that look like photos.
+bool IsAlbumName(const QString& path) {
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  return suffix == QLatin1String("glmr") || suffix == QLatin1String("glmz");
+}
+
+// What a drop would load: folders, albums and bundles, and the files that look like photos.
 bool Loadable(const QStringList& paths) {
   for (const QString& path : paths)
-    if (QFileInfo(path).isDir() || IsJpegName(path)) return true;
+    if (QFileInfo(path).isDir() || IsJpegName(path) || IsAlbumName(path)) return true;
   return false;
 }
 
@@ -117,6 +122,7 @@ void cTopForm::OpenPaths(const QStringList& paths) {
     return;
   }
   std::vector<std::u16string> files;
+  std::vector<std::u16string> albums;
   QString folder;
   QStringList missing;
   for (const QString& path : paths) {
@@ -131,8 +137,13 @@ void cTopForm::OpenPaths(const QStringList& paths) {
       if (folder.isEmpty()) folder = info.absoluteFilePath();
       continue;
     }
-    files.push_back(internal);
+    if (IsAlbumName(path))
+      albums.push_back(internal);
+    else
+      files.push_back(internal);
   }
+  // An album or a bundle ("Open with", or the argument of a start) loads as "Load Album" does.
+  for (const std::u16string& album : albums) LoadAlbumInWindow(album);
   for (const QString& path : missing) DebugLog().WriteLine(u"Cannot open, not found: " + path.toStdU16String());
   if (!files.empty() && BeginLongWork()) {
     tab_control_->setCurrentWidget(findChild<QWidget*>(QStringLiteral("SelectGroup")));
@@ -144,7 +155,7 @@ void cTopForm::OpenPaths(const QStringList& paths) {
   }
   if (!folder.isEmpty()) {
     // The photos given with it stay in view; the folder waits in its tab.
-    if (files.empty()) tab_control_->setCurrentWidget(findChild<QWidget*>(QStringLiteral("TabDirectories")));
+    if (files.empty() && albums.empty()) tab_control_->setCurrentWidget(findChild<QWidget*>(QStringLiteral("TabDirectories")));
     OpenFolder(folder);
   }
   if (!missing.isEmpty())

@@ -7,12 +7,14 @@
 
 #include "album/Album.h"
 #include "album/AlbumBundle.h"
+#include "album/AlbumQuest.h"
 #include "devices/DeviceFileStorageBase.h"
 #include "devices/posix/DeviceZipFile.h"
 #include "foundation/Modules.h"
 #include "foundation/NativePath.h"
 #include "foundation/TextConvert.h"
 #include "markup/MarkupFile.h"
+#include "quest/AdventureQuest.h"
 
 GB_MODULE(AlbumCommand)
 
@@ -143,4 +145,8 @@ int RunAlbumCommand(int argc, char** args, std::FILE* out, std::FILE* err, cAlbu
   return status;
 }
 
-int AlbumCommand(int argc, char** args) { return RunAlbumCommand(argc, args, stdout, stderr); }
+int AlbumCommand(int argc, char** args) {
+  cAdventureQuest quest;
+  cAlbumQuestPart part(quest);
+  return RunAlbumCommand(argc, args, stdout, stderr, &part);
+}

@@ -25,8 +25,9 @@ set(GLIMMERBOX_LAYERS
   "maps           photos"
   "narrative      photos"
   "quest          photos"
-  # album: the album file and the project bundle; the views and the quest it writes are handed in.
-  "album          grid maps"
+  # album: the album file and the project bundle; the views it writes are handed in, the quest is
+  # reached through its own part (AlbumQuest).
+  "album          grid maps quest"
   # The views of a layer's data sit beside it in <folder>/view: toolkit-neutral controls of the
   # visual layer that show the data. Nothing below app uses them, so glimmerbox-cli links none.
   "photos/view    photos visual"

@@ -242,9 +242,12 @@ TEST_F(TagsWorkflowTest, SieveLoadTagSaveAndSeeTheTagInANewWindow) {
     form->grab().save(QString::fromLocal8Bit(shot));
   }
 
-  // Closing asks nothing: every change is saved.
+  // Closing asks about no photo: every change is saved. The loaded photos are a project the
+  // user may keep as an album (answered No).
+  cScriptedResponder::Instance().PushAnswer(dlg::kNo);
   form->ShutDown();
-  EXPECT_TRUE(cScriptedResponder::Instance().Asked().empty());
+  ASSERT_EQ(cScriptedResponder::Instance().Asked().size(), 1u);
+  EXPECT_EQ(cScriptedResponder::Instance().Asked()[0].text, "Project has changed.  Would you like to save?");
   form.reset();
 
   // A new window (the program started again) loading that photo shows Rome in the Place column.
@@ -377,10 +380,12 @@ TEST_F(TagsWorkflowTest, TheGridFollowsTheCollectionAndTheTagsMenuWorks) {
   // Closing saves the shown photo and asks about the other changed one.
   cScriptedResponder::Instance().ClearAsked();
   cScriptedResponder::Instance().PushAnswer(4);
+  cScriptedResponder::Instance().PushAnswer(4);
   form->ShutDown();
-  ASSERT_EQ(cScriptedResponder::Instance().Asked().size(), 1u);
+  ASSERT_EQ(cScriptedResponder::Instance().Asked().size(), 2u);
   EXPECT_EQ(cScriptedResponder::Instance().Asked()[0].text,
             QString::fromStdU16String(ShownPath(photo->FileName())) + " changed.  Do you want to save?");
+  EXPECT_EQ(cScriptedResponder::Instance().Asked()[1].text, "Project has changed.  Would you like to save?");
   EXPECT_FALSE(Photo("landscape_1.jpg")->IsChanged());
 }
 
@@ -581,10 +586,14 @@ TEST_F(TagsWorkflowTest, AnEditLeftOpenReachesThePhotoWhenTheWindowCloses) {
   const std::string path = ToNativePath(photo->FileName());
   cScriptedResponder::Instance().ClearAsked();
   cScriptedResponder::Instance().PushAnswer(dlg::kYes);
+  cScriptedResponder::Instance().PushAnswer(dlg::kNo);  // no album
   form->ShutDown();
   // The shown photo is saved when the picture leaves it, or asked about; either way Paris is in
   // the file now.
-  EXPECT_LE(cScriptedResponder::Instance().Asked().size(), 1u);
+  int photoQuestions = 0;
+  for (const auto& asked : cScriptedResponder::Instance().Asked())
+    photoQuestions += asked.text.endsWith("changed.  Do you want to save?") ? 1 : 0;
+  EXPECT_LE(photoQuestions, 1);
   const std::string comment = UserComment(path);
   EXPECT_NE(comment.find("Paris"), std::string::npos) << comment;
 }

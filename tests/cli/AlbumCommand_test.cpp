@@ -31,7 +31,9 @@ const char* kAlbum =
     "<img><filename selected=\"0\" hidden=\"1\" ReadOnly=\"0\">gone.jpg</filename></img></photos></album>"
     "<grid><columns><ColumnId type=\"1\">File Name</ColumnId><ColumnId "
     "type=\"9\">Rating%20%28stars%29</ColumnId></columns>"
-    "</grid><maps><overlay type=\"GPX\"><filename>walk.gpx</filename></overlay></maps></Glimmerbox>\n";
+    "</grid><maps><overlay type=\"GPX\"><filename>walk.gpx</filename></overlay></maps>"
+    "<quest><task title=\"Old%20bridge\"><score points=\"20\"/><log checked=\"1\"/></task>"
+    "<task title=\"Tower\"><log checked=\"0\"/></task></quest></Glimmerbox>\n";
 
 }  // namespace
 
@@ -45,7 +47,7 @@ TEST(AlbumCommand, ListsAnAlbumAndABundleAsLoadingReadsThem) {
   testsupport::WriteFile(dir + "/trip.glmr", kAlbum);
   const std::string listing = "photo\t" + dir + "/a.jpg\t1\t0\nphoto\t" + dir +
                               "/gone.jpg\t0\t1\tmissing\ncolumn\tFile Name\ncolumn\tRating (stars)\noverlay\tGPX\t" +
-                              dir + "/walk.gpx\n";
+                              dir + "/walk.gpx\ntask\tOld bridge\t20\t1\ntask\tTower\t0\t0\n";
   const sRun album = Album("'" + dir + "/trip.glmr'", home, tmp);
   ASSERT_EQ(album.status, 0) << album.err;
   EXPECT_EQ(album.out, listing);

@@ -23,7 +23,11 @@ class cScriptedResponder {
 
   static cScriptedResponder& Instance();
 
-  void Activate() { active_ = true; }
+  // Each activation starts with nothing asked yet.
+  void Activate() {
+    active_ = true;
+    asked_.clear();
+  }
   void Deactivate() {
     active_ = false;
     answers_.clear();
