@@ -2,6 +2,9 @@
 // orientation and are never larger than the originals, the originals stay as they were, hostile
 // archives write nothing outside the extraction folder, and a failed save keeps the old bundle.
 #include "album/AlbumBundle.h"
+#include "album/AlbumQuest.h"
+#include "devices/DeviceFileStorageBase.h"
+#include "quest/AdventureQuest.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -253,4 +256,82 @@ TEST(ProjectBundle, AFailedSaveKeepsTheOlderBundle) {
   std::string listing;
   ASSERT_EQ(RunCommand("unzip -Z1 '" + dir + "/al.glmz'", &listing), 0);
   EXPECT_EQ(listing, "a.jpg\nal.glmr\n");
+}
+
+TEST(ProjectBundle, TheQuestsPicturesGoInReducedAndLoadBack) {
+  EnsureQtApp();
+  const std::string dir = MakeTempDir("bundle_quest");
+  const std::string photo = CopyFixture("jpeg/hopper.jpg", dir + "/a.jpg");
+  const std::string clue = MakeLargePhoto("jpeg/DSCN0010.jpg", dir + "/clues/bridge.jpg", 1600);
+  const std::string found = CopyFixture("jpeg/landscape_3.jpg", dir + "/finds/found.jpg");
+  cPathsCollection collection;
+  collection.photos = {{Internal(photo)}};
+  cAdventureQuest quest;
+  cAlbumQuestPart questPart(quest);
+  quest.AddTask();
+  ASSERT_EQ(quest.EditTitle(0, u"Bridge"), 0);
+  quest.Task(0)->SetPicture(Internal(clue));
+  ASSERT_EQ(quest.SetFound(0, true), 0);
+  quest.Task(0)->SetLogPicture(Internal(found));
+  const std::u16string album = Internal(dir + "/hunt.glmr");
+  ASSERT_EQ(SaveAlbumFile(album, {&collection, nullptr, nullptr, &questPart}), 0);
+  const std::string clueBytes = ReadFile(clue);
+
+  sBundleSave saved;
+  ASSERT_EQ(SaveProjectBundle(album, Internal(dir + "/hunt.glmz"), 0, 1000, RealZip(), &questPart, saved), 0);
+  std::string listing;
+  ASSERT_EQ(RunCommand("unzip -Z1 '" + dir + "/hunt.glmz'", &listing), 0);
+  EXPECT_EQ(listing, "a.jpg\nbridge.jpg\nQuestLog/found.jpg\nhunt.glmr\n");
+  EXPECT_TRUE(ReadFile(clue) == clueBytes) << "the original clue is untouched";
+
+  // Loaded into another quest: the pictures are the bundle's, the clue reduced with its EXIF.
+  cAdventureQuest loaded;
+  cAlbumQuestPart loadedPart(loaded);
+  cPathsCollection into;
+  sAlbumLoad load;
+  ASSERT_EQ(LoadAlbumFile(Internal(dir + "/hunt.glmz"), {&into, nullptr, nullptr, &loadedPart}, RealZip(), load), 0);
+  ASSERT_EQ(loaded.TaskCount(), 1);
+  const std::string picture = ToNativePath(loaded.Task(0)->Picture());
+  const std::string log = ToNativePath(loaded.Task(0)->LogPicture());
+  EXPECT_EQ(picture, ToNativePath(load.folder) + "bridge.jpg");
+  EXPECT_EQ(log, ToNativePath(load.folder) + "QuestLog/found.jpg");
+  const std::map<std::string, std::string> tags = Tags(picture);
+  EXPECT_EQ(tags.at("File:ImageWidth"), "1000");
+  EXPECT_EQ(tags.at("ExifIFD:ExifImageWidth"), "1000");
+  EXPECT_TRUE(ReadFile(log) == ReadFile(found)) << "small enough: packed as it was";
+}
+
+TEST(ProjectBundle, ACancelledSaveKeepsTheOlderBundleAndLeavesNoCopies) {
+  EnsureQtApp();
+  const std::string dir = MakeTempDir("bundle_cancel");
+  cPathsCollection collection;
+  for (int i = 0; i < 4; ++i)
+    collection.photos.push_back(
+        {Internal(MakeLargePhoto("jpeg/DSCN0029.jpg", dir + "/p" + std::to_string(i) + ".jpg", 1400))});
+  const std::u16string album = Internal(dir + "/al.glmr");
+  ASSERT_EQ(SaveAlbumFile(album, {&collection, nullptr, nullptr, nullptr}), 0);
+  testsupport::WriteFile(dir + "/al.glmz", "the older bundle");
+  const std::string data = ToNativePath(FileStorage().DataFolderPath());
+  auto files = [&data] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(data))
+      if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = files();
+  int lastTotal = 0;
+  // Cancel at once, while the workers are busy with their first photos.
+  const tBundleProgress cancelSoon = [&](int done, int total) {
+    lastTotal = total;
+    EXPECT_LE(done, total);
+    return false;
+  };
+  sBundleSave saved;
+  EXPECT_EQ(SaveProjectBundle(album, Internal(dir + "/al.glmz"), 0, 1000, RealZip(), nullptr, saved, cancelSoon),
+            kBundleCancelled);
+  EXPECT_EQ(lastTotal, 4);
+  EXPECT_EQ(ReadFile(dir + "/al.glmz"), "the older bundle");
+  EXPECT_FALSE(fs::exists(dir + "/al.glmz.part"));
+  EXPECT_EQ(files(), before) << "no reduced copy is left in the data folder";
 }
