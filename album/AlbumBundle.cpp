@@ -332,10 +332,22 @@ std::vector<std::u16string> AlbumsInFolder(const std::u16string& folder) {
   return out;
 }
 
+std::u16string FreshBundleFolder(const std::u16string& bundlePath) {
+  const std::u16string base = BundleFolder(bundlePath);
+  const std::u16string stem = base.substr(0, base.size() - 1);
+  for (int n = 1;; ++n) {
+    const std::u16string folder = n == 1 ? base : stem + u"_" + cCharString::FromUtf8(std::to_string(n)) + u"\\";
+    cFileList list;
+    if (FileStorage().FolderOfFileExists(folder + u"x") < 0 || FileStorage().ListFiles(folder + u"*", list, true) <= 0)
+      return folder;
+  }
+}
+
 i32 LoadAlbumFile(const std::u16string& path, const sAlbumParts& parts, const tZipFactory& zip, sAlbumLoad& out) {
   if (IsAlbumPath(path)) return LoadAlbumDocumentFile(FileStorage().FullPath(path), parts, out);
   if (!IsBundlePath(path)) return album::kNotAlbum;
-  out.folder = BundleFolder(path);
+  if (FileStorage().FileExists(path) < 0) return rc::kNotFound;
+  out.folder = FreshBundleFolder(path);
   int refused = 0;
   const i32 extracted = ExtractBundle(path, out.folder, zip, refused);
   if (extracted < 0 && extracted != cDeviceZipFileBase::kEntriesRefused) return extracted;

@@ -63,6 +63,10 @@ struct sBundleSave {
 
 // The folder a bundle is extracted into: <data folder>glmz\<bundle title>\.
 std::u16string BundleFolder(const std::u16string& bundlePath);
+// BundleFolder, or when that holds files already (a bundle opened before, whose photos the user
+// may have tagged and saved there) the first of <title>_2, <title>_3... that holds none: opening
+// a bundle again never writes over work done in an earlier opening.
+std::u16string FreshBundleFolder(const std::u16string& bundlePath);
 // Extracts the bundle into `folder`: 0, the zip's kEntriesRefused (the accepted entries are there;
 // `refused` counts the others), or a failure.
 [[nodiscard]] i32 ExtractBundle(const std::u16string& bundlePath, const std::u16string& folder, const tZipFactory& zip,
@@ -70,7 +74,8 @@ std::u16string BundleFolder(const std::u16string& bundlePath);
 // The album files at the top of `folder`, in listing order.
 std::vector<std::u16string> AlbumsInFolder(const std::u16string& folder);
 
-// An album (".glmr", any case) is loaded into the parts; a bundle (".glmz") is extracted into its
-// folder and every album at the top of it loaded. Another extension: album::kNotAlbum.
+// An album (".glmr", any case) is loaded into the parts; a bundle (".glmz") is extracted into a
+// fresh folder (FreshBundleFolder, told in `out`) and every album at the top of it loaded.
+// Another extension: album::kNotAlbum.
 [[nodiscard]] i32 LoadAlbumFile(const std::u16string& path, const sAlbumParts& parts, const tZipFactory& zip,
                                 sAlbumLoad& out);

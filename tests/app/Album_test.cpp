@@ -227,7 +227,9 @@ TEST_F(AlbumWindowTest, ABundleSavedAt1000PixelsBringsEverythingBackAtTheNextSta
   EXPECT_EQ(CurrentTab(), "SelectGroup");
   ASSERT_EQ(PhotoNames(), QStringList({"big.jpg", "small.jpg", "hopper.jpg"}));
   const std::u16string extracted = form->Album()->AlbumPath();
-  EXPECT_NE(extracted.find(u"\\glmz\\trip\\trip.glmr"), std::u16string::npos) << Native(extracted);
+  // In the data folder's "glmz" (trip, or trip_2... when an earlier run opened a bundle of that name).
+  EXPECT_NE(extracted.find(u"\\glmz\\trip"), std::u16string::npos) << Native(extracted);
+  EXPECT_TRUE(extracted.ends_with(u"\\trip.glmr")) << Native(extracted);
   EXPECT_TRUE(form->windowTitle().startsWith("trip.glmr"));
   for (int i = 0; i < form->Collection()->Count(); ++i)
     EXPECT_FALSE(form->Collection()->PhotoAt(i)->IsSelected());

@@ -335,3 +335,30 @@ TEST(ProjectBundle, ACancelledSaveKeepsTheOlderBundleAndLeavesNoCopies) {
   EXPECT_FALSE(fs::exists(dir + "/al.glmz.part"));
   EXPECT_EQ(files(), before) << "no reduced copy is left in the data folder";
 }
+
+TEST(ProjectBundle, OpeningABundleAgainNeverWritesOverTheWorkDoneInItsFolder) {
+  EnsureQtApp();
+  const std::string dir = MakeTempDir("bundle_again");
+  const std::string a = CopyFixture("jpeg/hopper.jpg", dir + "/a.jpg");
+  cPathsCollection collection;
+  collection.photos = {{Internal(a)}};
+  ASSERT_EQ(SaveAlbumFile(Internal(dir + "/again.glmr"), {&collection, nullptr, nullptr, nullptr}), 0);
+  sBundleSave saved;
+  ASSERT_EQ(SaveProjectBundle(Internal(dir + "/again.glmr"), Internal(dir + "/again.glmz"), 0, 0, RealZip(), nullptr,
+                              saved),
+            0);
+  cPathsCollection first;
+  sAlbumLoad load1;
+  ASSERT_EQ(LoadAlbumFile(Internal(dir + "/again.glmz"), {&first, nullptr, nullptr, nullptr}, RealZip(), load1), 0);
+  EXPECT_EQ(load1.folder, BundleFolder(Internal(dir + "/again.glmz")));
+  // The user works on the opened photo (a tag saved into it).
+  const std::string worked = ToNativePath(load1.folder) + "a.jpg";
+  testsupport::WriteFile(worked, ReadFile(worked) + "work");
+  cPathsCollection second;
+  sAlbumLoad load2;
+  ASSERT_EQ(LoadAlbumFile(Internal(dir + "/again.glmz"), {&second, nullptr, nullptr, nullptr}, RealZip(), load2), 0);
+  EXPECT_NE(load2.folder, load1.folder);
+  EXPECT_EQ(ReadFile(worked), ReadFile(a) + "work");
+  ASSERT_EQ(second.added.size(), 1u);
+  EXPECT_EQ(ReadFile(ToNativePath(second.added[0])), ReadFile(a));
+}
