@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <set>
 #include <thread>
 
 #include "devices/DeviceFileStorageBase.h"
@@ -65,15 +66,44 @@ void Reduce(sReduction& job) {
   job.scaled = job.result >= 0;
 }
 
+// Every node below `node` (itself included).
+void CollectNodes(const cExifBase& node, std::set<const cExifBase*>& out) {
+  out.insert(&node);
+  for (i32 i = 0; i < node.ChildCount(); ++i) {
+    cExifBase* child = nullptr;
+    if (node.Child(i, child) == 0) CollectNodes(*child, out);
+  }
+}
+
 // The copy gets the photo's own EXIF data with the copy's pixel size; the orientation entry comes
 // with it and the pixels were not turned, so the copy shows the way the photo does.
 i32 CarryExif(const sReduction& job) {
   cExifFile original;
   if (original.Load(job.source, 0x5400E1) < 0) return rc::kFail;
+  // A photo without EXIF data has nothing to carry: the reduced copy is complete as it is (a new
+  // segment would invent a date taken and more).
+  if (!original.HadApp1()) return 0;
+  // The segment is made whole for writing (a date taken, a comment, the size in IFD0 are added
+  // where missing); in a copy of the photo those would be invented values, so every entry of those
+  // tags that the original did not have goes again, but for the new pixel size itself (0xA002,
+  // 0xA003). The entries are told apart by identity: the same tag may sit elsewhere in the
+  // original (a maker note, a thumbnail directory).
+  std::set<const cExifBase*> had;
+  CollectNodes(*original.FindApp1(), had);
   cExifSegmentApp1* app1 = original.TakeApp1();
-  // A photo without EXIF data has nothing to carry: the reduced copy is complete as it is.
-  if (app1 == nullptr) return 0;
+  if (app1 == nullptr) return rc::kFail;
   (void)SetPixelSize(*app1, static_cast<u32>(job.bitmap->Width()), static_cast<u32>(job.bitmap->Height()));
+  std::set<const cExifBase*> now;
+  CollectNodes(*app1, now);
+  for (const cExifBase* node : now) {
+    if (had.count(node) != 0) continue;
+    const u32 kind = node->KindId();
+    if (kind != exifkind::Entry(0x9003) && kind != exifkind::Entry(0x9286) && kind != exifkind::Entry(0x0100) &&
+        kind != exifkind::Entry(0x0101))
+      continue;
+    auto* added = const_cast<cExifBase*>(node);
+    if (added->DetachSelf() == added) delete added;
+  }
   cExifFile copy;
   if (copy.Load(job.copy, 0) < 0) {
     delete app1;
@@ -276,6 +306,21 @@ i32 SaveProjectBundle(const std::u16string& albumPath, const std::u16string& bun
       }
     }
     cZipBundleWriter writer(*archive);
+    // A track file that went away is left out like a missing photo, not a reason to lose the bundle;
+    // the album inside the bundle no longer names it.
+    if (cMarkupTag* maps = nullptr; root.FindPath(album::kMapsTag, maps) == 0) {
+      std::vector<cMarkupTag*> gone;
+      for (cMarkupTag* overlay : maps->Children()) {
+        std::u16string file;
+        if (!overlay->HasName(u"overlay") || overlay->GetTextAt(file, album::kFileNameTag) != 0) continue;
+        const std::u16string full = ResolveAlbumPath(file, albumPath);
+        if (full.empty() || FileStorage().FileExists(full) == 0) continue;
+        ++out.missing;
+        (void)DebugLog().WriteLine(u"Bundle: map overlay not found: " + ShownPath(full) + u" (not packed)");
+        gone.push_back(overlay);
+      }
+      for (cMarkupTag* overlay : gone) (void)maps->DeleteChild(overlay);
+    }
     if (result >= 0) result = ImportOverlays(root, writer);
     if (result >= 0 && quest != nullptr) result = quest->PackQuest(root, writer, maxBytes, maxPixels);
     if (result >= 0) result = document.Save(album_copy);

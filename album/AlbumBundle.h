@@ -49,7 +49,7 @@ std::vector<sBundlePhoto> PrepareBundlePhotos(const std::vector<std::u16string>&
 struct sBundleSave {
   int photos = 0;   // photos packed
   int reduced = 0;  // of them reduced
-  int missing = 0;  // photos the album names that are not there (logged)
+  int missing = 0;  // photos and map overlays the album names that are not there (logged, left out)
   int threads = 0;  // worker threads the reductions ran on
 };
 // Packs the album at `albumPath` into `bundlePath`: the photos under their bare names (prepared as

@@ -10,6 +10,7 @@
 #include "album/AlbumQuest.h"
 #include "devices/DeviceFileStorageBase.h"
 #include "devices/posix/DeviceZipFile.h"
+#include "foundation/FilenameString.h"
 #include "foundation/Modules.h"
 #include "foundation/NativePath.h"
 #include "foundation/TextConvert.h"
@@ -28,7 +29,30 @@ constexpr const char* kUsage =
     "    overlay<TAB>type<TAB>path\n"
     "    task<TAB>title<TAB>points<TAB>found\n"
     "  A bundle is looked into in a temporary folder, removed afterwards; its paths are shown as\n"
-    "  loading the bundle would place them. Exit status 1 when a file is not an album.\n";
+    "  loading the bundle would place them. Exit status 1 when a file is not an album.\n"
+    "usage: glimmerbox-cli album --pack FILE.glmr...\n"
+    "  Packs each album with its photos, tracks and quest pictures into FILE.glmz beside it, as\n"
+    "  \"Save Project Bundle\" does without a maximum size (reducing photos needs the window's\n"
+    "  picture decoder). The originals are never written; an older bundle is replaced only by a\n"
+    "  complete one. Prints one line per bundle:\n"
+    "    bundle<TAB>path<TAB>photos<TAB>missing\n";
+
+int Pack(const char* shown, const std::u16string& album, cAlbumQuest* quest, std::FILE* out, std::FILE* err) {
+  cFilenameString bundle(album);
+  (void)bundle.SetExtension(album::kBundleExtension);
+  sBundleSave saved;
+  const i32 result = SaveProjectBundle(
+      album, bundle, 0, 0, [](const std::u16string& a) { return std::make_unique<cDeviceZipFile>(a); }, quest, saved);
+  if (result < 0) {
+    std::fprintf(err, "glimmerbox-cli album: %s: %s\n", shown,
+                 result == album::kNotAlbum ? "not an album (its root element is not Glimmerbox)"
+                 : result == rc::kNotFound  ? "no such file"
+                                            : "the bundle could not be written (see the log); an older one is kept");
+    return 1;
+  }
+  std::fprintf(out, "bundle\t%s\t%d\t%d\n", ToNativePath(bundle).c_str(), saved.photos, saved.missing);
+  return 0;
+}
 
 std::string Field(const std::u16string& text) {
   std::string out = Utf16ToUtf8(text);
@@ -109,10 +133,15 @@ int ListBundle(const char* shown, const std::u16string& bundle, cAlbumQuest* que
 
 int RunAlbumCommand(int argc, char** args, std::FILE* out, std::FILE* err, cAlbumQuest* quest) {
   std::vector<const char*> files;
+  bool pack = false;
   for (int i = 0; i < argc; ++i) {
     if (std::strcmp(args[i], "--help") == 0 || std::strcmp(args[i], "-h") == 0) {
       std::fputs(kUsage, out);
       return 0;
+    }
+    if (std::strcmp(args[i], "--pack") == 0) {
+      pack = true;
+      continue;
     }
     if (args[i][0] == '-' && args[i][1] != '\0') {
       std::fprintf(err, "glimmerbox-cli album: unknown option '%s'\n%s", args[i], kUsage);
@@ -133,7 +162,14 @@ int RunAlbumCommand(int argc, char** args, std::FILE* out, std::FILE* err, cAlbu
       continue;
     }
     internal = FileStorage().FullPath(internal);
-    if (IsBundlePath(internal)) {
+    if (pack) {
+      if (!IsAlbumPath(internal)) {
+        std::fprintf(err, "glimmerbox-cli album: %s: not an album (the name does not end in .glmr)\n", path);
+        status = 1;
+        continue;
+      }
+      status |= Pack(path, internal, quest, out, err);
+    } else if (IsBundlePath(internal)) {
       status |= ListBundle(path, internal, quest, out, err);
     } else if (IsAlbumPath(internal)) {
       status |= ListAlbumFile(path, internal, {}, {}, quest, out, err);

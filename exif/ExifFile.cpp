@@ -132,7 +132,8 @@ i32 cExifFile::Load(const std::u16string& path, u32 stop) {
       ChildList()->DeleteAll();
     }
   }
-  if (FindApp1() == nullptr) {
+  had_app1_ = FindApp1() != nullptr;
+  if (!had_app1_) {
     SetByteOrder(true);
     cExifSegmentApp1* skeleton = NewSkeletonApp1();
     Append(skeleton);

@@ -46,6 +46,8 @@ class cExifFile : public cExifDocumentBase {
 
   // The last load read the whole file successfully (only such a document may be saved).
   bool LoadedCompletely() const { return complete_; }
+  // The file had an APP1 segment of its own: without one the document holds a new, empty one.
+  bool HadApp1() const { return had_app1_; }
 
  private:
   cFileSystem& Files() const;
@@ -55,6 +57,7 @@ class cExifFile : public cExifDocumentBase {
   int save_error_ = 0;  // the system's error number behind the failure
   std::u16string loaded_from_;
   bool complete_ = false;
+  bool had_app1_ = false;
 };
 
 // A new document loads `path` up to the APP1 segment; its TakeApp1() is the answer (owned by the

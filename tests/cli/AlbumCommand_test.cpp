@@ -80,3 +80,34 @@ TEST(AlbumCommand, FilesThatAreNotAlbumsExitWithOne) {
     EXPECT_NE(r.err.find(name), std::string::npos) << r.err;
   }
 }
+
+TEST(AlbumCommand, PackWritesABundleThatListsAsTheAlbumDid) {
+  const std::string dir = testsupport::MakeTempDir("cli_album_pack");
+  const std::string home = dir + "/home";
+  std::filesystem::create_directories(home);
+  testsupport::CopyFixture("jpeg/hopper.jpg", dir + "/a.jpg");
+  testsupport::WriteFile(dir + "/trip.glmr", kAlbum);
+  const std::string original = testsupport::ReadFile(dir + "/a.jpg");
+  const sRun packed = Album("--pack '" + dir + "/trip.glmr'", home, dir);
+  ASSERT_EQ(packed.status, 0) << packed.err;
+  // One photo packed; the missing photo and the missing track are counted and left out.
+  EXPECT_EQ(packed.out, "bundle\t" + dir + "/trip.glmz\t1\t2\n");
+  std::string entries;
+  ASSERT_EQ(testsupport::RunCommand("unzip -Z1 '" + dir + "/trip.glmz'", &entries), 0);
+  EXPECT_EQ(entries, "a.jpg\ntrip.glmr\n");
+  EXPECT_TRUE(testsupport::ReadFile(dir + "/a.jpg") == original);
+  // Listed, the bundle names the album's photos (the missing one still missing) and its quest; the
+  // track that was not there is no longer named.
+  const sRun listed = Album("'" + dir + "/trip.glmz'", home, dir);
+  ASSERT_EQ(listed.status, 0) << listed.err;
+  EXPECT_NE(listed.out.find("photo\t" + home + "/glmz/trip/a.jpg\t1\t0\n"), std::string::npos) << listed.out;
+  EXPECT_NE(listed.out.find("photo\t" + home + "/glmz/trip/gone.jpg\t0\t1\tmissing\n"), std::string::npos)
+      << listed.out;
+  EXPECT_NE(listed.out.find("task\tOld bridge\t20\t1\ntask\tTower\t0\t0\n"), std::string::npos) << listed.out;
+  EXPECT_EQ(listed.out.find("overlay"), std::string::npos) << listed.out;
+
+  // Only albums are packed.
+  const sRun notAlbum = Album("--pack '" + dir + "/a.jpg'", home, dir);
+  EXPECT_EQ(notAlbum.status, 1);
+  EXPECT_NE(notAlbum.err.find("not an album"), std::string::npos);
+}

@@ -62,6 +62,15 @@ std::string MakeLargePhoto(const std::string& fixture, const std::string& target
   return target;
 }
 
+// A large photo without any metadata.
+std::string MakeBarePhoto(const std::string& target, int longer) {
+  QImage image(longer, longer * 3 / 4, QImage::Format_RGB32);
+  image.fill(QColor(40, 120, 200));
+  fs::create_directories(fs::path(target).parent_path());
+  EXPECT_TRUE(image.save(QString::fromStdString(target), "JPEG", 90));
+  return target;
+}
+
 // exiftool's view of a file: group:tag -> value.
 std::map<std::string, std::string> Tags(const std::string& file) {
   std::string lines;
@@ -116,6 +125,7 @@ TEST(ProjectBundle, ReducesLargePhotosKeepingTheirExifAndPacksSmallOnesUnchanged
       {MakeLargePhoto("jpeg/Canon_40D.jpg", dir + "/pics/exact.jpg", 1000), false},
       {CopyFixture("jpeg/hopper_orientation_3.jpg", dir + "/pics/small.jpg"), false},
       {CopyFixture("jpeg/no_exif.jpg", dir + "/pics/plain.jpg"), false},
+      {MakeBarePhoto(dir + "/pics/bare.jpg", 1500), true},
   };
   std::map<std::string, std::string> before;
   cPathsCollection collection;
@@ -129,13 +139,13 @@ TEST(ProjectBundle, ReducesLargePhotosKeepingTheirExifAndPacksSmallOnesUnchanged
 
   sBundleSave saved;
   ASSERT_EQ(SaveProjectBundle(album, Internal(dir + "/trip.glmz"), 0, 1000, RealZip(), nullptr, saved), 0);
-  EXPECT_EQ(saved.photos, 5);
-  EXPECT_EQ(saved.reduced, 2);
+  EXPECT_EQ(saved.photos, 6);
+  EXPECT_EQ(saved.reduced, 3);
   EXPECT_FALSE(fs::exists(dir + "/trip.glmz.part"));
 
   std::string listing;
   ASSERT_EQ(RunCommand("unzip -Z1 '" + dir + "/trip.glmz'", &listing), 0);
-  EXPECT_EQ(listing, "gps.jpg\nturned.jpg\nexact.jpg\nsmall.jpg\nplain.jpg\ntrip.glmr\n");
+  EXPECT_EQ(listing, "gps.jpg\nturned.jpg\nexact.jpg\nsmall.jpg\nplain.jpg\nbare.jpg\ntrip.glmr\n");
   ASSERT_EQ(RunCommand("unzip -l '" + dir + "/trip.glmz' >/dev/null"), 0);
   const std::string out = dir + "/unzipped";
   ASSERT_EQ(RunCommand("unzip -q '" + dir + "/trip.glmz' -d '" + out + "'"), 0);
@@ -158,6 +168,11 @@ TEST(ProjectBundle, ReducesLargePhotosKeepingTheirExifAndPacksSmallOnesUnchanged
     const int w = std::stoi(copy["File:ImageWidth"]);
     const int h = std::stoi(copy["File:ImageHeight"]);
     EXPECT_EQ(std::max(w, h), 1000);
+    // A photo without EXIF data is reduced all the same, and gets none.
+    if (original.count("ExifIFD:ExifImageWidth") == 0) {
+      EXPECT_EQ(copy.count("ExifIFD:ExifImageWidth"), 0u);
+      continue;
+    }
     EXPECT_EQ(copy["ExifIFD:ExifImageWidth"], std::to_string(w));
     EXPECT_EQ(copy["ExifIFD:ExifImageHeight"], std::to_string(h));
     EXPECT_EQ(copy["IFD0:Orientation"], original["IFD0:Orientation"]);
@@ -171,6 +186,13 @@ TEST(ProjectBundle, ReducesLargePhotosKeepingTheirExifAndPacksSmallOnesUnchanged
           key == "ExifIFD:ExifImageHeight" || key == "IFD0:ImageWidth" || key == "IFD0:ImageHeight")
         continue;
       EXPECT_EQ(copy[key], value) << key;
+    }
+    // And nothing invented: no EXIF entry the original lacks, but for the new size.
+    for (const auto& [key, value] : copy) {
+      const std::string group = key.substr(0, key.find(':'));
+      if (group != "IFD0" && group != "ExifIFD" && group != "GPS" && group != "IFD1") continue;
+      if (key == "ExifIFD:ExifImageWidth" || key == "ExifIFD:ExifImageHeight") continue;
+      EXPECT_EQ(original.count(key), 1u) << key << " = " << value << " was not in the original";
     }
   }
 }
@@ -350,7 +372,9 @@ TEST(ProjectBundle, OpeningABundleAgainNeverWritesOverTheWorkDoneInItsFolder) {
   cPathsCollection first;
   sAlbumLoad load1;
   ASSERT_EQ(LoadAlbumFile(Internal(dir + "/again.glmz"), {&first, nullptr, nullptr, nullptr}, RealZip(), load1), 0);
-  EXPECT_EQ(load1.folder, BundleFolder(Internal(dir + "/again.glmz")));
+  // <data>glmz\again\ (or again_2\... when an earlier run of the tests opened one of that name).
+  const std::u16string base = BundleFolder(Internal(dir + "/again.glmz"));
+  EXPECT_EQ(load1.folder.rfind(base.substr(0, base.size() - 1), 0), 0u);
   // The user works on the opened photo (a tag saved into it).
   const std::string worked = ToNativePath(load1.folder) + "a.jpg";
   testsupport::WriteFile(worked, ReadFile(worked) + "work");
