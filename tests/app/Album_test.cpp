@@ -17,6 +17,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -353,6 +354,8 @@ TEST_F(AlbumWindowTest, TheMaximumSizeDialogTakesOnlyASizeWorthPacking) {
     QTest::keyClicks(edit, "99");
     QTest::mouseClick(dialog.findChild<QPushButton*>("BtnOK"), Qt::LeftButton);
     stillOpen = dialog.isVisible();
+    // A picture of the dialog saying why, when one is asked for.
+    if (const char* shot = std::getenv("GLIMMERBOX_MAXSIZE_SCREENSHOT")) dialog.grab().save(QString::fromLocal8Bit(shot));
     problemShown = dialog.findChild<QLabel*>("MaxSizeProblem")->isVisible()
                        ? dialog.findChild<QLabel*>("MaxSizeProblem")->text()
                        : QString();
