@@ -127,3 +127,21 @@ std::u16string cAppConfigXml::LastFolder() {
 void cAppConfigXml::SetLastFolder(std::u16string_view folder) {
   TopElement()->FindOrCreate(kLastFolder, kAddSorted)->SetText(std::u16string(folder));
 }
+
+std::u16string cAppConfigXml::NetworkSetting(std::u16string_view name) {
+  cMarkupTag* entry = nullptr;
+  if (TopElement()->FindPath(std::u16string(kNetwork) + u"<" + std::u16string(name), entry) < 0) return {};
+  // Surrounding blanks of a hand-edited file are no part of an address.
+  std::u16string text = entry->Text();
+  const size_t first = text.find_first_not_of(u" \t\r\n");
+  if (first == std::u16string::npos) return {};
+  const size_t last = text.find_last_not_of(u" \t\r\n");
+  return text.substr(first, last - first + 1);
+}
+
+void cAppConfigXml::SetNetworkSetting(std::u16string_view name, std::u16string_view value) {
+  TopElement()
+      ->FindOrCreate(kNetwork, kAddSorted)
+      ->FindOrCreate(std::u16string(name), kAddSorted)
+      ->SetText(std::u16string(value));
+}

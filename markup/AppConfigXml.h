@@ -61,6 +61,24 @@ class cAppConfigXml : public cMarkupFile {
   std::u16string LastFolder();
   void SetLastFolder(std::u16string_view folder);
 
+  // The network endpoints, empty by default: nothing reaches the network unless the user put an
+  // address here. "Network" below the top element holds one child per setting:
+  //   VersionDocument  the address of the version document checked after start (http/https)
+  //   UpdateHost       the host the HTTP device's reachability test connects to (port 80)
+  //   OnlineHelp       the address "Online Help" opens in the browser
+  //   SmtpHost, SmtpUser, SmtpRecipient  the help e-mail's server (implicit TLS), account and
+  //                    default recipient (the password is never stored here: the system keyring)
+  static constexpr const char16_t* kNetwork = u"Network";
+  std::u16string NetworkSetting(std::u16string_view name);
+  // The caller saves.
+  void SetNetworkSetting(std::u16string_view name, std::u16string_view value);
+  std::u16string VersionDocumentAddress() { return NetworkSetting(u"VersionDocument"); }
+  std::u16string UpdateHost() { return NetworkSetting(u"UpdateHost"); }
+  std::u16string OnlineHelpAddress() { return NetworkSetting(u"OnlineHelp"); }
+  std::u16string SmtpHost() { return NetworkSetting(u"SmtpHost"); }
+  std::u16string SmtpUser() { return NetworkSetting(u"SmtpUser"); }
+  std::u16string SmtpRecipient() { return NetworkSetting(u"SmtpRecipient"); }
+
   // The data folder in the internal form, with a trailing backslash.
   static std::u16string DataFolder();
 };

@@ -188,3 +188,26 @@ TEST(AppConfigXml, SlideshowIntervalComesFromTheConfigurationWithinItsBounds) {
   ASSERT_EQ(again.Reload(), 0);
   EXPECT_EQ(again.SlideshowIntervalMs(), 6000);
 }
+
+TEST(AppConfigXml, NetworkAddressesAreEmptyUntilSetAndSurviveASave) {
+  const std::string dir = testsupport::MakeTempDir("config-network");
+  cAppConfigXml config;
+  config.SetFileName(Internal(dir + "/GlimmerboxConfig.xml"));
+  (void)config.Reload();
+  // Nothing reaches the network by default.
+  EXPECT_EQ(config.VersionDocumentAddress(), u"");
+  EXPECT_EQ(config.UpdateHost(), u"");
+  EXPECT_EQ(config.OnlineHelpAddress(), u"");
+  EXPECT_EQ(config.SmtpHost(), u"");
+  config.SetNetworkSetting(u"VersionDocument", u"  https://example.org/version.xml\n");
+  config.SetNetworkSetting(u"SmtpHost", u"mail.example.org");
+  ASSERT_EQ(config.Save(), 0);
+  cAppConfigXml again;
+  again.SetFileName(config.FileName());
+  ASSERT_EQ(again.Reload(), 0);
+  EXPECT_EQ(again.VersionDocumentAddress(), u"https://example.org/version.xml");
+  EXPECT_EQ(again.SmtpHost(), u"mail.example.org");
+  EXPECT_EQ(again.OnlineHelpAddress(), u"");
+  // No password is ever among them.
+  EXPECT_EQ(testsupport::ReadFile(dir + "/GlimmerboxConfig.xml").find("assword"), std::string::npos);
+}
