@@ -237,8 +237,8 @@ i32 cAppAlbum::SaveProjectBundle(const tBundleProgress& progress) {
   cFilenameString bundle(album);
   (void)bundle.SetExtension(album::kBundleExtension);
   sBundleSave saved;
-  const i32 result = ::SaveProjectBundle(album, bundle, maxBytes, maxPixels, RealZip(), quest_part_.get(), saved,
-                                         progress);
+  const i32 result =
+      ::SaveProjectBundle(album, bundle, maxBytes, maxPixels, RealZip(), quest_part_.get(), saved, progress);
   if (result == kBundleCancelled) {
     if (show_.status) show_.status(u"Bundle not saved: cancelled");
     return result;

@@ -33,8 +33,8 @@ class cAppAlbum {
     std::function<void()> add_map_photos;
   };
 
-  cAppAlbum(cImageWindowGrid& collection, cTagGrid& tags, cWorldMap& map, cAdventureQuest& quest,
-            cVisibleObject& asker, cFormMaxSize& maxSize, sShow show);
+  cAppAlbum(cImageWindowGrid& collection, cTagGrid& tags, cWorldMap& map, cAdventureQuest& quest, cVisibleObject& asker,
+            cFormMaxSize& maxSize, sShow show);
   ~cAppAlbum();
 
   const std::u16string& AlbumPath() const { return album_path_; }

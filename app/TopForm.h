@@ -237,9 +237,9 @@ class cTopForm : public QMainWindow {
   cSelectGpsMap* location_dialog_ = nullptr;  // owned by the window (Qt parent), made on first use
   cFullScreenView* full_screen_ = nullptr;    // owned by the window (Qt parent)
   std::unique_ptr<cAdventureQuest> quest_;
-  std::unique_ptr<cQuestTab> quest_tab_;  // goes before quest_
-  std::unique_ptr<cAppViews> views_;      // made last, deleted first
-  std::unique_ptr<cAppAlbum> album_;      // goes before views_ (it uses the map)
+  std::unique_ptr<cQuestTab> quest_tab_;     // goes before quest_
+  std::unique_ptr<cAppViews> views_;         // made last, deleted first
+  std::unique_ptr<cAppAlbum> album_;         // goes before views_ (it uses the map)
   cFormMaxSize* max_size_dialog_ = nullptr;  // owned by the window (Qt parent)
   bool long_work_ = false;
   cStopRequest stop_;

@@ -12,10 +12,10 @@
 #include "app/AppViews.h"
 #include "app/FormMaxSize.h"
 #include "app/TopForm.h"
+#include "devices/DeviceFileStorageBase.h"
 #include "foundation/DebugLog.h"
 #include "foundation/FilenameString.h"
 #include "foundation/NativePath.h"
-#include "devices/DeviceFileStorageBase.h"
 #include "maps/view/WorldMap.h"
 #include "photos/view/ImageArray.h"
 #include "visual/qt/MessageBoxTarget.h"
@@ -23,7 +23,9 @@
 void cTopForm::BuildAlbumViews() {
   max_size_dialog_ = new cFormMaxSize(this);
   cAppAlbum::sShow show;
-  show.status = [this](const std::u16string& text) { statusBar()->showMessage(QString::fromStdU16String(text), 12000); };
+  show.status = [this](const std::u16string& text) {
+    statusBar()->showMessage(QString::fromStdU16String(text), 12000);
+  };
   show.caption = [this](const std::u16string& name) {
     setWindowTitle(QString::fromStdU16String(name) + QStringLiteral("[*] - Glimmerbox"));
   };

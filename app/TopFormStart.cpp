@@ -155,7 +155,8 @@ void cTopForm::OpenPaths(const QStringList& paths) {
   }
   if (!folder.isEmpty()) {
     // The photos given with it stay in view; the folder waits in its tab.
-    if (files.empty() && albums.empty()) tab_control_->setCurrentWidget(findChild<QWidget*>(QStringLiteral("TabDirectories")));
+    if (files.empty() && albums.empty())
+      tab_control_->setCurrentWidget(findChild<QWidget*>(QStringLiteral("TabDirectories")));
     OpenFolder(folder);
   }
   if (!missing.isEmpty())

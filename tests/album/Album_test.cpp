@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "album/AlbumBundle.h"
+#include "album/FakeCollection.h"
 #include "devices/DeviceZipFileBase.h"
 #include "grid/PhotoTags.h"
 #include "markup/MarkupFile.h"
@@ -18,20 +19,6 @@ using testsupport::Internal;
 using testsupport::MakeTempDir;
 
 namespace {
-
-class cFakeCollection : public cAlbumCollection {
- public:
-  std::vector<sAlbumPhoto> photos;
-  std::vector<std::u16string> added;
-  int written = 0;
-  std::vector<sAlbumPhoto> AlbumPhotos() const override { return photos; }
-  int AddAlbumPhotos(const std::vector<std::u16string>& paths) override {
-    added.insert(added.end(), paths.begin(), paths.end());
-    return static_cast<int>(paths.size());
-  }
-  bool HasPhotos() const override { return !photos.empty() || !added.empty(); }
-  void AlbumWritten() override { ++written; }
-};
 
 class cFakeGrid : public cAlbumGrid {
  public:

@@ -17,16 +17,26 @@ struct sEntry {
 TEST(BundleMaxSize, EntriesAndTheirLimits) {
   using P = cDialogParamMaxSize;
   const sEntry entries[] = {
-      {P::kPixels, u"1000", true, 1000},       {P::kPixels, u"100", true, 100},
-      {P::kPixels, u"99", false, 99},          {P::kPixels, u"99.6", false, 100},
-      {P::kPixels, u" 1600 ", true, 1600},     {P::kPixels, u"1600.4", true, 1600},
-      {P::kKilobytes, u"100", true, 100000},   {P::kKilobytes, u"99.9", false, 99900},
-      {P::kKilobytes, u"250.5", true, 250500}, {P::kMegabytes, u"0.1", true, 100000},
-      {P::kMegabytes, u"2", true, 2000000},    {P::kMegabytes, u"0.0999", false, 99900},
-      {P::kPixels, u"", false, 0},             {P::kPixels, u"abc", false, 0},
-      {P::kPixels, u"12abc", false, 0},        {P::kPixels, u"1e3", false, 0},
-      {P::kPixels, u"-500", false, 0},         {P::kPixels, u"0", false, 0},
-      {P::kPixels, u"1.2.3", false, 0},        {P::kMegabytes, u"99999999999999", false, 0},
+      {P::kPixels, u"1000", true, 1000},
+      {P::kPixels, u"100", true, 100},
+      {P::kPixels, u"99", false, 99},
+      {P::kPixels, u"99.6", false, 100},
+      {P::kPixels, u" 1600 ", true, 1600},
+      {P::kPixels, u"1600.4", true, 1600},
+      {P::kKilobytes, u"100", true, 100000},
+      {P::kKilobytes, u"99.9", false, 99900},
+      {P::kKilobytes, u"250.5", true, 250500},
+      {P::kMegabytes, u"0.1", true, 100000},
+      {P::kMegabytes, u"2", true, 2000000},
+      {P::kMegabytes, u"0.0999", false, 99900},
+      {P::kPixels, u"", false, 0},
+      {P::kPixels, u"abc", false, 0},
+      {P::kPixels, u"12abc", false, 0},
+      {P::kPixels, u"1e3", false, 0},
+      {P::kPixels, u"-500", false, 0},
+      {P::kPixels, u"0", false, 0},
+      {P::kPixels, u"1.2.3", false, 0},
+      {P::kMegabytes, u"99999999999999", false, 0},
   };
   for (const sEntry& entry : entries) {
     SCOPED_TRACE(std::string(entry.text, entry.text + std::char_traits<char16_t>::length(entry.text)) + " mode " +

@@ -33,6 +33,7 @@
 #include "photos/view/ImageArray.h"
 #include "quest/AdventureQuest.h"
 #include "support/QtApp.h"
+#include "support/TagTable.h"
 #include "support/TestSupport.h"
 #include "visual/qt/ScriptedResponder.h"
 
@@ -94,25 +95,14 @@ struct AlbumWindowTest : ::testing::Test {
   void ShowTab(const char* name) {
     form->findChild<QTabWidget*>("TabControl1")->setCurrentWidget(form->findChild<QWidget*>(name));
   }
-  QString CurrentTab() const {
-    return form->findChild<QTabWidget*>("TabControl1")->currentWidget()->objectName();
-  }
+  QString CurrentTab() const { return form->findChild<QTabWidget*>("TabControl1")->currentWidget()->objectName(); }
   void AddCustomTag(const QString& name) {
     Trigger("AddCustomColumn");
     QTest::keyClicks(form->findChild<QLineEdit*>("AddCategoryText"), name);
     QTest::mouseClick(form->findChild<QPushButton*>("AddCategoryOk"), Qt::LeftButton);
   }
-  int Column(const QString& header) const {
-    for (int c = 0; c < table->columnCount(); ++c)
-      if (table->horizontalHeaderItem(c) != nullptr && table->horizontalHeaderItem(c)->text() == header) return c;
-    return -1;
-  }
-  int RowOf(const QString& name) const {
-    const int c = Column("File Name");
-    for (int r = 0; r < table->rowCount(); ++r)
-      if (table->item(r, c) != nullptr && table->item(r, c)->text() == name) return r;
-    return -1;
-  }
+  int Column(const QString& header) const { return TagTableColumn(*table, header); }
+  int RowOf(const QString& name) const { return TagTableRow(*table, name); }
   void Type(int row, int column, const QString& text) {
     ASSERT_GE(row, 0);
     ASSERT_GE(column, 0);
@@ -215,8 +205,9 @@ TEST_F(AlbumWindowTest, ABundleSavedAt1000PixelsBringsEverythingBackAtTheNextSta
   ASSERT_EQ(testsupport::RunCommand("unzip -q '" + bundle + "' -d '" + look + "'"), 0);
   EXPECT_EQ(testsupport::RunCommand("xmllint --noout '" + look + "/trip.glmr'"), 0);
   // The large photo is at most 1000 pixels and its EXIF says so; the small one went in unchanged.
-  EXPECT_EQ(Exif(look + "/big.jpg", "-File:ImageWidth -File:ImageHeight -ExifIFD:ExifImageWidth -ExifIFD:ExifImageHeight"),
-            "1000\n750\n1000\n750\n");
+  EXPECT_EQ(
+      Exif(look + "/big.jpg", "-File:ImageWidth -File:ImageHeight -ExifIFD:ExifImageWidth -ExifIFD:ExifImageHeight"),
+      "1000\n750\n1000\n750\n");
   EXPECT_EQ(Exif(look + "/big.jpg", "-Model"), Exif(photos + "/big.jpg", "-Model"));
   EXPECT_TRUE(testsupport::ReadFile(look + "/small.jpg") == smallBytes);
 
@@ -232,8 +223,7 @@ TEST_F(AlbumWindowTest, ABundleSavedAt1000PixelsBringsEverythingBackAtTheNextSta
   EXPECT_NE(extracted.find(u"\\glmz\\trip"), std::u16string::npos) << Native(extracted);
   EXPECT_TRUE(extracted.ends_with(u"\\trip.glmr")) << Native(extracted);
   EXPECT_TRUE(form->windowTitle().startsWith("trip.glmr"));
-  for (int i = 0; i < form->Collection()->Count(); ++i)
-    EXPECT_FALSE(form->Collection()->PhotoAt(i)->IsSelected());
+  for (int i = 0; i < form->Collection()->Count(); ++i) EXPECT_FALSE(form->Collection()->PhotoAt(i)->IsSelected());
   // The tag column and the tag, the track and the marker, the quest.
   ShowTab("EditGroup");
   ASSERT_GE(Column("Place"), 0);
@@ -253,7 +243,8 @@ TEST_F(AlbumWindowTest, ABundleSavedAt1000PixelsBringsEverythingBackAtTheNextSta
 TEST_F(AlbumWindowTest, AMovedAlbumFolderLoadsWhatIsThereAndSaysWhatIsMissing) {
   const std::string home = dir + "/Home";
   fs::create_directories(home + "/pics");
-  for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) testsupport::CopyFixture("jpeg/landscape_2.jpg", home + "/pics/" + name);
+  for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
+    testsupport::CopyFixture("jpeg/landscape_2.jpg", home + "/pics/" + name);
   NewWindow();
   form->OpenPaths({QString::fromStdString(home + "/pics/c.jpg"), QString::fromStdString(home + "/pics/a.jpg"),
                    QString::fromStdString(home + "/pics/b.jpg")});
@@ -297,8 +288,8 @@ TEST_F(AlbumWindowTest, AChangedProjectIsOfferedForSavingAtClose) {
   testsupport::CopyFixture("jpeg/hopper.jpg", dir + "/a.jpg");
   struct sCase {
     const char* name;
-    int answer;          // to "Project has changed"
-    QString save_as;     // the Save As dialog's choice, when Yes asks for one
+    int answer;       // to "Project has changed"
+    QString save_as;  // the Save As dialog's choice, when Yes asks for one
     bool closed;
     bool album_written;
   };
@@ -313,7 +304,9 @@ TEST_F(AlbumWindowTest, AChangedProjectIsOfferedForSavingAtClose) {
     form->OpenPaths({QString::fromStdString(dir + "/a.jpg")});
     cScriptedResponder::Instance().ClearAsked();
     cScriptedResponder::Instance().PushAnswer(c.answer);
-    if (c.answer == 3) cScriptedResponder::Instance().PushText(c.save_as.isEmpty() ? QString() : QString::fromStdString(dir + "/") + c.save_as);
+    if (c.answer == 3)
+      cScriptedResponder::Instance().PushText(c.save_as.isEmpty() ? QString()
+                                                                  : QString::fromStdString(dir + "/") + c.save_as);
     form->close();
     bool asked = false;
     for (const auto& question : cScriptedResponder::Instance().Asked())
@@ -355,7 +348,8 @@ TEST_F(AlbumWindowTest, TheMaximumSizeDialogTakesOnlyASizeWorthPacking) {
     QTest::mouseClick(dialog.findChild<QPushButton*>("BtnOK"), Qt::LeftButton);
     stillOpen = dialog.isVisible();
     // A picture of the dialog saying why, when one is asked for.
-    if (const char* shot = std::getenv("GLIMMERBOX_MAXSIZE_SCREENSHOT")) dialog.grab().save(QString::fromLocal8Bit(shot));
+    if (const char* shot = std::getenv("GLIMMERBOX_MAXSIZE_SCREENSHOT"))
+      dialog.grab().save(QString::fromLocal8Bit(shot));
     problemShown = dialog.findChild<QLabel*>("MaxSizeProblem")->isVisible()
                        ? dialog.findChild<QLabel*>("MaxSizeProblem")->text()
                        : QString();

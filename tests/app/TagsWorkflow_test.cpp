@@ -37,6 +37,7 @@
 #include "photos/view/ImageRectangle.h"
 #include "support/QtApp.h"
 #include "support/QtDialogPhotos.h"
+#include "support/TagTable.h"
 #include "support/TestSupport.h"
 #include "visual/qt/ScriptedResponder.h"
 
@@ -112,18 +113,8 @@ struct TagsWorkflowTest : ::testing::Test {
     QTest::mouseClick(form->findChild<QPushButton*>("AddCategoryOk"), Qt::LeftButton);
     EXPECT_FALSE(popup->isVisible());
   }
-  int Column(const QString& header) const {
-    for (int c = 0; c < table->columnCount(); ++c)
-      if (table->horizontalHeaderItem(c) != nullptr && table->horizontalHeaderItem(c)->text() == header) return c;
-    return -1;
-  }
-  // The table row of the photo whose file name ends with `name`.
-  int RowOf(const QString& name) const {
-    const int c = Column("File Name");
-    for (int r = 0; r < table->rowCount(); ++r)
-      if (table->item(r, c) != nullptr && table->item(r, c)->text() == name) return r;
-    return -1;
-  }
+  int Column(const QString& header) const { return TagTableColumn(*table, header); }
+  int RowOf(const QString& name) const { return TagTableRow(*table, name); }
   void ClickCell(int row, int column) {
     QTableWidgetItem* item = table->item(row, column);
     ASSERT_NE(item, nullptr);

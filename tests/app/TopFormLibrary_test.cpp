@@ -28,6 +28,7 @@
 #include "photos/view/ImageArray.h"
 #include "scan/view/DirectoryLoadView.h"
 #include "support/QtApp.h"
+#include "support/TagTable.h"
 #include "support/TestSupport.h"
 #include "visual/LogTail.h"
 #include "visual/qt/ScriptedResponder.h"
@@ -71,17 +72,8 @@ struct TopFormLibraryTest : ::testing::Test {
     Trigger("Open");
   }
   QString Status() const { return form->findChild<QLabel*>("StatusFileCount")->text(); }
-  int Column(const QString& header) const {
-    for (int c = 0; c < table->columnCount(); ++c)
-      if (table->horizontalHeaderItem(c) != nullptr && table->horizontalHeaderItem(c)->text() == header) return c;
-    return -1;
-  }
-  int RowOf(const QString& fileName) const {
-    const int c = Column("File Name");
-    for (int r = 0; r < table->rowCount(); ++r)
-      if (table->item(r, c) != nullptr && table->item(r, c)->text() == fileName) return r;
-    return -1;
-  }
+  int Column(const QString& header) const { return TagTableColumn(*table, header); }
+  int RowOf(const QString& fileName) const { return TagTableRow(*table, fileName); }
   QString Cell(const QString& fileName, const QString& header) const {
     const int r = RowOf(fileName);
     const int c = Column(header);

@@ -2,9 +2,6 @@
 // orientation and are never larger than the originals, the originals stay as they were, hostile
 // archives write nothing outside the extraction folder, and a failed save keeps the old bundle.
 #include "album/AlbumBundle.h"
-#include "album/AlbumQuest.h"
-#include "devices/DeviceFileStorageBase.h"
-#include "quest/AdventureQuest.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -15,8 +12,12 @@
 #include <filesystem>
 #include <map>
 
+#include "album/AlbumQuest.h"
+#include "album/FakeCollection.h"
+#include "devices/DeviceFileStorageBase.h"
 #include "devices/posix/DeviceZipFile.h"
 #include "foundation/NativePath.h"
+#include "quest/AdventureQuest.h"
 #include "support/QtApp.h"
 #include "support/TestSupport.h"
 
@@ -28,18 +29,6 @@ using testsupport::ReadFile;
 using testsupport::RunCommand;
 
 namespace {
-
-class cPathsCollection : public cAlbumCollection {
- public:
-  std::vector<sAlbumPhoto> photos;
-  std::vector<std::u16string> added;
-  std::vector<sAlbumPhoto> AlbumPhotos() const override { return photos; }
-  int AddAlbumPhotos(const std::vector<std::u16string>& paths) override {
-    added.insert(added.end(), paths.begin(), paths.end());
-    return static_cast<int>(paths.size());
-  }
-  bool HasPhotos() const override { return !photos.empty(); }
-};
 
 tZipFactory RealZip(cDeviceZipFileBase::sLimits limits = {}) {
   return [limits](const std::u16string& archive) {
@@ -128,7 +117,7 @@ TEST(ProjectBundle, ReducesLargePhotosKeepingTheirExifAndPacksSmallOnesUnchanged
       {MakeBarePhoto(dir + "/pics/bare.jpg", 1500), true},
   };
   std::map<std::string, std::string> before;
-  cPathsCollection collection;
+  cFakeCollection collection;
   for (const sPhoto& p : photos) {
     before[p.file] = ReadFile(p.file);
     collection.photos.push_back({Internal(p.file)});
@@ -240,7 +229,7 @@ TEST(ProjectBundle, LoadingExtractsSafelyAndLoadsEveryAlbumAtTheTop) {
     fs::create_directories(place);
     const std::string bundle = place + "/" + c.name + ".glmz";
     WriteArchive(bundle, c.entries, c.link);
-    cPathsCollection loaded;
+    cFakeCollection loaded;
     sAlbumLoad result;
     ASSERT_EQ(LoadAlbumFile(Internal(bundle), {&loaded, nullptr, nullptr, nullptr}, RealZip(limits), result), 0);
     EXPECT_EQ(result.albums, c.albums);
@@ -259,7 +248,7 @@ TEST(ProjectBundle, AFailedSaveKeepsTheOlderBundle) {
   EnsureQtApp();
   const std::string dir = MakeTempDir("bundle_fail");
   const std::string a = CopyFixture("jpeg/hopper.jpg", dir + "/a.jpg");
-  cPathsCollection collection;
+  cFakeCollection collection;
   collection.photos = {{Internal(a)}};
   ASSERT_EQ(SaveAlbumFile(Internal(dir + "/al.glmr"), {&collection, nullptr, nullptr, nullptr}), 0);
   testsupport::WriteFile(dir + "/al.glmz", "the older bundle");
@@ -286,7 +275,7 @@ TEST(ProjectBundle, TheQuestsPicturesGoInReducedAndLoadBack) {
   const std::string photo = CopyFixture("jpeg/hopper.jpg", dir + "/a.jpg");
   const std::string clue = MakeLargePhoto("jpeg/DSCN0010.jpg", dir + "/clues/bridge.jpg", 1600);
   const std::string found = CopyFixture("jpeg/landscape_3.jpg", dir + "/finds/found.jpg");
-  cPathsCollection collection;
+  cFakeCollection collection;
   collection.photos = {{Internal(photo)}};
   cAdventureQuest quest;
   cAlbumQuestPart questPart(quest);
@@ -309,7 +298,7 @@ TEST(ProjectBundle, TheQuestsPicturesGoInReducedAndLoadBack) {
   // Loaded into another quest: the pictures are the bundle's, the clue reduced with its EXIF.
   cAdventureQuest loaded;
   cAlbumQuestPart loadedPart(loaded);
-  cPathsCollection into;
+  cFakeCollection into;
   sAlbumLoad load;
   ASSERT_EQ(LoadAlbumFile(Internal(dir + "/hunt.glmz"), {&into, nullptr, nullptr, &loadedPart}, RealZip(), load), 0);
   ASSERT_EQ(loaded.TaskCount(), 1);
@@ -326,7 +315,7 @@ TEST(ProjectBundle, TheQuestsPicturesGoInReducedAndLoadBack) {
 TEST(ProjectBundle, ACancelledSaveKeepsTheOlderBundleAndLeavesNoCopies) {
   EnsureQtApp();
   const std::string dir = MakeTempDir("bundle_cancel");
-  cPathsCollection collection;
+  cFakeCollection collection;
   for (int i = 0; i < 4; ++i)
     collection.photos.push_back(
         {Internal(MakeLargePhoto("jpeg/DSCN0029.jpg", dir + "/p" + std::to_string(i) + ".jpg", 1400))});
@@ -362,14 +351,14 @@ TEST(ProjectBundle, OpeningABundleAgainNeverWritesOverTheWorkDoneInItsFolder) {
   EnsureQtApp();
   const std::string dir = MakeTempDir("bundle_again");
   const std::string a = CopyFixture("jpeg/hopper.jpg", dir + "/a.jpg");
-  cPathsCollection collection;
+  cFakeCollection collection;
   collection.photos = {{Internal(a)}};
   ASSERT_EQ(SaveAlbumFile(Internal(dir + "/again.glmr"), {&collection, nullptr, nullptr, nullptr}), 0);
   sBundleSave saved;
-  ASSERT_EQ(SaveProjectBundle(Internal(dir + "/again.glmr"), Internal(dir + "/again.glmz"), 0, 0, RealZip(), nullptr,
-                              saved),
-            0);
-  cPathsCollection first;
+  ASSERT_EQ(
+      SaveProjectBundle(Internal(dir + "/again.glmr"), Internal(dir + "/again.glmz"), 0, 0, RealZip(), nullptr, saved),
+      0);
+  cFakeCollection first;
   sAlbumLoad load1;
   ASSERT_EQ(LoadAlbumFile(Internal(dir + "/again.glmz"), {&first, nullptr, nullptr, nullptr}, RealZip(), load1), 0);
   // <data>glmz\again\ (or again_2\... when an earlier run of the tests opened one of that name).
@@ -378,7 +367,7 @@ TEST(ProjectBundle, OpeningABundleAgainNeverWritesOverTheWorkDoneInItsFolder) {
   // The user works on the opened photo (a tag saved into it).
   const std::string worked = ToNativePath(load1.folder) + "a.jpg";
   testsupport::WriteFile(worked, ReadFile(worked) + "work");
-  cPathsCollection second;
+  cFakeCollection second;
   sAlbumLoad load2;
   ASSERT_EQ(LoadAlbumFile(Internal(dir + "/again.glmz"), {&second, nullptr, nullptr, nullptr}, RealZip(), load2), 0);
   EXPECT_NE(load2.folder, load1.folder);
