@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -27,6 +28,24 @@ std::u16string BareName(const std::u16string& path) {
   std::u16string name;
   (void)cFilenameString(path).FileName(name);
   return name;
+}
+
+// `name`, or when a name of that spelling (in any case: the bundle may be unpacked where case does
+// not count) is taken, "<title>_2.<ext>", "<title>_3.<ext>"...; the answer is marked taken.
+std::u16string UniqueEntryName(const std::u16string& name, std::set<std::u16string>& used) {
+  const auto folded = [](std::u16string text) {
+    for (char16_t& c : text)
+      if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+    return text;
+  };
+  std::u16string candidate = name;
+  const size_t dot = name.rfind(u'.');
+  const std::u16string title = dot == std::u16string::npos ? name : name.substr(0, dot);
+  const std::u16string extension = dot == std::u16string::npos ? std::u16string() : name.substr(dot);
+  for (int n = 2; used.count(folded(candidate)) != 0; ++n)
+    candidate = title + u"_" + cCharString::FromUtf8(std::to_string(n)) + extension;
+  used.insert(folded(candidate));
+  return candidate;
 }
 
 // What one reduction needs; the worker fills in the result.
@@ -269,18 +288,27 @@ i32 SaveProjectBundle(const std::u16string& albumPath, const std::u16string& bun
     }
   }
   std::vector<std::u16string> paths;
-  std::vector<cMarkupTag*> present;
+  std::vector<std::u16string> inside;  // each photo's name in the bundle
+  std::map<std::u16string, std::u16string> name_of;
+  std::set<std::u16string> used;
   for (cMarkupTag* name : names) {
     const std::u16string full = ResolveAlbumPath(name->Text(), albumPath);
     if (full.empty()) continue;
-    name->SetText(BareName(full));
+    // Cameras number their files alike: two photos of one name from two folders both go in, the
+    // second under a name of its own. A photo the album names twice goes in once.
+    const auto known = name_of.find(full);
+    const bool again = known != name_of.end();
+    const std::u16string entry = again ? known->second : UniqueEntryName(BareName(full), used);
+    name->SetText(entry);
+    if (again) continue;
+    name_of.emplace(full, entry);
     if (FileStorage().FileExists(full) < 0) {
       ++out.missing;
       (void)DebugLog().WriteLine(u"Bundle: photo not found: " + ShownPath(full) + u" (not packed)");
       continue;
     }
     paths.push_back(full);
-    present.push_back(name);
+    inside.push_back(entry);
   }
   out.threads = static_cast<int>(std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), paths.size()));
   bool cancelled = false;
@@ -299,7 +327,7 @@ i32 SaveProjectBundle(const std::u16string& albumPath, const std::u16string& bun
   {
     std::unique_ptr<cDeviceZipFileBase> archive = zip(temporary);
     for (size_t i = 0; i < prepared.size() && result >= 0; ++i) {
-      result = archive->AddFileAs(prepared[i].file, BareName(paths[i]));
+      result = archive->AddFileAs(prepared[i].file, inside[i]);
       if (result >= 0) {
         ++out.photos;
         if (prepared[i].reduced) ++out.reduced;

@@ -375,3 +375,31 @@ TEST(ProjectBundle, OpeningABundleAgainNeverWritesOverTheWorkDoneInItsFolder) {
   ASSERT_EQ(second.added.size(), 1u);
   EXPECT_EQ(ReadFile(ToNativePath(second.added[0])), ReadFile(a));
 }
+
+TEST(ProjectBundle, PhotosOfOneNameFromTwoFoldersBothGoIn) {
+  EnsureQtApp();
+  const std::string dir = MakeTempDir("bundle_names");
+  const std::string x = CopyFixture("jpeg/hopper.jpg", dir + "/x/IMG_0001.jpg");
+  const std::string y = CopyFixture("jpeg/landscape_2.jpg", dir + "/y/img_0001.JPG");
+  const std::string z = CopyFixture("jpeg/Canon_40D.jpg", dir + "/z/IMG_0001.jpg");
+  cFakeCollection collection;
+  // The first photo twice: it goes in once.
+  collection.photos = {{Internal(x)}, {Internal(y)}, {Internal(z)}, {Internal(x)}};
+  const std::u16string album = Internal(dir + "/cams.glmr");
+  ASSERT_EQ(SaveAlbumFile(album, {&collection, nullptr, nullptr, nullptr}), 0);
+  sBundleSave saved;
+  ASSERT_EQ(SaveProjectBundle(album, Internal(dir + "/cams.glmz"), 0, 0, RealZip(), nullptr, saved), 0);
+  EXPECT_EQ(saved.photos, 3);
+  std::string listing;
+  ASSERT_EQ(RunCommand("unzip -Z1 '" + dir + "/cams.glmz'", &listing), 0);
+  EXPECT_EQ(listing, "IMG_0001.jpg\nimg_0001_2.JPG\nIMG_0001_3.jpg\ncams.glmr\n");
+
+  cFakeCollection loaded;
+  sAlbumLoad load;
+  ASSERT_EQ(LoadAlbumFile(Internal(dir + "/cams.glmz"), {&loaded, nullptr, nullptr, nullptr}, RealZip(), load), 0);
+  ASSERT_EQ(loaded.added.size(), 4u);
+  EXPECT_TRUE(ReadFile(ToNativePath(loaded.added[0])) == ReadFile(x));
+  EXPECT_TRUE(ReadFile(ToNativePath(loaded.added[1])) == ReadFile(y));
+  EXPECT_TRUE(ReadFile(ToNativePath(loaded.added[2])) == ReadFile(z));
+  EXPECT_EQ(loaded.added[3], loaded.added[0]);
+}
