@@ -14,6 +14,7 @@ packages=(
   libimage-exiftool-perl exiv2              # independent EXIF readers used by the tests
   xvfb xauth                                # screenshots and runs without a display
   unzip zip libxml2-utils                   # test oracles: KMZ and bundle contents, reference XML parser
+  openssl libssl-dev                        # tests: a certificate authority and a TLS mail server of their own
   gpsbabel                                  # test oracle and benchmark peer: GPX and KML tracks
   clang-format                              # CI: the sources stay in the project's format
   desktop-file-utils appstream groff-base   # test tools: validate the installed menu entry, metainfo, manual page
