@@ -18,6 +18,7 @@
 #include <exception>
 
 #include "Version.h"
+#include "app/About.h"
 #include "app/QuestTab.h"
 #include "app/SearchReplaceDialog.h"
 #include "app/TopForm.h"
@@ -120,8 +121,17 @@ int main(int argc, char** argv) {
       if (replace) QTimer::singleShot(800, &form, [&form] { OpenReplaceForScreenshot(form); });
       if (std::getenv("GLIMMERBOX_SCREENSHOT_QUEST") != nullptr)
         QTimer::singleShot(800, &form, [&form] { ShowQuestForScreenshot(form); });
-      QTimer::singleShot(1500, &form, [&form, file, replace] {
-        if (replace && form.ReplaceDialog() != nullptr) {
+      // GLIMMERBOX_SCREENSHOT_ABOUT: the picture is the About box alone (shown without blocking,
+      // so the timer below still runs).
+      cAbout* about = nullptr;
+      if (std::getenv("GLIMMERBOX_SCREENSHOT_ABOUT") != nullptr) {
+        about = new cAbout(&form);
+        QTimer::singleShot(800, about, [about] { about->show(); });
+      }
+      QTimer::singleShot(1500, &form, [&form, file, replace, about] {
+        if (about != nullptr) {
+          about->grab().save(file);
+        } else if (replace && form.ReplaceDialog() != nullptr) {
           // Each window drawn where it stands, on the window colour rather than the empty screen.
           QWidget* dialog = form.ReplaceDialog();
           const QRect both = form.geometry().united(dialog->geometry());

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -21,15 +22,18 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <cmath>
 #include <functional>
 
+#include "app/About.h"
 #include "app/ActiveImage.h"
 #include "app/AppAlbum.h"
 #include "app/AppViews.h"
 #include "app/CodeCheckParam.h"
 #include "app/FullScreenView.h"
+#include "app/OnlineHelp.h"
 #include "app/QuestTab.h"
 #include "devices/DevicePlatformBase.h"
 #include "devices/ProgramStartUp.h"
@@ -180,7 +184,8 @@ QAction* cTopForm::AddItem(QMenu* menu, const char* objectName, const QString& t
 void cTopForm::BuildMenus() {
   menuBar()->setObjectName(QStringLiteral("MainMenu1"));
   QMenu* app = AddMenu("MenuMainGlimmerbox", QStringLiteral("Glimmerbox"));
-  AddItem(app, "AboutGlimmerbox", QStringLiteral("About Glimmerbox"), false);
+  connect(AddItem(app, "AboutGlimmerbox", QStringLiteral("About Glimmerbox"), true), &QAction::triggered, this,
+          &cTopForm::ShowAbout);
   app->menuAction()->setVisible(false);
   app->setEnabled(false);
 
@@ -256,9 +261,53 @@ void cTopForm::BuildMenus() {
   AddItem(menu_quest_, "MenuQuestResize", QStringLiteral("Resize columns"), true);
 
   QMenu* help = AddMenu("MenuMainHelp", QStringLiteral("Help"));
-  AddItem(help, "MenuHelpAbout", QStringLiteral("About"), false);
-  AddItem(help, "website", QStringLiteral("Online Help"), false);
+  connect(AddItem(help, "MenuHelpAbout", QStringLiteral("About"), true), &QAction::triggered, this,
+          &cTopForm::ShowAbout);
+  connect(AddItem(help, "website", QStringLiteral("Online Help"), true), &QAction::triggered, this,
+          [this] { (void)OnlineHelp(); });
   AddItem(help, "EmailHelp", QStringLiteral("Help by Email"), false);
+}
+
+void cTopForm::ShowAbout() {
+  if (about_ == nullptr) about_ = new cAbout(this);
+  (void)about_->Run();
+}
+
+i32 cTopForm::OnlineHelp() {
+  QUrl address;
+  QString configured;
+  const i32 found = onlinehelp::ConfiguredAddress(address, configured);
+  if (found == rc::kInvalid) {
+    (void)root_visible_->ShowMessage(u"Online Help",
+                                     (QStringLiteral("The online help address \"%1\" cannot be opened: it is "
+                                                     "not a web address (http:// or https://). ")
+                                          .arg(configured) +
+                                      onlinehelp::WhereToSetAddress())
+                                         .toStdU16String());
+    return found;
+  }
+  QString target = address.toString(QUrl::FullyEncoded);
+  if (found != 0) {
+    // Nothing configured: the README that came with the program, read without any network.
+    const QString readme = onlinehelp::ShippedReadme();
+    if (readme.isEmpty()) {
+      (void)root_visible_->ShowMessage(
+          u"Online Help", (QStringLiteral("No online help address is configured, and the README that comes "
+                                          "with the program is not in %1. ")
+                               .arg(QDir::toNativeSeparators(onlinehelp::InstalledReadmePath())) +
+                           onlinehelp::WhereToSetAddress())
+                              .toStdU16String());
+      return rc::kMissing;
+    }
+    target = QUrl::fromLocalFile(readme).toString(QUrl::FullyEncoded);
+  }
+  const i32 opened = DevicePlatform().ShellOpen(target.toStdU16String());
+  if (opened < 0)
+    (void)root_visible_->ShowMessage(
+        u"Online Help", (QStringLiteral("The desktop could not open %1: no browser or viewer for it is set up.")
+                             .arg(QUrl(target).toDisplayString(QUrl::PreferLocalFile)))
+                            .toStdU16String());
+  return opened;
 }
 
 void cTopForm::BuildLayout() {

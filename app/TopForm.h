@@ -42,6 +42,7 @@ class cAdventureQuest;
 class cQuestTab;
 class cAppAlbum;
 class cFormMaxSize;
+class cAbout;
 
 class cTopForm : public QMainWindow {
   Q_OBJECT
@@ -125,6 +126,14 @@ class cTopForm : public QMainWindow {
   // An album or a bundle (internal path) loaded as "Load Album" does, on the Select tab, as long
   // work.
   void LoadAlbumInWindow(const std::u16string& path);
+  // "About" of the Help menu and "About Glimmerbox" of the application menu: the About box, made
+  // on first use (nullptr before) and kept by the window.
+  void ShowAbout();
+  cAbout* AboutBox() const { return about_; }
+  // "Online Help": the configured online help address, else the README shipped with the program,
+  // handed to the desktop (never to a shell). 0 when the desktop took it; otherwise the user was
+  // told why nothing opened and the answer is the failure.
+  i32 OnlineHelp();
 
  public slots:
   void ExitClick();
@@ -241,6 +250,7 @@ class cTopForm : public QMainWindow {
   std::unique_ptr<cAppViews> views_;         // made last, deleted first
   std::unique_ptr<cAppAlbum> album_;         // goes before views_ (it uses the map)
   cFormMaxSize* max_size_dialog_ = nullptr;  // owned by the window (Qt parent)
+  cAbout* about_ = nullptr;                  // owned by the window (Qt parent), made on first use
   bool long_work_ = false;
   cStopRequest stop_;
   QPushButton* cancel_button_ = nullptr;

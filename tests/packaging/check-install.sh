@@ -37,6 +37,7 @@ expected=(
   share/icons/hicolor/scalable/apps/glimmerbox.svg
   "share/metainfo/$app_id.metainfo.xml"
   share/man/man1/glimmerbox-cli.1
+  share/doc/glimmerbox/README.md
 )
 for path in "${expected[@]}"; do
   [ -s "$prefix/$path" ] || fail "$path was not installed"

@@ -2,9 +2,9 @@
 
 #include <QAbstractButton>
 #include <QEvent>
-#include <QInputDialog>
 
 #include "foundation/Modules.h"
+#include "visual/qt/DialogTextInput.h"
 #include "visual/qt/ScriptedResponder.h"
 
 GB_MODULE(QtDialogs)
@@ -98,12 +98,11 @@ i32 AskText(QWidget* parent, const std::u16string& prompt, std::u16string& value
     value = text.toStdU16String();
     return dlg::kOk;
   }
-  bool ok = false;
-  const QString text = QInputDialog::getText(parent, QStringLiteral("Glimmerbox"), qprompt, QLineEdit::Normal,
-                                             QString::fromStdU16String(value), &ok);
-  if (!ok) return dlg::kCancel;
-  value = text.toStdU16String();
-  return dlg::kOk;
+  cDialogTextInput dialog(parent, qprompt);
+  dialog.SetValue(QString::fromStdU16String(value));
+  const int result = dialog.Run();
+  if (result == dlg::kOk) value = dialog.Value().toStdU16String();
+  return result;
 }
 
 }  // namespace qtdialogs

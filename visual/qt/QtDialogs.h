@@ -38,9 +38,9 @@ i32 ResultOf(const QMessageBox& box, bool closedByCloseBox);
 // Shows the box (or asks the scripted responder) and answers the dialog result.
 i32 Show(QWidget* parent, eDialogKind kind, const std::u16string& caption, const std::u16string& text);
 
-// A one-line text input captioned "Glimmerbox" with `prompt`, prefilled with `value` (or the
-// scripted responder's next text, where an empty one means Cancel). 7 with the text in `value`,
-// or 8.
+// The one-line text dialog (cDialogTextInput) with `prompt`, prefilled with `value`, or the
+// scripted responder's next text, where an empty one means Cancel. 7 with the text in `value`
+// (an empty line from the dialog included), or 8 with `value` unchanged.
 i32 AskText(QWidget* parent, const std::u16string& prompt, std::u16string& value);
 
 }  // namespace qtdialogs
