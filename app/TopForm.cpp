@@ -32,6 +32,7 @@
 #include "app/AppAlbum.h"
 #include "app/AppViews.h"
 #include "app/CodeCheckParam.h"
+#include "app/EmailForm.h"
 #include "app/FullScreenView.h"
 #include "app/OnlineHelp.h"
 #include "app/QuestTab.h"
@@ -48,6 +49,7 @@
 #include "narrative/view/TextEditHtml.h"
 #include "photos/Photo.h"
 #include "photos/view/ImageArray.h"
+#include "photos/view/ImageBase.h"
 #include "quest/AdventureQuest.h"
 #include "scan/view/DirectoryLoadView.h"
 #include "visual/ControlTreeBase.h"
@@ -265,7 +267,32 @@ void cTopForm::BuildMenus() {
           &cTopForm::ShowAbout);
   connect(AddItem(help, "website", QStringLiteral("Online Help"), true), &QAction::triggered, this,
           [this] { (void)OnlineHelp(); });
-  AddItem(help, "EmailHelp", QStringLiteral("Help by Email"), false);
+  connect(AddItem(help, "EmailHelp", QStringLiteral("Help by Email"), true), &QAction::triggered, this,
+          [this] { (void)HelpByEmail(); });
+}
+
+i32 cTopForm::HelpByEmail() {
+  if (long_work_) return rc::kFail;
+  // The photo the help is about: the one the picture shows.
+  std::u16string photo;
+  if (cImage* shown = ActivePicture() != nullptr ? ActivePicture()->ShownPhoto() : nullptr;
+      IsPhoto(shown) && shown->IsValid())
+    photo = shown->FileName();
+  auto* form = new cEmailForm(this, photo, this);
+  auto* bar = findChild<QProgressBar*>(QStringLiteral("StatusFileProgress"));
+  form->SetStatus([this, bar](const QString& text) {
+    statusBar()->showMessage(text, 8000);
+    if (bar == nullptr) return;
+    bar->setRange(0, 100);
+    bar->setValue(0);
+    bar->setVisible(text.startsWith(QStringLiteral("Sending")));
+  });
+  email_form_ = form;
+  const i32 result = form->Run();
+  email_form_ = nullptr;
+  if (bar != nullptr) bar->hide();
+  form->deleteLater();
+  return result;
 }
 
 void cTopForm::ShowAbout() {

@@ -43,6 +43,7 @@ class cQuestTab;
 class cAppAlbum;
 class cFormMaxSize;
 class cAbout;
+class cEmailForm;
 
 class cTopForm : public QMainWindow {
   Q_OBJECT
@@ -134,6 +135,11 @@ class cTopForm : public QMainWindow {
   // handed to the desktop (never to a shell). 0 when the desktop took it; otherwise the user was
   // told why nothing opened and the answer is the failure.
   i32 OnlineHelp();
+  // "Help by Email": a new "Help by Email" form about the photo the picture shows; the status line
+  // follows the send. Answers the form's result (0 sent, 8 cancelled). EmailForm() is the form
+  // while it is open (tests drive it), else nullptr.
+  i32 HelpByEmail();
+  cEmailForm* EmailForm() const { return email_form_; }
 
  public slots:
   void ExitClick();
@@ -250,6 +256,7 @@ class cTopForm : public QMainWindow {
   std::unique_ptr<cAppViews> views_;         // made last, deleted first
   std::unique_ptr<cAppAlbum> album_;         // goes before views_ (it uses the map)
   cFormMaxSize* max_size_dialog_ = nullptr;  // owned by the window (Qt parent)
+  cEmailForm* email_form_ = nullptr;         // the open "Help by Email" form (Qt child), else nullptr
   cAbout* about_ = nullptr;                  // owned by the window (Qt parent), made on first use
   bool long_work_ = false;
   cStopRequest stop_;

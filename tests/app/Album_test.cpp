@@ -33,7 +33,7 @@
 #include "photos/view/ImageArray.h"
 #include "quest/AdventureQuest.h"
 #include "support/QtApp.h"
-#include "support/TagTable.h"
+#include "support/QtTagTable.h"
 #include "support/TestSupport.h"
 #include "visual/qt/ScriptedResponder.h"
 

@@ -128,13 +128,18 @@ TEST_F(HelpFixture, WebsiteFollowsTheConfiguredAddress) {
 
 TEST_F(HelpFixture, HelpAndApplicationMenusOfferAboutAndOnlineHelp) {
   cTopForm form;
-  for (const char* name : {"AboutGlimmerbox", "MenuHelpAbout", "website"}) {
+  for (const char* name : {"AboutGlimmerbox", "MenuHelpAbout", "website", "EmailHelp"}) {
     auto* action = form.findChild<QAction*>(QString::fromLatin1(name));
     ASSERT_NE(action, nullptr) << name;
     EXPECT_TRUE(action->isEnabled()) << name;
   }
-  // Sending help by e-mail comes with the e-mail device.
-  EXPECT_FALSE(form.findChild<QAction*>(QStringLiteral("EmailHelp"))->isEnabled());
+  // "Help by Email" opens its form (cancelled here: nothing is sent).
+  cScriptedResponder::Instance().ClearAsked();
+  cScriptedResponder::Instance().PushAnswer(dlg::kCancel);
+  form.findChild<QAction*>(QStringLiteral("EmailHelp"))->trigger();
+  ASSERT_EQ(cScriptedResponder::Instance().Asked().size(), 1u);
+  EXPECT_EQ(cScriptedResponder::Instance().Asked()[0].title, QStringLiteral("Help by Email"));
+  EXPECT_EQ(form.EmailForm(), nullptr) << "the form goes once closed";
 
   for (const char* name : {"MenuHelpAbout", "AboutGlimmerbox"}) {
     cScriptedResponder::Instance().ClearAsked();

@@ -37,7 +37,7 @@
 #include "photos/view/ImageRectangle.h"
 #include "support/QtApp.h"
 #include "support/QtDialogPhotos.h"
-#include "support/TagTable.h"
+#include "support/QtTagTable.h"
 #include "support/TestSupport.h"
 #include "visual/qt/ScriptedResponder.h"
 

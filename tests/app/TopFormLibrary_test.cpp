@@ -28,7 +28,7 @@
 #include "photos/view/ImageArray.h"
 #include "scan/view/DirectoryLoadView.h"
 #include "support/QtApp.h"
-#include "support/TagTable.h"
+#include "support/QtTagTable.h"
 #include "support/TestSupport.h"
 #include "visual/LogTail.h"
 #include "visual/qt/ScriptedResponder.h"
