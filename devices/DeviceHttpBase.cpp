@@ -123,7 +123,8 @@ i32 cDeviceHttpBase::FetchMarkup(const std::u16string& url, cMarkupFile& markup)
   cCharString text;
   const i32 fetched = FetchText(url, text);
   if (fetched < 0) return IsConnected() ? fetched : rc::kNotOpen;
-  const i32 read = markup.ParseString(text);
+  // A page off the network is no file of the user's: its faults go to the caller, not into popups.
+  const i32 read = markup.ParseStringQuietly(text);
   return read < 0 ? read : 0;
 }
 

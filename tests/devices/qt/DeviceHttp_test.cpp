@@ -126,6 +126,8 @@ TEST_F(DeviceHttpTest, AServerThatNeverAnswersFailsTheFetchAfterTheTimeOut) {
 }
 
 TEST_F(DeviceHttpTest, WithoutAConfiguredHostNothingIsContactedAndTheDeviceStaysDisconnected) {
+  // The settings live below the configuration's top element, which a read file gives.
+  if (AppConfig().ChildCount() == 0) (void)AppConfig().OpenInDataFolder();
   AppConfig().SetNetworkSetting(u"UpdateHost", u"");
   EXPECT_EQ(http.Open(), 0) << "nothing configured is no failure";
   EXPECT_EQ(http.ConnectionStatus(), rc::kFail);
