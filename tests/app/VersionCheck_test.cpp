@@ -19,8 +19,8 @@
 #include "foundation/ErrorMsg.h"
 #include "foundation/VersionNumber.h"
 #include "markup/AppConfigXml.h"
-#include "support/CannedHttpServer.h"
 #include "support/QtApp.h"
+#include "support/QtHttpServer.h"
 #include "visual/qt/MessageBoxTarget.h"
 #include "visual/qt/ScriptedResponder.h"
 

@@ -4,14 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <QDesktopServices>
+#include <QFile>
+#include <QSslKey>
+#include <QSslServer>
 #include <QUrl>
 #include <string>
 
+#include "foundation/DebugLog.h"
 #include "foundation/NativePath.h"
 #include "markup/AppConfigXml.h"
 #include "markup/MarkupFile.h"
-#include "support/CannedHttpServer.h"
 #include "support/QtApp.h"
+#include "support/QtHttpServer.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -156,6 +160,47 @@ TEST_F(DeviceHttpTest, TheBrowserGetsWebPagesAndLocalFilesOnly) {
   EXPECT_EQ(browser.opened, QList<QUrl>({QUrl(QStringLiteral("https://glimmerbox.example/help"))}));
   for (const char16_t* url : {u"javascript:alert(1)", u"smb://server/share", u"", u"mailto:someone@example.org"})
     EXPECT_EQ(http.OpenInBrowser(url), rc::kInvalid) << QString::fromStdU16String(url).toStdString();
+}
+
+// A TLS server whose certificate no authority signed, made for this test: the device must refuse it
+// before any request goes out, and say why in the log.
+TEST_F(DeviceHttpTest, AnUntrustedCertificateIsRefusedAndItsReasonLogged) {
+  const std::string dir = testsupport::MakeTempDir("httptls");
+  const std::string command =
+      "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+      "-addext subjectAltName=IP:127.0.0.1 -keyout " +
+      dir + "/key.pem -out " + dir + "/cert.pem >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << "openssl makes the test certificate";
+  QFile key_file(QString::fromStdString(dir + "/key.pem"));
+  ASSERT_TRUE(key_file.open(QIODevice::ReadOnly));
+  const QList<QSslCertificate> certs = QSslCertificate::fromPath(QString::fromStdString(dir + "/cert.pem"));
+  ASSERT_EQ(certs.size(), 1);
+  QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+  tls.setLocalCertificate(certs.front());
+  tls.setPrivateKey(QSslKey(&key_file, QSsl::Rsa));
+  QSslServer tls_server;
+  tls_server.setSslConfiguration(tls);
+  int requests = 0;
+  QObject::connect(&tls_server, &QSslServer::pendingConnectionAvailable, [&] {
+    while (QTcpSocket* socket = tls_server.nextPendingConnection())
+      QObject::connect(socket, &QTcpSocket::readyRead, [&requests, socket] {
+        if (socket->readAll().startsWith("GET")) ++requests;
+      });
+  });
+  ASSERT_TRUE(tls_server.listen(QHostAddress::LocalHost, 0));
+
+  Connect();
+  const std::u16string url =
+      QStringLiteral("https://127.0.0.1:%1/version.xml").arg(tls_server.serverPort()).toStdU16String();
+  cCharString text;
+  EXPECT_EQ(http.FetchText(url, text), rc::kFail);
+  EXPECT_TRUE(text.empty());
+  EXPECT_EQ(requests, 0) << "nothing is sent to a peer that was not verified";
+  const std::string log = testsupport::ReadFile(DebugLog().FilePathNative());
+  const std::string refused = "the certificate of " + QString::fromStdU16String(url).toStdString() + " was refused: ";
+  const size_t at = log.rfind(refused);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_NE(log.find("self-signed", at), std::string::npos) << log.substr(at, 200);
 }
 
 }  // namespace
