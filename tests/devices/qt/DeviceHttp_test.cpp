@@ -8,6 +8,7 @@
 #include <QSslKey>
 #include <QSslServer>
 #include <QUrl>
+#include <cstdlib>
 #include <string>
 
 #include "foundation/DebugLog.h"
