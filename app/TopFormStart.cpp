@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/TopForm.h"
+#include "app/VersionCheck.h"
 #include "foundation/DebugLog.h"
 #include "foundation/NativePath.h"
 #include "markup/AppConfigXml.h"
@@ -100,6 +101,8 @@ void cTopForm::UpdateStartHints() {
 }
 
 void cTopForm::OpenAtStart(const QStringList& paths) {
+  // In the background once the window is up: a slow or silent server never holds up the start.
+  QTimer::singleShot(0, this, [this] { (void)StartVersionCheck(this); });
   if (!paths.isEmpty()) {
     // After the window is up, so that the load shows its progress in it.
     QTimer::singleShot(0, this, [this, paths] { OpenPaths(paths); });
