@@ -15,7 +15,6 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QUrl>
-#include <map>
 
 #include "devices/DeviceFileStorageBase.h"
 #include "devices/posix/DeviceZipFile.h"
@@ -67,13 +66,9 @@ std::u16string BareName(const std::u16string& path) {
 
 tPasswordFn KeyringOrAskPassword(QWidget* parent) {
   return [parent](const sEmailSettings& settings, std::u16string& password) -> i32 {
-    // Asked once per run for an account the keyring does not hold; never written anywhere.
-    static std::map<std::u16string, std::u16string> asked;
+    // Without a keyring the user is asked at each send, and the password lives only as long as
+    // that send: it is never written to a file of ours.
     const std::u16string account = settings.user + u"@" + settings.host;
-    if (const auto known = asked.find(account); known != asked.end()) {
-      password = known->second;
-      return 0;
-    }
     cSecretStore keyring;
     QString secret;
     if (keyring.Read(QString::fromStdU16String(u"SMTP " + account), secret) == 0 && !secret.isEmpty()) {
@@ -94,8 +89,7 @@ tPasswordFn KeyringOrAskPassword(QWidget* parent) {
     }
     if (typed.isEmpty()) return rc::kFail;
     password = typed.toStdU16String();
-    asked[account] = password;
-    // Kept for the next runs when there is a keyring to keep it.
+    // Kept for the next sends when there is a keyring to keep it.
     (void)keyring.Write(QString::fromStdU16String(u"SMTP " + account), typed);
     return 0;
   };

@@ -40,8 +40,8 @@ class cEmailForm : public QDialog {
   int Run();
   // The parts as the list shows them: "Message: ...", "Log file: ...", ...
   QStringList Contents() const;
-  // The account's password: by default the keyring, else the user is asked (kept in memory for
-  // this run only). Tests hand in their own.
+  // The account's password: by default the keyring, else the user is asked at each send (kept in
+  // memory for that send only). Tests hand in their own.
   void SetPasswordSource(tPasswordFn source) { password_source_ = std::move(source); }
   // What the status line shows while sending ("Sending email ...", "Email sent").
   void SetStatus(std::function<void(const QString& text)> status) { status_ = std::move(status); }
@@ -69,5 +69,6 @@ class cEmailForm : public QDialog {
   std::unique_ptr<cForm> form_;
 };
 
-// The password source the form uses by default: the keyring, else the user asked once per run.
+// The password source the form uses by default: the keyring, else the user asked (and the answer
+// kept in the keyring when there is one).
 tPasswordFn KeyringOrAskPassword(QWidget* parent);

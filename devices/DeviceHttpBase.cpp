@@ -62,10 +62,13 @@ i32 cDeviceHttpBase::Open() {
 i32 cDeviceHttpBase::OpenTo(const std::u16string& host, int port) {
   connection_ = last_result_ = rc::kFail;
   if (host.empty()) return last_result_;
-  const i32 reached = Reach(host, port);
-  connection_ = last_result_ = reached < 0 ? rc::kFail : 0;
-  DebugLog().WriteLine(u"HTTP: update host " + host + (reached < 0 ? u" cannot be reached" : u" reached"));
+  SetReached(host, Reach(host, port) >= 0);
   return last_result_;
+}
+
+void cDeviceHttpBase::SetReached(const std::u16string& host, bool reached) {
+  connection_ = last_result_ = reached ? 0 : rc::kFail;
+  DebugLog().WriteLine(u"HTTP: update host " + host + (reached ? u" reached" : u" cannot be reached"));
 }
 
 void cDeviceHttpBase::SetFetchHook(tFetchFn fn, void* context) {

@@ -90,6 +90,9 @@ class cDeviceHttpBase : public cDeviceBase {
 
  protected:
   friend cDeviceHttpBase& HttpDevice();
+  // A reachability test's answer (OpenTo's, or one a binding ran in the background): the status
+  // and the last result follow it, and the log says so.
+  void SetReached(const std::u16string& host, bool reached);
   struct sFallbackTag {};
   explicit cDeviceHttpBase(sFallbackTag);
 

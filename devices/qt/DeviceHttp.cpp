@@ -11,10 +11,12 @@
 #include <QSslConfiguration>
 #include <QSslError>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 
 #include "foundation/DebugLog.h"
 #include "foundation/Modules.h"
+#include "markup/AppConfigXml.h"
 
 namespace {
 
@@ -27,8 +29,9 @@ class cDeviceHttpModule : public cModules {
   cDeviceHttpModule() : cModules(u"DeviceHttp") { Register(); }
   u32 Priority() const override { return 12; }
   i32 Init() override {
-    if (HttpDevice().IsConnected()) return 0;
-    (void)HttpDevice().Open();
+    // In the background: start-up never waits for a host that does not answer.
+    if (!gDeviceHttp.IsConnected())
+      gDeviceHttp.OpenInBackground(AppConfig().UpdateHost(), cDeviceHttpBase::kUpdatePort);
     return 0;
   }
 };
@@ -109,6 +112,27 @@ i32 cDeviceHttp::Reach(const std::u16string& host, int port) {
   }
   socket.disconnectFromHost();
   return 0;
+}
+
+void cDeviceHttp::OpenInBackground(const std::u16string& host, int port) {
+  if (host.empty() || QCoreApplication::instance() == nullptr) return;
+  auto* socket = new QTcpSocket(QCoreApplication::instance());
+  auto* limit = new QTimer(socket);
+  limit->setSingleShot(true);
+  // The first of the three answers settles it; the socket then goes.
+  const auto settle = [this, socket, host](bool reached) {
+    if (socket->property("settled").toBool()) return;
+    socket->setProperty("settled", true);
+    if (!reached) DebugLog().WriteLine(u"HTTP: " + socket->errorString().toStdU16String());
+    SetReached(host, reached);
+    socket->abort();
+    socket->deleteLater();
+  };
+  QObject::connect(socket, &QTcpSocket::connected, socket, [settle] { settle(true); });
+  QObject::connect(socket, &QTcpSocket::errorOccurred, socket, [settle] { settle(false); });
+  QObject::connect(limit, &QTimer::timeout, socket, [settle] { settle(false); });
+  limit->start(kTimeoutMs);
+  socket->connectToHost(QString::fromStdU16String(host), static_cast<quint16>(port));
 }
 
 i32 cDeviceHttp::Browse(const std::u16string& url) {

@@ -4,8 +4,9 @@
 // against the system's certificate authorities, and a certificate failure is written to the debug
 // log with its reason (the request then fails; nothing turns verification off). Each request's
 // connect and read time-out is kTimeoutMs: a GET runs a local event loop until the reply ends,
-// which a server that stops sending ends after that time. The reachability test is a blocking TCP
-// connection bounded by the same time-out.
+// which a server that stops sending ends after that time. The reachability test of OpenTo is a
+// blocking TCP connection bounded by the same time-out; the one at start-up runs in the background
+// (OpenInBackground), so an unreachable host never holds the window.
 //
 // One object is created by static initialisation. Its network access manager is made on first use
 // as a child of the application object (Qt Network needs one; without it Get answers 0xa00000e0)
@@ -23,6 +24,10 @@ class cDeviceHttp : public cDeviceHttpBase {
 
   // Whether `url` is an address this device fetches: an absolute http or https URL with a host.
   static bool IsFetchable(const std::u16string& url);
+  // The reachability test without waiting: the connection to `host`:`port` is tried while the
+  // window runs, and the status set when it answers or after kTimeoutMs (disconnected until then).
+  // Nothing is tried for an empty host or without an application object.
+  void OpenInBackground(const std::u16string& host, int port);
 
  protected:
   i32 Get(const std::u16string& url, std::string& body) override;

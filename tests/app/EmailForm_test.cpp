@@ -173,3 +173,25 @@ TEST_F(EmailFormTest, IncompleteSettingsKeepSendUnavailableAndSayWhatToSet) {
   EXPECT_EQ(form->Run(), cDeviceEmailBase::kNotConfigured);
   EXPECT_EQ(device.sends, 0);
 }
+
+TEST_F(EmailFormTest, WithoutAKeyringThePasswordIsAskedAtEachSend) {
+  setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/glimmerbox-test-bus", 1);
+  const tPasswordFn source = KeyringOrAskPassword(nullptr);
+  sEmailSettings settings = device.Settings();
+  std::u16string password;
+  cScriptedResponder::Instance().ClearAsked();
+  cScriptedResponder::Instance().PushText(QStringLiteral("first"));
+  ASSERT_EQ(source(settings, password), 0);
+  EXPECT_EQ(password, u"first");
+  ASSERT_EQ(cScriptedResponder::Instance().Asked().size(), 1u);
+  EXPECT_EQ(cScriptedResponder::Instance().Asked()[0].title,
+            QStringLiteral("Password of helper@example.org on mail.example.org:"));
+  // Not kept: the next send asks again, and a cancelled question gives none.
+  cScriptedResponder::Instance().PushText(QStringLiteral("pw-Zq81x"));
+  ASSERT_EQ(source(settings, password), 0);
+  EXPECT_EQ(password, u"pw-Zq81x");
+  cScriptedResponder::Instance().PushText(QString());
+  EXPECT_LT(source(settings, password), 0);
+  // Nothing of it reached the configuration or the log.
+  EXPECT_EQ(testsupport::ReadFile(DebugLog().FilePathNative()).find("pw-Zq81x"), std::string::npos);
+}

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QSslKey>
 #include <QSslServer>
+#include <QTest>
 #include <QUrl>
 #include <cstdlib>
 #include <string>
@@ -151,6 +152,26 @@ TEST_F(DeviceHttpTest, WithoutAConfiguredHostNothingIsContactedAndTheDeviceStays
   EXPECT_FALSE(http.IsConnected());
   Connect();
   EXPECT_TRUE(http.IsConnected());
+}
+
+TEST_F(DeviceHttpTest, TheStartUpTestRunsInTheBackground) {
+  // Start-up goes on at once: the device is disconnected until the host answers.
+  http.OpenInBackground(u"127.0.0.1", server.Port());
+  EXPECT_FALSE(http.IsConnected());
+  for (int i = 0; i < 100 && !http.IsConnected(); ++i) QTest::qWait(50);
+  EXPECT_TRUE(http.IsConnected());
+
+  quint16 closed = 0;
+  {
+    QTcpServer gone;
+    ASSERT_TRUE(gone.listen(QHostAddress::LocalHost, 0));
+    closed = gone.serverPort();
+  }
+  http.OpenInBackground(u"127.0.0.1", closed);
+  for (int i = 0; i < 100 && http.IsConnected(); ++i) QTest::qWait(50);
+  // It stays so: the refusal was the answer, not a pending test.
+  QTest::qWait(50);
+  EXPECT_FALSE(http.IsConnected());
 }
 
 TEST_F(DeviceHttpTest, TheBrowserGetsWebPagesAndLocalFilesOnly) {
