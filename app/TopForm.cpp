@@ -36,6 +36,7 @@
 #include "app/FullScreenView.h"
 #include "app/OnlineHelp.h"
 #include "app/QuestTab.h"
+#include "devices/DeviceEmailBase.h"
 #include "devices/DevicePlatformBase.h"
 #include "devices/ProgramStartUp.h"
 #include "foundation/DebugLog.h"
@@ -273,6 +274,9 @@ void cTopForm::BuildMenus() {
 
 i32 cTopForm::HelpByEmail() {
   if (long_work_) return rc::kFail;
+  // The devices open before the configuration is read, and the user may have set the server
+  // since: the e-mail settings are taken as they are now.
+  (void)Email().Open();
   // The photo the help is about: the one the picture shows.
   std::u16string photo;
   if (cImage* shown = ActivePicture() != nullptr ? ActivePicture()->ShownPhoto() : nullptr;

@@ -16,6 +16,7 @@
 #include "app/About.h"
 #include "app/OnlineHelp.h"
 #include "app/TopForm.h"
+#include "devices/DeviceEmailBase.h"
 #include "markup/AppConfigXml.h"
 #include "photos/Photo.h"
 #include "support/QtApp.h"
@@ -133,13 +134,20 @@ TEST_F(HelpFixture, HelpAndApplicationMenusOfferAboutAndOnlineHelp) {
     ASSERT_NE(action, nullptr) << name;
     EXPECT_TRUE(action->isEnabled()) << name;
   }
-  // "Help by Email" opens its form (cancelled here: nothing is sent).
+  // "Help by Email" opens its form (cancelled here: nothing is sent), with the e-mail settings as
+  // the configuration holds them now.
+  AppConfig().SetNetworkSetting(u"SmtpHost", u"mail.example.org");
+  AppConfig().SetNetworkSetting(u"SmtpRecipient", u"support@example.org");
   cScriptedResponder::Instance().ClearAsked();
   cScriptedResponder::Instance().PushAnswer(dlg::kCancel);
   form.findChild<QAction*>(QStringLiteral("EmailHelp"))->trigger();
   ASSERT_EQ(cScriptedResponder::Instance().Asked().size(), 1u);
   EXPECT_EQ(cScriptedResponder::Instance().Asked()[0].title, QStringLiteral("Help by Email"));
   EXPECT_EQ(form.EmailForm(), nullptr) << "the form goes once closed";
+  EXPECT_EQ(Email().Settings().host, u"mail.example.org");
+  EXPECT_EQ(Email().Settings().recipient, u"support@example.org");
+  AppConfig().SetNetworkSetting(u"SmtpHost", u"");
+  AppConfig().SetNetworkSetting(u"SmtpRecipient", u"");
 
   for (const char* name : {"MenuHelpAbout", "AboutGlimmerbox"}) {
     cScriptedResponder::Instance().ClearAsked();
