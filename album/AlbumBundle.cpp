@@ -13,6 +13,7 @@
 #include "exif/ExifApp1.h"
 #include "exif/ExifFile.h"
 #include "exif/ExifSegmentApp1.h"
+#include "foundation/CharString.h"
 #include "foundation/DebugLog.h"
 #include "foundation/FileList.h"
 #include "foundation/FilenameString.h"
@@ -34,8 +35,7 @@ std::u16string BareName(const std::u16string& path) {
 // not count) is taken, "<title>_2.<ext>", "<title>_3.<ext>"...; the answer is marked taken.
 std::u16string UniqueEntryName(const std::u16string& name, std::set<std::u16string>& used) {
   const auto folded = [](std::u16string text) {
-    for (char16_t& c : text)
-      if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+    cCharString::LowerCaseRange(text.data(), text.size());
     return text;
   };
   std::u16string candidate = name;
@@ -132,9 +132,9 @@ i32 CarryExif(const sReduction& job) {
   return copy.SaveInPlace();
 }
 
-// Our reduced copies go to the data folder; a counter keeps two photos of one name (from two
-// folders) apart within the same second.
-std::u16string CopyName(const std::u16string& source) {
+// Our copies (reduced photos, files staged for the zip) go to the data folder; a counter keeps two
+// files of one name (from two folders) apart within the same second.
+std::u16string CopyName(const std::u16string& source, const std::u16string& extension = u"jpg") {
   static std::atomic<unsigned> counter{0};
   std::u16string data;
   (void)FileStorage().DataFolder(data);
@@ -143,7 +143,7 @@ std::u16string CopyName(const std::u16string& source) {
   std::u16string title;
   cFilenameString(source).Title(title);
   cFilenameString copy(std::u16string(name) + title + u"_" +
-                       cCharString::FromUtf8(std::to_string(counter.fetch_add(1))) + u".jpg");
+                       cCharString::FromUtf8(std::to_string(counter.fetch_add(1))) + u"." + extension);
   (void)copy.AddTimestamp();
   return copy;
 }
@@ -162,7 +162,9 @@ class cZipBundleWriter : public cOverlayBundleWriter {
   cZipBundleWriter& operator=(const cZipBundleWriter&) = delete;
 
   i32 AddFile(const std::u16string& source, const std::u16string& name) override {
-    const std::u16string copy = CopyName(source);
+    std::u16string extension;
+    (void)cFilenameString(source).Extension(extension);
+    const std::u16string copy = CopyName(source, extension);
     GB_RETURN_IF_FAILED(FileStorage().CopyFile(source, copy, true));
     copies_.push_back(copy);
     return zip_.AddFileAs(copy, name);

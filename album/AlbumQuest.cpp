@@ -20,11 +20,8 @@ std::u16string CurrentAlbumFolder() {
 }
 
 bool IsJpegName(const std::u16string& path) {
-  std::u16string extension;
-  cFilenameString(path).Extension(extension);
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; });
-  return extension == u"jpg" || extension == u"jpeg";
+  const cFilenameString name(path);
+  return name.CompareExtension(u"jpg") == 0 || name.CompareExtension(u"jpeg") == 0;
 }
 
 // The quest's pictures go into the bundle as its photos do: a JPEG larger than the maximum as a

@@ -41,10 +41,16 @@ QString SizeText(qint64 bytes) {
 
 QString Native(const std::u16string& internal) { return QString::fromStdString(ToNativePath(internal)); }
 
+// The last `lines` lines of the log, read from its end: a day's log can be large.
 QString LogTail(const QString& path, int lines) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return {};
-  const QStringList all = QString::fromUtf8(file.readAll()).split(u'\n');
+  constexpr qint64 kTailBytes = 64 * 1024;
+  const bool cut = file.size() > kTailBytes;
+  if (cut) file.seek(file.size() - kTailBytes);
+  QStringList all = QString::fromUtf8(file.readAll()).split(u'\n');
+  // The first line of a cut read may start mid-line (or mid-character).
+  if (cut && !all.isEmpty()) all.removeFirst();
   return all.mid(std::max<qsizetype>(0, all.size() - lines)).join(u'\n');
 }
 
@@ -158,6 +164,8 @@ cEmailForm::cEmailForm(QWidget* window, std::u16string photo, QWidget* parent)
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(choose, &QPushButton::clicked, this, &cEmailForm::ChooseExtra);
   for (QCheckBox* box : {log_, image_}) connect(box, &QCheckBox::toggled, this, &cEmailForm::UpdateContents);
+  // The preview (the log read, the screen shot scaled) changes only with the log's box, not per key.
+  connect(log_, &QCheckBox::toggled, this, &cEmailForm::UpdatePreview);
   connect(extra_, &QLineEdit::textChanged, this, &cEmailForm::UpdateContents);
   connect(text_, &QPlainTextEdit::textChanged, this, &cEmailForm::UpdateContents);
   connect(from_, &QLineEdit::textChanged, this, &cEmailForm::UpdateContents);
@@ -165,6 +173,7 @@ cEmailForm::cEmailForm(QWidget* window, std::u16string photo, QWidget* parent)
   form_ = std::make_unique<cForm>(nullptr, this);
   resize(560, 640);
   UpdateContents();
+  UpdatePreview();
 }
 
 cEmailForm::~cEmailForm() = default;
@@ -185,7 +194,6 @@ void cEmailForm::UpdateContents() {
                                   ? QStringLiteral("(no recipient set)")
                                   : QString::fromStdU16String(Email().Settings().recipient)));
   QString problem;
-  QString html;
   if (log_->isChecked()) {
     const QString log = QString::fromStdString(DebugLog().FilePathNative());
     contents_->addItem(
@@ -194,11 +202,6 @@ void cEmailForm::UpdateContents() {
                            .arg(screenshot_.width())
                            .arg(screenshot_.height())
                            .arg(SizeText(screenshot_bytes_)));
-    preview_->document()->addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("glimmerbox:screenshot")),
-                                      screenshot_.scaledToWidth(std::min(480, std::max(1, screenshot_.width()))));
-    html += QStringLiteral("<p><b>Screen shot</b><br><img src=\"glimmerbox:screenshot\"></p>");
-    html += QStringLiteral("<p><b>The log's last lines</b></p><pre>%1</pre>")
-                .arg(LogTail(log, kLogPreviewLines).toHtmlEscaped());
   }
   if (image_->isChecked() && !photo_.empty()) {
     contents_->addItem(
@@ -212,7 +215,6 @@ void cEmailForm::UpdateContents() {
     else
       problem = QStringLiteral("The extra attachment is not a file: %1").arg(extra_->text().trimmed());
   }
-  preview_->setHtml(html.isEmpty() ? QStringLiteral("<p>No attachment: only the text is sent.</p>") : html);
   const std::u16string missing = Email().MissingSettings();
   if (!missing.empty())
     problem = QStringLiteral(
@@ -224,6 +226,19 @@ void cEmailForm::UpdateContents() {
   problem_->setText(problem);
   problem_->setVisible(!problem.isEmpty());
   send_->setEnabled(problem.isEmpty());
+}
+
+void cEmailForm::UpdatePreview() {
+  if (!log_->isChecked()) {
+    preview_->setHtml(QStringLiteral("<p>No log file and no screen shot are sent.</p>"));
+    return;
+  }
+  preview_->document()->addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("glimmerbox:screenshot")),
+                                    screenshot_.scaledToWidth(std::min(480, std::max(1, screenshot_.width()))));
+  const QString log = QString::fromStdString(DebugLog().FilePathNative());
+  preview_->setHtml(QStringLiteral("<p><b>Screen shot</b><br><img src=\"glimmerbox:screenshot\"></p>"
+                                   "<p><b>The log's last lines</b></p><pre>%1</pre>")
+                        .arg(LogTail(log, kLogPreviewLines).toHtmlEscaped()));
 }
 
 void cEmailForm::ChooseExtra() {

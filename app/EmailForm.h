@@ -47,7 +47,10 @@ class cEmailForm : public QDialog {
   void SetStatus(std::function<void(const QString& text)> status) { status_ = std::move(status); }
 
  private:
+  // The list of parts and whether "Send" is available (after every edit).
   void UpdateContents();
+  // The screen shot and the log's last lines (when the log goes with the message).
+  void UpdatePreview();
   void ChooseExtra();
   i32 Send();
 
