@@ -474,9 +474,12 @@ void cTopForm::StopLongWork() {
 }
 
 void cTopForm::RefreshUnsaved() {
-  // A scan lets window events through between photos; its collections are not ours to walk then.
-  if (shutdown_done_ || long_work_) return;
+  if (shutdown_done_) return;
+  // The hints only ask whether there is anything to show, which is safe while long work runs: a
+  // load's first tiles must not stay under "No photos loaded yet" until it ends.
   UpdateStartHints();
+  // A scan lets window events through between photos; its collections are not ours to walk then.
+  if (long_work_) return;
   i32 unsaved = collection_ ? collection_->ShowUnsavedMarks() : 0;
   if (tags_) (void)tags_->ShowUnsavedMarks();
   if (loader_) unsaved += loader_->Preview().ShowUnsavedMarks();

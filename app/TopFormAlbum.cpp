@@ -58,10 +58,10 @@ void cTopForm::BuildAlbumViews() {
 void cTopForm::LoadAlbumInWindow(const std::u16string& path) {
   if (!BeginLongWork()) return;
   DebugLog().WriteLine(u"Loading file: " + ShownPath(path));
+  // The tab keeps painting: a large album's tiles appear as they load, with the progress bar,
+  // where a suspended tab would stand black until the end.
   tab_control_->setCurrentWidget(findChild<QWidget*>(QStringLiteral("SelectGroup")));
-  tab_control_->setUpdatesEnabled(false);
   (void)album_->LoadAlbumFile(path);
-  tab_control_->setUpdatesEnabled(true);
   SyncTagRows();
   ResetSizeBars();
   EndLongWork();
